@@ -1,0 +1,59 @@
+#include "engine/core/Debug.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::vector<std::string> history;
+  std::FILE* file = nullptr;
+  bool echo = true;
+  ~LogState() {
+    if (file) std::fclose(file);
+  }
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void Write(std::string_view line) {
+  LogState& s = State();
+  s.history.emplace_back(line);
+  if (s.echo) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  if (s.file) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fputc('\n', s.file);
+    std::fflush(s.file);
+  }
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view message) { Write(message); }
+void Debug::LogWarning(std::string_view message) { Write(message); }
+void Debug::LogError(std::string_view message) { Write(message); }
+
+void Debug::SetLogFile(const std::string& path) {
+  LogState& s = State();
+  if (s.file) std::fclose(s.file);
+  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Debug::SetEchoToStdout(bool echo) { State().echo = echo; }
+const std::vector<std::string>& Debug::History() { return State().history; }
+void Debug::ClearHistory() { State().history.clear(); }
+
+bool Debug::HistoryContains(std::string_view text) {
+  for (const std::string& line : State().history)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,346 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+Engine::Engine() {
+  assert(!g_current && "Only one Engine may exist at a time");
+  g_current = this;
+  Time::Reset();
+  Application::Reset();
+  sceneManager_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+  sceneManager_->UnloadAll();
+  ProcessDestroys();
+  for (auto& r : routines_)
+    if (r.handle) Routine::DestroyChain(r.handle);
+  routines_.clear();
+  sceneManager_.reset();
+  g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(g_current && "No Engine exists: create one before making objects");
+  return *g_current;
+}
+
+bool Engine::Exists() { return g_current != nullptr; }
+
+void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame. Every frame, with frame time dt (real time clamped to 1/3 s; fixed in headless runs):
+//   1. A requested scene load: the old scene is unloaded (persistent objects stay) and the new one
+//      is built; every object is created, then each active component's creation step runs in
+//      file order. Systems' OnFrameBegin follows (SDK completions).
+//   2. First-frame steps (Start) of components that have not had theirs.
+//   3. Fixed steps: accumulator += dt; while it holds 0.02 s (at most 8 steps a frame): every
+//      component's FixedUpdate, then the physics system (pre-step forces, one Bullet step,
+//      contact events dispatched after the step).
+//   4. Platform input: finger tracking and UI pointer routing (input systems' OnInput).
+//   5. Per-frame updates (Update).
+//   6. Timed routines resume: those waiting one frame, and those whose game-time wait is over.
+//   7. Tweens advance.
+//   8. After-all updates (LateUpdate).
+//   9. Render, then end-of-frame destroys.
+// ---------------------------------------------------------------------------------------------
+void Engine::Frame(float dt) {
+  dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);
+  ++Time::frameCount;
+  Time::unscaledDeltaTime = dt;
+  Time::deltaTime = dt;
+  Time::time += dt;
+
+  sceneManager_->ProcessPendingLoad();                 // 1
+  for (EngineSystem* s : systems_) s->OnFrameBegin();
+  RunStarts();                                         // 2
+  RunFixedSteps(dt);                                   // 3
+  for (EngineSystem* s : systems_) s->OnInput();       // 4
+  RunUpdates(false);                                   // 5
+  ResumeRoutines();                                    // 6
+  for (EngineSystem* s : systems_) s->OnTweens(dt);    // 7
+  RunUpdates(true);                                    // 8
+  for (EngineSystem* s : systems_) s->OnRender();      // 9
+  ProcessDestroys();
+  Compact();
+  for (EngineSystem* s : systems_) s->OnFrameEnd();
+}
+
+void Engine::RunFrames(int n, float dt) {
+  for (int i = 0; i < n; ++i) Frame(dt);
+}
+
+void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  // Components awoken during these Starts wait for the next frame.
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (Component* c : batch) {
+    if (!c) continue;
+    if (c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    } else {
+      pendingStart_.push_back(c);  // starts when it is next active and enabled
+    }
+  }
+}
+
+void Engine::RunFixedSteps(float dt) {
+  accumulator_ += dt;
+  int steps = 0;
+  const float step = Time::fixedDeltaTime;
+  while (accumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
+    accumulator_ -= step;
+    ++steps;
+    Time::inFixedTimeStep = true;
+    Time::deltaTime = step;
+    Time::fixedTime += step;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (EngineSystem* s : systems_) s->OnPhysicsStep(step);
+    Time::inFixedTimeStep = false;
+    Time::deltaTime = dt;
+  }
+  if (steps == kMaxFixedStepsPerFrame && accumulator_ > step) accumulator_ = 0.0f;  // drop a backlog
+}
+
+void Engine::RunUpdates(bool late) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (late) {
+      c->LateUpdate();
+    } else {
+      c->Update();
+    }
+  }
+}
+
+void Engine::ActivateComponent(Component* c) {
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    if (c != c->gameObject()->transform()) components_.push_back(c);
+    c->Awake();
+    if (c->IsDestroyPending() && !c->gameObject()->activeInHierarchy()) return;
+  }
+  if (c->enabled_ && !c->enableNotified_ && c->gameObject()->activeInHierarchy()) {
+    c->enableNotified_ = true;
+    c->OnEnable();
+    if (!c->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
+      pendingStart_.push_back(c);
+  }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    c->OnDisable();
+  }
+  StopRoutines(c);
+}
+
+void Engine::ComponentRemoved(Component* c) {
+  for (Component*& p : components_)
+    if (p == c) {
+      p = nullptr;
+      componentsDirty_ = true;
+    }
+  for (Component*& p : pendingStart_)
+    if (p == c) p = nullptr;
+  StopRoutines(c);
+}
+
+// ---- destroys ----
+
+void Engine::RequestDestroy(Object* o) {
+  if (o->destroyPending_) return;
+  o->destroyPending_ = true;
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    for (Transform* child : go->transform()->children()) RequestDestroy(child->gameObject());
+  }
+  destroyQueue_.push_back(o);
+}
+
+void Engine::DestroyImmediate(GameObject* go) {
+  // Children first, so each object is removed from a parent that still exists.
+  while (!go->transform()->children().empty()) DestroyImmediate(go->transform()->children().back()->gameObject());
+  for (auto& c : go->components_) {
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+  }
+  for (auto& c : go->components_) {
+    for (EngineSystem* s : systems_) s->OnObjectDestroyed(c.get());
+    ComponentRemoved(c.get());
+  }
+  for (EngineSystem* s : systems_) s->OnObjectDestroyed(go->transform());
+  for (EngineSystem* s : systems_) s->OnObjectDestroyed(go);
+  go->transform()->DetachFromParent();
+  for (auto& q : destroyQueue_)
+    if (q == go) q = nullptr;
+  std::unique_ptr<GameObject> owned = go->scene()->Release(go);
+  // `owned` deletes the object here.
+}
+
+void Engine::ProcessDestroys() {
+  while (!destroyQueue_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(destroyQueue_);
+    for (Object*& o : batch) {
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        // Null out queued children: DestroyImmediate takes the whole subtree.
+        for (Object*& other : batch)
+          if (other && other != o) {
+            if (auto* child = dynamic_cast<GameObject*>(other); child && child->transform()->IsChildOf(go->transform()))
+              other = nullptr;
+            else if (auto* comp = dynamic_cast<Component*>(other); comp && comp->gameObject()->transform()->IsChildOf(go->transform()))
+              other = nullptr;
+          }
+        DestroyImmediate(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (c == c->gameObject()->transform()) continue;  // a transform goes with its object
+        if (c->enableNotified_) {
+          c->enableNotified_ = false;
+          c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+        for (EngineSystem* s : systems_) s->OnObjectDestroyed(c);
+        ComponentRemoved(c);
+        c->gameObject()->RemoveComponent(c);
+      }
+      o = nullptr;
+    }
+  }
+}
+
+void Engine::Compact() {
+  if (componentsDirty_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+  }
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  if (routinesDirty_) {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                    routines_.end());
+    routinesDirty_ = false;
+  }
+}
+
+size_t Engine::componentCount() const {
+  return static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+}
+
+// ---- routines ----
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+  auto handle = routine.Release();
+  if (!handle) return {};
+  if (!owner->gameObject()->activeInHierarchy()) {
+    // Like a mainstream engine, an inactive object cannot start routines.
+    Routine::DestroyChain(handle);
+    return {};
+  }
+  uint64_t id = nextRoutineId_++;
+  routines_.push_back({owner, handle, id});
+  running_.push_back(handle);
+  handle.resume();  // the first step runs at once
+  running_.pop_back();
+  // Find it again: the first step may have started other routines.
+  for (RoutineEntry& r : routines_)
+    if (r.id == id && r.handle && r.handle.done()) {
+      r.handle.destroy();
+      r.handle = {};
+      routinesDirty_ = true;
+    }
+  FlushDeferredRoutineDestroys();
+  return {id};
+}
+
+void Engine::DestroyRoutine(std::coroutine_handle<Routine::promise_type> h) {
+  if (std::find(running_.begin(), running_.end(), h) != running_.end()) {
+    deferredDestroy_.push_back(h);  // it stops itself: destroy once it has suspended
+  } else {
+    Routine::DestroyChain(h);
+  }
+}
+
+void Engine::FlushDeferredRoutineDestroys() {
+  if (!running_.empty()) return;
+  for (auto h : deferredDestroy_) Routine::DestroyChain(h);
+  deferredDestroy_.clear();
+}
+
+void Engine::StopRoutine(RoutineHandle h) {
+  for (RoutineEntry& r : routines_)
+    if (r.id == h.id && r.handle) {
+      DestroyRoutine(r.handle);
+      r.handle = {};
+      routinesDirty_ = true;
+    }
+}
+
+void Engine::StopRoutines(Component* owner) {
+  for (RoutineEntry& r : routines_)
+    if (r.owner == owner && r.handle) {
+      DestroyRoutine(r.handle);
+      r.handle = {};
+      routinesDirty_ = true;
+    }
+}
+
+size_t Engine::routineCount() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.handle; }));
+}
+
+void Engine::ResumeRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Re-read the entry each time: a resumed routine may start others (the vector may grow).
+    auto handle = routines_[i].handle;
+    if (!handle) continue;
+    running_.push_back(handle);
+    bool finished = Routine::Step(handle, Time::frameCount, Time::time);
+    running_.pop_back();
+    // A routine stopped from inside is destroyed by the deferred list, not here.
+    if (finished && routines_[i].handle == handle) {
+      handle.destroy();
+      routines_[i].handle = {};
+      routinesDirty_ = true;
+    }
+    FlushDeferredRoutineDestroys();
+  }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  Application::isPaused = paused;
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// Field reflection: each component lists its serialized fields once, in `Fields(FieldVisitor&)`.
+// The scene loader, Instantiate and the state dump are visitors over that one list.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class FieldVisitor;
+
+/// Type-erased access to a `Ref<T>` field.
+class RefField {
+ public:
+  virtual ~RefField() = default;
+  virtual Object* Get() const = 0;
+  /// Points the field at `go` (or the component of the field's type on it). False if `go` has none.
+  virtual bool SetFromGameObject(GameObject* go) = 0;
+  virtual void Clear() = 0;
+  /// Name of the referenced type, for messages.
+  virtual const char* TypeName() const = 0;
+};
+
+/// Type-erased access to a `std::vector<T>` field.
+class ListField {
+ public:
+  virtual ~ListField() = default;
+  virtual size_t Size() const = 0;
+  virtual void Resize(size_t n) = 0;
+  virtual void VisitElement(FieldVisitor& v, size_t i) = 0;
+};
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  virtual void Visit(const char* name, bool& v) = 0;
+  virtual void Visit(const char* name, int& v) = 0;
+  virtual void Visit(const char* name, float& v) = 0;
+  virtual void Visit(const char* name, std::string& v) = 0;
+  virtual void Visit(const char* name, Vector2& v) = 0;
+  virtual void Visit(const char* name, Vector3& v) = 0;
+  virtual void Visit(const char* name, Quaternion& v) = 0;
+  virtual void Visit(const char* name, Color& v) = 0;
+  virtual void VisitRef(const char* name, RefField& ref) = 0;
+  virtual void VisitList(const char* name, ListField& list) = 0;
+
+  template <class T>
+  void operator()(const char* name, T& value);
+};
+
+namespace detail {
+
+GameObject* OwnerOf(Object* o);  // a component's game object, or the game object itself
+
+template <class T>
+class RefAdapter final : public RefField {
+ public:
+  explicit RefAdapter(Ref<T>& r) : ref_(r) {}
+  Object* Get() const override { return ref_.Get(); }
+  bool SetFromGameObject(GameObject* go) override;
+  void Clear() override { ref_.Reset(); }
+  const char* TypeName() const override;
+
+ private:
+  Ref<T>& ref_;
+};
+
+template <class T>
+class ListAdapter final : public ListField {
+ public:
+  explicit ListAdapter(std::vector<T>& v) : v_(v) {}
+  size_t Size() const override { return v_.size(); }
+  void Resize(size_t n) override { v_.resize(n); }
+  void VisitElement(FieldVisitor& vis, size_t i) override {
+    if constexpr (std::is_same_v<T, bool>) {
+      bool b = v_[i];
+      vis(nullptr, b);
+      v_[i] = b;
+    } else {
+      vis(nullptr, v_[i]);
+    }
+  }
+
+ private:
+  std::vector<T>& v_;
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value) {
+  if constexpr (std::is_enum_v<T>) {
+    static_assert(sizeof(T) == sizeof(int), "serialized enums are 32-bit");
+    int i = static_cast<int>(value);
+    Visit(name, i);
+    value = static_cast<T>(i);
+  } else if constexpr (detail::IsRef<T>::value) {
+    detail::RefAdapter adapter(value);
+    VisitRef(name, adapter);
+  } else if constexpr (detail::IsVector<T>::value) {
+    detail::ListAdapter adapter(value);
+    VisitList(name, adapter);
+  } else {
+    Visit(name, value);
+  }
+}
+
+}  // namespace engine

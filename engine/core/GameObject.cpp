@@ -1,0 +1,110 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+GameObject::GameObject() : transform_(std::make_unique<Transform>()) {
+  static_cast<Component*>(transform_.get())->gameObject_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* go = owned.get();
+  go->name = name;
+  Scene& scene = parent ? *parent->gameObject()->scene() : Engine::Get().sceneManager().sceneForNewObjects();
+  scene.Add(std::move(owned));
+  if (parent) {
+    go->transform_->parent_ = parent;
+    parent->children_.push_back(go->transform_.get());
+  }
+  go->RefreshActiveInHierarchy();
+  return go;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  Engine& engine = Engine::Get();
+  if (activeInHierarchy_ && !engine.activationSuspended()) engine.ActivateComponent(raw);
+  return raw;
+}
+
+void GameObject::RemoveComponent(Component* c) {
+  auto it = std::find_if(components_.begin(), components_.end(), [c](const auto& p) { return p.get() == c; });
+  if (it != components_.end()) components_.erase(it);
+}
+
+Component* GameObject::GetComponentByTypeName(const std::string& typeName) const {
+  if (typeName == Transform::kTypeName) return transform_.get();
+  for (const auto& c : components_)
+    if (!c->IsDestroyPending() && typeName == c->TypeName()) return c.get();
+  return nullptr;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  Transform* p = transform_->parent();
+  bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    Engine& engine = Engine::Get();
+    if (!engine.activationSuspended()) {
+      // Index loop: a step may add components to this object.
+      for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (now) {
+          engine.ActivateComponent(c);
+        } else {
+          engine.DeactivateComponent(c);
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < transform_->children().size(); ++i)
+    transform_->children()[i]->gameObject()->RefreshActiveInHierarchy();
+}
+
+namespace {
+GameObject* FindIn(const Scene& scene, const std::string& name) {
+  for (const auto& go : scene.objects())
+    if (go->activeInHierarchy() && !go->IsDestroyPending() && go->name == name) return go.get();
+  return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& name) {
+  SceneManager& sm = Engine::Get().sceneManager();
+  if (GameObject* go = FindIn(sm.GetActiveScene(), name)) return go;
+  return FindIn(sm.persistentScene(), name);
+}
+
+void GameObject::Destroy(Object* object) {
+  if (object) Engine::Get().RequestDestroy(object);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+  Transform* root = go->transform()->root();
+  Engine::Get().sceneManager().persistentScene().AdoptSubtree(root->gameObject());
+}
+
+namespace detail {
+GameObject* OwnerOf(Object* o) {
+  if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+  if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+  return nullptr;
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Matrix4x4.h"
+
+namespace engine {
+
+enum class Space : int { World = 0, Self = 1 };
+
+/// Position, rotation and scale in a hierarchy. World values are derived from the parents on
+/// every read; setters of world values convert into the parent's space.
+class Transform final : public Component {
+  PF_COMPONENT(Transform)
+
+ public:
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p);
+  void SetLocalRotation(Quaternion q);
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  /// World scale, ignoring skew from rotated non-uniform parents.
+  Vector3 lossyScale() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion q);
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+
+  Transform* parent() const { return parent_; }
+  /// Reparents; with `worldPositionStays` the world pose is kept (local values are recomputed).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  int GetSiblingIndex() const;
+  /// A descendant by a "/"-separated path of names, or null.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* other) const;
+
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+  Vector3 TransformVector(Vector3 v) const;
+  Vector3 InverseTransformVector(Vector3 v) const;
+
+  /// Euler rotation applied in local space (Space::Self) or world space.
+  void Rotate(Vector3 eulerDeg, Space space = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
+  void Translate(Vector3 d, Space space = Space::Self);
+  void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+  void LookAt(const Transform* target, Vector3 worldUp = Vector3::up()) { LookAt(target->position(), worldUp); }
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+  /// Set on this transform and its descendants by every pose change made through the setters.
+  bool hasChanged = false;
+  /// Bumped on every pose change of this transform or an ancestor (for caches such as renderers).
+  uint32_t poseVersion() const { return poseVersion_; }
+
+  /// Pose write-back from physics: sets the world pose without marking `hasChanged`.
+  void SetWorldPoseFromPhysics(Vector3 p, Quaternion q);
+
+  void Fields(FieldVisitor& v) override;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void MarkChanged(bool setHasChanged);
+  void DetachFromParent();
+  void NotifyParentChanged();
+
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  uint32_t poseVersion_ = 0;
+};
+
+}  // namespace engine

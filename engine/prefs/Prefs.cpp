@@ -1,0 +1,379 @@
+#include "engine/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The `type` column: which of ivalue / fvalue holds the key's value.
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+// How long to wait for another process (the `pathfall prefs` command) to release the file.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct Value {
+  bool isFloat = false;
+  int i = 0;
+  float f = 0.0f;
+};
+
+enum class Problem { kNone, kDamaged, kLocked, kReadOnly };
+
+class Store;
+struct OpenResult {
+  std::unique_ptr<Store> store;  // set when the file can at least be read
+  Problem problem = Problem::kNone;
+  std::string what;  // SQLite's words for the problem
+};
+
+// Resets a cached statement when the call using it is done, so no read transaction stays open
+// (which would keep the file locked) and no binding outlives the key it points into.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StatementUse() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// One SQLite connection (a file, or memory when `file` is empty) with its statements prepared once.
+class Store {
+ public:
+  static OpenResult Open(const std::string& file);
+  ~Store() {
+    for (sqlite3_stmt* stmt : {get_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+  }
+
+  const std::string& file() const { return file_; }
+  std::optional<Value> Get(const std::string& key);
+  void Set(const std::string& key, const Value& value);
+  void Delete(const std::string& key);
+  void DeleteAll();
+  std::vector<Prefs::Entry> All();
+
+ private:
+  explicit Store(std::string file) : file_(std::move(file)) {}
+  // Runs a one-off statement to its end; `firstValue` gets the first row's first column.
+  int Run(const char* sql, std::string* firstValue = nullptr);
+  std::optional<Value> Decode(sqlite3_stmt* row, int typeColumn, const char* key);
+  void Report(const char* doing, const std::string& key);
+
+  std::string file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* all_ = nullptr;
+};
+
+Problem Classify(int rc) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Problem::kLocked;
+  if (primary == SQLITE_READONLY) return Problem::kReadOnly;
+  return Problem::kDamaged;
+}
+
+OpenResult Store::Open(const std::string& file) {
+  OpenResult result;
+  std::unique_ptr<Store> store(new Store(file));
+  auto fail = [&](int rc) {
+    result.problem = Classify(rc);
+    result.what = store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc);
+    return std::move(result);
+  };
+  const char* name = file.empty() ? ":memory:" : file.c_str();
+  int rc = sqlite3_open_v2(name, &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(store->db_, 1);
+  sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
+
+  // A rollback journal keeps the store a single file at rest and needs no shared memory; with
+  // synchronous=FULL each commit is synced before sqlite3_step returns, so a write survives a
+  // killed process and a power cut.
+  if ((rc = store->Run("PRAGMA journal_mode = DELETE")) != SQLITE_OK) return fail(rc);
+  if ((rc = store->Run("PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
+  std::string check;
+  if ((rc = store->Run("PRAGMA quick_check(1)", &check)) != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    result.problem = Problem::kDamaged;
+    result.what = "integrity check failed: " + check;
+    return result;
+  }
+  rc = store->Run(
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, "
+      "fvalue REAL)");
+  if (rc != SQLITE_OK) return fail(rc);
+
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {"SELECT type, ivalue, fvalue FROM prefs WHERE key = ?1", &store->get_},
+      {"INSERT INTO prefs (key, type, ivalue, fvalue) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (key) DO UPDATE SET "
+       "type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue",
+       &store->set_},
+      {"DELETE FROM prefs WHERE key = ?1", &store->delete_},
+      {"DELETE FROM prefs", &store->deleteAll_},
+      {"SELECT key, type, ivalue, fvalue FROM prefs ORDER BY key", &store->all_},
+  };
+  // A table of the right name but another shape fails here.
+  for (const auto& [sql, stmt] : statements)
+    if ((rc = sqlite3_prepare_v3(store->db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
+      return fail(rc);
+
+  // Writing the schema version proves the file and its directory take writes. A file that reads
+  // but takes no writes is handed back so its values can be carried over.
+  if ((rc = store->Run("PRAGMA user_version = 1")) != SQLITE_OK) {
+    const int primary = rc & 0xff;
+    if (Classify(rc) == Problem::kLocked || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+      return fail(rc);
+    result.problem = Problem::kReadOnly;
+    result.what = sqlite3_errmsg(store->db_);
+    result.store = std::move(store);
+    return result;
+  }
+  result.store = std::move(store);
+  return result;
+}
+
+int Store::Run(const char* sql, std::string* firstValue) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+  bool first = true;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && firstValue) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void Store::Report(const char* doing, const std::string& key) {
+  Debug::LogError(std::string("Prefs: could not ") + doing + " '" + key + "' in '" +
+                  (file_.empty() ? "memory" : file_) + "': " + sqlite3_errmsg(db_));
+}
+
+// Reads (type, ivalue, fvalue) starting at `typeColumn`. Rows edited by hand or by another version
+// may hold anything; those are treated as absent rather than turned into garbage or UB.
+std::optional<Value> Store::Decode(sqlite3_stmt* row, int typeColumn, const char* key) {
+  const char* wrong = nullptr;
+  Value value;
+  const sqlite3_int64 type = sqlite3_column_int64(row, typeColumn);
+  const int valueType = sqlite3_column_type(row, typeColumn + (type == kTypeFloat ? 2 : 1));
+  if (sqlite3_column_type(row, typeColumn) != SQLITE_INTEGER || (type != kTypeInt && type != kTypeFloat)) {
+    wrong = "unknown value type";
+  } else if (type == kTypeInt) {
+    const sqlite3_int64 i = sqlite3_column_int64(row, typeColumn + 1);
+    if (valueType != SQLITE_INTEGER || i < INT_MIN || i > INT_MAX) wrong = "not a 32-bit integer";
+    value.i = static_cast<int>(i);
+  } else {
+    const double f = sqlite3_column_double(row, typeColumn + 2);
+    if ((valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) || !(std::fabs(f) <= FLT_MAX))
+      wrong = "not a finite 32-bit float";
+    value.isFloat = true;
+    if (!wrong) value.f = static_cast<float>(f);
+  }
+  if (!wrong) return value;
+  Debug::LogWarning(std::string("Prefs: ignoring key '") + key + "' in '" + (file_.empty() ? "memory" : file_) +
+                    "': " + wrong);
+  return std::nullopt;
+}
+
+std::optional<Value> Store::Get(const std::string& key) {
+  StatementUse use(get_);
+  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) return Decode(get_, 0, key.c_str());
+  if (rc != SQLITE_DONE) Report("read", key);
+  return std::nullopt;
+}
+
+void Store::Set(const std::string& key, const Value& value) {
+  StatementUse use(set_);
+  sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(set_, 2, value.isFloat ? kTypeFloat : kTypeInt);
+  if (value.isFloat)
+    sqlite3_bind_double(set_, 4, value.f);
+  else
+    sqlite3_bind_int(set_, 3, value.i);
+  if (sqlite3_step(set_) != SQLITE_DONE) Report("save", key);
+}
+
+void Store::Delete(const std::string& key) {
+  StatementUse use(delete_);
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (sqlite3_step(delete_) != SQLITE_DONE) Report("delete", key);
+}
+
+void Store::DeleteAll() {
+  StatementUse use(deleteAll_);
+  if (sqlite3_step(deleteAll_) != SQLITE_DONE) Report("delete", "all keys");
+}
+
+std::vector<Prefs::Entry> Store::All() {
+  StatementUse use(all_);
+  std::vector<Prefs::Entry> entries;
+  int rc;
+  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+    std::string keyText(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(all_, 0)));
+    if (std::optional<Value> v = Decode(all_, 1, keyText.c_str()))
+      entries.push_back({std::move(keyText), v->isFloat, v->isFloat ? 0 : v->i, v->isFloat ? v->f : 0.0f});
+  }
+  if (rc != SQLITE_DONE) Report("list", "all keys");
+  return entries;
+}
+
+// Renames a bad file to <file>.corrupt-<YYYYmmdd-HHMMSS>[-N], never over an earlier one.
+bool MoveAside(const std::string& file, std::string& aside, std::error_code& ec) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file + ".corrupt-" + stamp;
+  aside = base;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+  fs::rename(file, aside, ec);
+  if (ec) return false;
+  // A journal left beside the new file would be played into it, so the side files must go. They keep
+  // the suffixes SQLite looks for, so the moved file can still be opened, journal and all, by hand.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string side = file + suffix;
+    if (!fs::exists(fs::symlink_status(side, ec))) continue;
+    fs::rename(side, aside + suffix, ec);
+    if (ec && !fs::remove(side, ec)) return false;
+  }
+  ec.clear();
+  return true;
+}
+
+std::unique_ptr<Store> OpenMemory(const std::vector<Prefs::Entry>& seed = {}) {
+  OpenResult opened = Store::Open("");
+  if (!opened.store) {
+    // Only an out-of-memory SQLite gets here; nothing sensible can run after that.
+    Debug::LogError("Prefs: cannot create the in-memory settings store: " + opened.what);
+    std::abort();
+  }
+  for (const Prefs::Entry& e : seed) opened.store->Set(e.key, {e.isFloat, e.intValue, e.floatValue});
+  return std::move(opened.store);
+}
+
+std::unique_ptr<Store> OpenOrRecover(const std::string& file) {
+  OpenResult opened = Store::Open(file);
+  if (opened.problem == Problem::kNone) return std::move(opened.store);
+  const std::string head = "Prefs: settings file '" + file + "' ";
+  const std::string inMemory = "; settings are kept in memory only and will not be saved.";
+  if (opened.problem == Problem::kLocked) {
+    Debug::LogError(head + "is locked by another program (" + opened.what + ")" + inMemory);
+    return OpenMemory();
+  }
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) {
+    Debug::LogError(head + "cannot be created (" + opened.what + ")" + inMemory);
+    return OpenMemory();
+  }
+
+  // A file that reads but takes no writes still holds good values: they go with us.
+  std::vector<Prefs::Entry> carried;
+  if (opened.store) carried = opened.store->All();
+  opened.store.reset();  // SQLite must let go of the file before it moves
+  const std::string trouble =
+      (opened.problem == Problem::kReadOnly ? "cannot be written (" : "is corrupt or unreadable (") + opened.what + ")";
+  std::string aside;
+  if (!MoveAside(file, aside, ec)) {
+    Debug::LogError(head + trouble + " and could not be moved aside (" + ec.message() + ")" + inMemory);
+    return OpenMemory(carried);
+  }
+  Debug::LogError(head + trouble + "; moved it to '" + aside + "' and started " +
+                  (carried.empty() ? "with default settings." : "a new file with its values."));
+  OpenResult fresh = Store::Open(file);
+  if (fresh.problem != Problem::kNone) {
+    Debug::LogError("Prefs: cannot create a new settings file '" + file + "' (" + fresh.what + ")" + inMemory);
+    return OpenMemory(carried);
+  }
+  for (const Prefs::Entry& e : carried) fresh.store->Set(e.key, {e.isFloat, e.intValue, e.floatValue});
+  return std::move(fresh.store);
+}
+
+std::unique_ptr<Store>& Slot() {
+  static std::unique_ptr<Store> store;
+  return store;
+}
+
+// The open store, or a memory one for calls made before Open or after Close.
+Store& Active() {
+  std::unique_ptr<Store>& store = Slot();
+  if (!store) store = OpenMemory();
+  return *store;
+}
+
+}  // namespace
+
+void Prefs::Open(const std::string& dataDir) {
+  Close();
+  if (dataDir.empty()) return;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Debug::LogError("Prefs: cannot create the data directory '" + dataDir + "' (" + ec.message() +
+                    "); settings are kept in memory only and will not be saved.");
+    return;
+  }
+  Slot() = OpenOrRecover((fs::path(dataDir) / "prefs.sqlite").string());
+}
+
+void Prefs::Close() { Slot().reset(); }
+
+std::string Prefs::FilePath() { return Slot() ? Slot()->file() : std::string(); }
+
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+  const std::optional<Value> v = Active().Get(key);
+  return v && !v->isFloat ? v->i : defaultValue;
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) {
+  const std::optional<Value> v = Active().Get(key);
+  return v && v->isFloat ? v->f : defaultValue;
+}
+
+void Prefs::SetInt(const std::string& key, int value) { Active().Set(key, {false, value, 0.0f}); }
+
+void Prefs::SetFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    Debug::LogError("Prefs: refused to store " + std::to_string(value) + " under '" + key +
+                    "': not a finite number; the key keeps its old value.");
+    return;
+  }
+  Active().Set(key, {true, 0, value});
+}
+
+bool Prefs::HasKey(const std::string& key) { return Active().Get(key).has_value(); }
+void Prefs::DeleteKey(const std::string& key) { Active().Delete(key); }
+void Prefs::DeleteAll() { Active().DeleteAll(); }
+std::vector<Prefs::Entry> Prefs::All() { return Active().All(); }
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// Component types that scene files may name, by their registered type name.
+class ComponentRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Component>()>;
+
+  static ComponentRegistry& Get();
+
+  template <class T>
+  void Register() {
+    factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+  }
+  void Register(const std::string& typeName, Factory f) { factories_[typeName] = std::move(f); }
+  bool Has(const std::string& typeName) const { return factories_.count(typeName) != 0; }
+  /// A new component of that type, or null for an unknown name.
+  std::unique_ptr<Component> Create(const std::string& typeName) const;
+
+ private:
+  std::map<std::string, Factory> factories_;
+};
+
+/// Registers the engine's own component types (called once at start-up and by tests).
+void RegisterEngineComponents();
+
+}  // namespace engine

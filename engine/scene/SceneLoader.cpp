@@ -1,0 +1,449 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/JsonValues.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+
+struct LoadError {
+  std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& what) {
+  throw LoadError{file + ": " + (path.empty() ? "/" : path) + ": " + what};
+}
+
+// One application of a component's fields: the component's own entry or a prefab override.
+struct FieldSource {
+  Component* component;
+  const json* fields;
+  std::string jsonPath;
+  std::string file;
+  GameObject* refRoot;  // null: references resolve from the scene's roots
+};
+
+struct LoadContext {
+  std::string contentDir;
+  Scene* scene;                       // the scene the objects will join (for absolute paths)
+  std::vector<GameObject*> created;   // every object, in file order (pre-order)
+  std::vector<GameObject*> roots;     // roots of this load
+  std::vector<FieldSource> sources;
+  std::vector<std::unique_ptr<json>> prefabDocs;  // keeps prefab JSON alive for the passes
+  int depth = 0;
+};
+
+json ReadJsonFile(const std::string& contentDir, const std::string& file) {
+  std::ifstream in(contentDir + "/" + file);
+  if (!in) Fail(file, "", "cannot open the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    Fail(file, "", std::string("not valid JSON: ") + e.what());
+  }
+}
+
+GameObject* FindByPath(const std::vector<GameObject*>& roots, GameObject* root, const std::string& path) {
+  if (root) {
+    if (path.empty() || path == ".") return root;
+    Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (GameObject* r : roots)
+    if (r->name == first) {
+      if (slash == std::string::npos) return r;
+      Transform* t = r->transform()->Find(path.substr(slash + 1));
+      if (t) return t->gameObject();
+    }
+  return nullptr;
+}
+
+// Reads a component's fields from JSON. Pass 1 sets plain values and checks names and types;
+// pass 2 resolves references, once every object of the file exists.
+class JsonReader final : public FieldVisitor {
+ public:
+  JsonReader(LoadContext& ctx, const FieldSource& src, bool resolveRefs)
+      : ctx_(ctx), src_(src), resolveRefs_(resolveRefs) {}
+
+  void Visit(const char* name, bool& v) override { Read(name, v); }
+  void Visit(const char* name, int& v) override { Read(name, v); }
+  void Visit(const char* name, float& v) override { Read(name, v); }
+  void Visit(const char* name, std::string& v) override { Read(name, v); }
+  void Visit(const char* name, Vector2& v) override { Read(name, v); }
+  void Visit(const char* name, Vector3& v) override { Read(name, v); }
+  void Visit(const char* name, Quaternion& v) override { Read(name, v); }
+  void Visit(const char* name, Color& v) override { Read(name, v); }
+
+  void VisitRef(const char* name, RefField& ref) override {
+    const json* j = Find(name);
+    if (!j || !resolveRefs_) return;
+    ResolveRef(*j, ref, PathOf(name));
+  }
+
+  void VisitList(const char* name, ListField& list) override {
+    const json* j = Find(name);
+    if (!j) return;
+    std::string path = PathOf(name);
+    if (!j->is_array()) Fail(src_.file, path, "wrong value type: expected a list");
+    list.Resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+      elements_.push_back({&(*j)[i], path + "/" + std::to_string(i)});
+      list.VisitElement(*this, i);
+      elements_.pop_back();
+    }
+  }
+
+  /// Field names present in the JSON that the component does not declare.
+  void CheckUnknown(const std::vector<std::string>& visited) const {
+    for (auto it = src_.fields->begin(); it != src_.fields->end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type" || key == "enabled" || key == "path") continue;
+      if (std::find(visited.begin(), visited.end(), key) == visited.end())
+        Fail(src_.file, src_.jsonPath + "/" + key,
+             "unknown field \"" + key + "\" for component " + src_.component->TypeName());
+    }
+  }
+  std::vector<std::string> visited;
+
+ private:
+  struct Element {
+    const json* value;
+    std::string path;
+  };
+
+  const json* Find(const char* name) {
+    if (!name) return elements_.empty() ? nullptr : elements_.back().value;
+    if (elements_.empty()) visited.emplace_back(name);
+    auto it = src_.fields->find(name);
+    return it == src_.fields->end() ? nullptr : &*it;
+  }
+  std::string PathOf(const char* name) const {
+    if (!name) return elements_.back().path;
+    return src_.jsonPath + "/" + name;
+  }
+
+  template <class T>
+  void Read(const char* name, T& v) {
+    const json* j = Find(name);
+    if (!j || resolveRefs_) return;
+    std::string why;
+    if (!JsonValues::Read(*j, v, why)) Fail(src_.file, PathOf(name), "wrong value type: " + why);
+  }
+
+  void ResolveRef(const json& j, RefField& ref, const std::string& path) {
+    if (j.is_null()) {
+      ref.Clear();
+      return;
+    }
+    GameObject* target = nullptr;
+    std::string shown;
+    if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
+      std::string file = j["prefab"].get<std::string>();
+      std::string err;
+      target = SceneLoader::LoadPrefabAsset(ctx_.contentDir, file, err);
+      if (!target) Fail(src_.file, path, "missing reference: prefab " + file + " did not load (" + err + ")");
+      shown = file;
+    } else if (j.is_string()) {
+      std::string p = j.get<std::string>();
+      shown = p;
+      GameObject* root = src_.refRoot;
+      if (p.rfind("./", 0) == 0) {
+        p = p.substr(2);
+        if (!root) root = src_.component->gameObject()->transform()->root()->gameObject();
+      }
+      target = FindByPath(ctx_.roots, root, p);
+      if (!target && !root) {
+        // Objects already in the scene (prefab instances added to a loaded scene).
+        std::vector<GameObject*> existing;
+        ctx_.scene->GetRootGameObjects(existing);
+        target = FindByPath(existing, nullptr, p);
+      }
+      if (!target) Fail(src_.file, path, "missing reference: no object at \"" + shown + "\"");
+    } else {
+      Fail(src_.file, path, "wrong value type: a reference is a path string, null or {\"prefab\": FILE}");
+    }
+    if (!ref.SetFromGameObject(target))
+      Fail(src_.file, path, std::string("missing reference: \"") + shown + "\" has no " + ref.TypeName());
+  }
+
+  LoadContext& ctx_;
+  const FieldSource& src_;
+  bool resolveRefs_;
+  std::vector<Element> elements_;
+};
+
+void ApplyTransform(const json& j, GameObject* go, const std::string& file, const std::string& path) {
+  Transform* t = go->transform();
+  std::string why;
+  if (auto it = j.find("position"); it != j.end()) {
+    Vector3 p;
+    if (!JsonValues::Read(*it, p, why)) Fail(file, path + "/position", "wrong value type: " + why);
+    t->SetLocalPosition(p);
+  }
+  if (auto it = j.find("rotation"); it != j.end()) {
+    Quaternion q;
+    if (!JsonValues::Read(*it, q, why)) Fail(file, path + "/rotation", "wrong value type: " + why);
+    t->SetLocalRotation(q);
+  }
+  if (auto it = j.find("scale"); it != j.end()) {
+    Vector3 s;
+    if (!JsonValues::Read(*it, s, why)) Fail(file, path + "/scale", "wrong value type: " + why);
+    t->SetLocalScale(s);
+  }
+}
+
+void ApplyHeader(const json& j, GameObject* go, const std::string& file, const std::string& path) {
+  if (auto it = j.find("name"); it != j.end()) {
+    if (!it->is_string()) Fail(file, path + "/name", "wrong value type: expected a string");
+    go->name = it->get<std::string>();
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    if (!it->is_number_integer()) Fail(file, path + "/layer", "wrong value type: expected an integer");
+    int layer = it->get<int>();
+    if (layer < 0 || layer > 31) Fail(file, path + "/layer", "layer " + std::to_string(layer) + " is outside 0..31");
+    go->layer = layer;
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    if (!it->is_boolean()) Fail(file, path + "/active", "wrong value type: expected true or false");
+    go->SetActive(it->get<bool>());
+  }
+  ApplyTransform(j, go, file, path);
+}
+
+const std::vector<std::string> kObjectKeys = {"name",       "active",   "layer",    "position", "rotation",
+                                              "scale",      "components", "children", "prefab",   "overrides"};
+
+GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file, const std::string& path,
+                        Transform* parent, GameObject* refRoot);
+
+void AddComponents(LoadContext& ctx, const json& j, GameObject* go, const std::string& file, const std::string& path,
+                   GameObject* refRoot) {
+  auto it = j.find("components");
+  if (it == j.end()) return;
+  if (!it->is_array()) Fail(file, path + "/components", "wrong value type: expected a list of components");
+  for (size_t i = 0; i < it->size(); ++i) {
+    const json& cj = (*it)[i];
+    std::string cpath = path + "/components/" + std::to_string(i);
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      Fail(file, cpath, "a component needs a \"type\" string");
+    std::string type = cj["type"].get<std::string>();
+    Component* c = nullptr;
+    if (type == Transform::kTypeName) {
+      c = go->transform();
+    } else {
+      std::unique_ptr<Component> made = ComponentRegistry::Get().Create(type);
+      if (!made) Fail(file, cpath + "/type", "unknown component type \"" + type + "\"");
+      c = go->AddComponent(std::move(made));
+    }
+    if (auto e = cj.find("enabled"); e != cj.end()) {
+      if (!e->is_boolean()) Fail(file, cpath + "/enabled", "wrong value type: expected true or false");
+      c->SetEnabled(e->get<bool>());
+    }
+    ctx.sources.push_back({c, &cj, cpath, file, refRoot});
+  }
+}
+
+GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::string& file, const std::string& path,
+                                Transform* parent) {
+  if (!j["prefab"].is_string()) Fail(file, path + "/prefab", "wrong value type: expected a file name");
+  if (++ctx.depth > 16) Fail(file, path + "/prefab", "prefabs nest too deep (a prefab contains itself?)");
+  std::string prefabFile = j["prefab"].get<std::string>();
+  ctx.prefabDocs.push_back(std::make_unique<json>(ReadJsonFile(ctx.contentDir, prefabFile)));
+  const json& doc = *ctx.prefabDocs.back();
+  if (!doc.is_object()) Fail(prefabFile, "", "a prefab file is one object");
+  GameObject* root = BuildObject(ctx, doc, prefabFile, "", parent, nullptr);
+  --ctx.depth;
+  ApplyHeader(j, root, file, path);
+  if (auto ov = j.find("overrides"); ov != j.end()) {
+    if (!ov->is_array()) Fail(file, path + "/overrides", "wrong value type: expected a list");
+    for (size_t i = 0; i < ov->size(); ++i) {
+      const json& o = (*ov)[i];
+      std::string opath = path + "/overrides/" + std::to_string(i);
+      if (!o.is_object() || !o.contains("type") || !o["type"].is_string())
+        Fail(file, opath, "an override needs a \"type\" string");
+      std::string target = o.value("path", "");
+      Transform* t = target.empty() ? root->transform() : root->transform()->Find(target);
+      if (!t) Fail(file, opath + "/path", "missing reference: no object \"" + target + "\" in " + prefabFile);
+      std::string type = o["type"].get<std::string>();
+      Component* c = t->gameObject()->GetComponentByTypeName(type);
+      if (!c) {
+        if (!ComponentRegistry::Get().Has(type) && type != Transform::kTypeName)
+          Fail(file, opath + "/type", "unknown component type \"" + type + "\"");
+        Fail(file, opath + "/type", "\"" + target + "\" in " + prefabFile + " has no " + type);
+      }
+      if (auto e = o.find("enabled"); e != o.end() && e->is_boolean()) c->SetEnabled(e->get<bool>());
+      // Overrides live in the scene file: plain paths resolve from the scene, "./" from the instance.
+      ctx.sources.push_back({c, &o, opath, file, nullptr});
+    }
+  }
+  return root;
+}
+
+GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file, const std::string& path,
+                        Transform* parent, GameObject* refRoot) {
+  if (!j.is_object()) Fail(file, path, "wrong value type: expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+      Fail(file, path + "/" + it.key(), "unknown field \"" + it.key() + "\" for an object");
+  GameObject* go;
+  if (j.contains("prefab")) {
+    go = BuildPrefabInstance(ctx, j, file, path, parent);
+  } else {
+    go = GameObject::Create(j.value("name", std::string("GameObject")), parent);
+    ctx.created.push_back(go);
+    ApplyHeader(j, go, file, path);
+    AddComponents(ctx, j, go, file, path, refRoot ? refRoot : (ctx.depth > 0 ? go : nullptr));
+    if (!refRoot && ctx.depth > 0) refRoot = go;  // the root of a prefab file
+  }
+  if (!parent && ctx.depth == 0) ctx.roots.push_back(go);
+  if (auto ch = j.find("children"); ch != j.end()) {
+    if (!ch->is_array()) Fail(file, path + "/children", "wrong value type: expected a list of objects");
+    for (size_t i = 0; i < ch->size(); ++i)
+      BuildObject(ctx, (*ch)[i], file, path + "/children/" + std::to_string(i), go->transform(),
+                  j.contains("prefab") ? nullptr : refRoot);
+  }
+  return go;
+}
+
+void ApplyFields(LoadContext& ctx) {
+  for (const FieldSource& src : ctx.sources) {
+    JsonReader reader(ctx, src, false);
+    src.component->Fields(reader);
+    reader.CheckUnknown(reader.visited);
+  }
+  for (const FieldSource& src : ctx.sources) {
+    JsonReader reader(ctx, src, true);
+    src.component->Fields(reader);
+  }
+  for (const FieldSource& src : ctx.sources) {
+    std::string why;
+    if (!src.component->Validate(why)) Fail(src.file, src.jsonPath, why);
+  }
+}
+
+// Creation steps in file order, for the objects that are active.
+void Activate(GameObject* go) {
+  if (!go->activeInHierarchy()) return;
+  Engine& engine = Engine::Get();
+  for (size_t i = 0; i < go->components().size(); ++i) engine.ActivateComponent(go->components()[i].get());
+  for (size_t i = 0; i < go->transform()->children().size(); ++i)
+    Activate(go->transform()->children()[i]->gameObject());
+}
+
+bool Build(const std::string& contentDir, const std::string& file, const json& doc, Scene& scene, bool asPrefab,
+           GameObject** prefabRoot, std::string& error) {
+  Engine& engine = Engine::Get();
+  SceneManager& sm = engine.sceneManager();
+  LoadContext ctx;
+  ctx.contentDir = contentDir;
+  ctx.scene = &scene;
+  engine.SuspendActivation();
+  std::vector<GameObject*> builtRoots;
+  try {
+    if (asPrefab) {
+      ctx.depth = 1;
+      GameObject* root = BuildObject(ctx, doc, file, "", nullptr, nullptr);
+      builtRoots.push_back(root);
+      ctx.roots.push_back(root);
+    } else {
+      if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        Fail(file, "", "a scene file is {\"objects\": [...]}");
+      const json& objects = doc["objects"];
+      for (size_t i = 0; i < objects.size(); ++i)
+        builtRoots.push_back(BuildObject(ctx, objects[i], file, "/objects/" + std::to_string(i), nullptr, nullptr));
+    }
+    ApplyFields(ctx);
+  } catch (const LoadError& e) {
+    error = e.message;
+    for (GameObject* r : builtRoots) engine.DestroyImmediate(r);
+    // Objects of a root that failed half-way are roots of their own in the scene list.
+    std::vector<GameObject*> leftovers;
+    for (GameObject* go : ctx.created)
+      if (go && !go->transform()->parent()) leftovers.push_back(go);
+    for (GameObject* go : leftovers) {
+      bool alreadyGone = std::find(builtRoots.begin(), builtRoots.end(), go) != builtRoots.end();
+      if (!alreadyGone) engine.DestroyImmediate(go);
+    }
+    engine.ResumeActivation();
+    return false;
+  }
+  engine.ResumeActivation();
+  if (asPrefab) {
+    GameObject* root = builtRoots.front();
+    // Assets live outside every loaded scene and never get their steps; Instantiate clones them
+    // into the active scene.
+    sm.assetScene().AdoptSubtree(root);
+    *prefabRoot = root;
+    return true;
+  }
+  for (GameObject* r : builtRoots)
+    if (r->scene() != &scene) scene.AdoptSubtree(r);
+  for (GameObject* r : builtRoots) Activate(r);
+  return true;
+}
+
+std::map<std::string, Ref<GameObject>>& PrefabAssets() {
+  static std::map<std::string, Ref<GameObject>> assets;
+  return assets;
+}
+
+}  // namespace
+
+bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::string& fileName,
+                                    const std::string& text, Scene& scene, std::string& error) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    error = fileName + ": /: not valid JSON: " + e.what();
+    return false;
+  }
+  return Build(contentDir, fileName, doc, scene, false, nullptr, error);
+}
+
+bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& file, Scene& scene,
+                            std::string& error) {
+  json doc;
+  try {
+    doc = ReadJsonFile(contentDir, file);
+  } catch (const LoadError& e) {
+    error = e.message;
+    return false;
+  }
+  return Build(contentDir, file, doc, scene, false, nullptr, error);
+}
+
+GameObject* SceneLoader::LoadPrefabAsset(const std::string& contentDir, const std::string& file, std::string& error) {
+  auto& assets = PrefabAssets();
+  if (auto it = assets.find(file); it != assets.end() && it->second) return it->second.Get();
+  json doc;
+  try {
+    doc = ReadJsonFile(contentDir, file);
+  } catch (const LoadError& e) {
+    error = e.message;
+    return nullptr;
+  }
+  GameObject* root = nullptr;
+  if (!Build(contentDir, file, doc, Engine::Get().sceneManager().assetScene(), true, &root, error)) return nullptr;
+  assets[file] = root;
+  return root;
+}
+
+void SceneLoader::ClearPrefabAssets() { PrefabAssets().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/scene/StateDump.h"
+
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/JsonValues.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+class JsonWriter final : public FieldVisitor {
+ public:
+  explicit JsonWriter(ojson& out) : out_(out) {}
+  void Visit(const char* n, bool& v) override { Put(n, v); }
+  void Visit(const char* n, int& v) override { Put(n, v); }
+  void Visit(const char* n, float& v) override { Put(n, v); }
+  void Visit(const char* n, std::string& v) override { Put(n, v); }
+  void Visit(const char* n, Vector2& v) override { Put(n, JsonValues::Write(v)); }
+  void Visit(const char* n, Vector3& v) override { Put(n, JsonValues::Write(v)); }
+  void Visit(const char* n, Quaternion& v) override { Put(n, JsonValues::Write(v)); }
+  void Visit(const char* n, Color& v) override { Put(n, JsonValues::Write(v)); }
+  void VisitRef(const char* n, RefField& ref) override {
+    Object* o = ref.Get();
+    Put(n, o ? ojson(ObjectPath(o)) : ojson(nullptr));
+  }
+  void VisitList(const char* n, ListField& list) override {
+    ojson arr = ojson::array();
+    ojson* saved = list_;
+    list_ = &arr;
+    for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
+    list_ = saved;
+    Put(n, std::move(arr));
+  }
+
+ private:
+  template <class T>
+  void Put(const char* n, T&& v) {
+    if (!n && list_) {
+      list_->push_back(ojson(std::forward<T>(v)));
+    } else if (n) {
+      out_[n] = ojson(std::forward<T>(v));
+    }
+  }
+  ojson& out_;
+  ojson* list_ = nullptr;
+};
+
+void DumpScene(const Scene& scene, ojson& objects) {
+  for (const auto& go : scene.objects()) {
+    ojson o;
+    o["name"] = go->name;
+    o["scene"] = scene.name();
+    o["active"] = go->activeInHierarchy();
+    o["activeSelf"] = go->activeSelf();
+    o["layer"] = go->layer;
+    o["position"] = JsonValues::Write(go->transform()->position());
+    o["rotation"] = JsonValues::Write(go->transform()->rotation());
+    o["scale"] = JsonValues::Write(go->transform()->lossyScale());
+    Transform* parent = go->transform()->parent();
+    o["parent"] = parent ? ojson(ObjectPath(parent->gameObject())) : ojson(nullptr);
+    ojson comps = ojson::array();
+    for (const auto& c : go->components()) {
+      ojson cj;
+      cj["type"] = c->TypeName();
+      cj["enabled"] = c->enabled();
+      ojson fields = ojson::object();
+      JsonWriter w(fields);
+      c->Fields(w);
+      cj["fields"] = std::move(fields);
+      comps.push_back(std::move(cj));
+    }
+    o["components"] = std::move(comps);
+    objects.push_back(std::move(o));
+  }
+}
+
+}  // namespace
+
+std::string ObjectPath(const Object* o) {
+  const GameObject* go = detail::OwnerOf(const_cast<Object*>(o));
+  if (!go) return "";
+  std::string path = go->name;
+  for (const Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+  return path;
+}
+
+nlohmann::ordered_json DumpState() {
+  SceneManager& sm = Engine::Get().sceneManager();
+  ojson root;
+  root["scene"] = sm.GetActiveScene().name();
+  root["buildIndex"] = sm.GetActiveScene().buildIndex();
+  ojson objects = ojson::array();
+  DumpScene(sm.persistentScene(), objects);
+  DumpScene(sm.GetActiveScene(), objects);
+  root["objects"] = std::move(objects);
+  return root;
+}
+
+bool WriteStateDump(const std::string& file) {
+  std::ofstream out(file);
+  if (!out) return false;
+  out << DumpState().dump(2) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers every game component type with the engine's component registry.
+void RegisterGameComponents();
+
+}  // namespace game

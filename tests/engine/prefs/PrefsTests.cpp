@@ -1,0 +1,316 @@
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// Runs SQL on a file with a connection of the test's own, as another program editing it would.
+void RunSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A real store file with enough keys to span several pages.
+void FillStore(const fs::path& file) {
+  Prefs::Open(file.parent_path().string());
+  for (int i = 0; i < 400; ++i) Prefs::SetInt("a_rather_long_key_name_to_fill_pages_" + std::to_string(i), i);
+  Prefs::Close();
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pathfall-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "prefs.sqlite";
+    Prefs::Close();
+    Debug::SetEchoToStdout(false);
+    Debug::ClearHistory();
+  }
+  void TearDown() override {
+    Prefs::Close();
+    Debug::SetEchoToStdout(true);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void Reopen() {
+    Prefs::Close();
+    Prefs::Open(dir_.string());
+  }
+
+  // Files the store moved aside, sorted by name.
+  std::vector<fs::path> AsideFiles() const {
+    static const std::regex name(R"(prefs\.sqlite\.corrupt-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+      if (std::regex_match(e.path().filename().string(), name)) found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(PrefsTest, ValuesAndAwkwardKeysSurviveReopenBitForBit) {
+  const std::vector<std::pair<std::string, int>> ints = {
+      {"k_lastPlayedStage", 3}, {"min", INT_MIN}, {"max", INT_MAX}, {"", -1},
+      {"it's \"quoted\"", 7},   {"x'); DROP TABLE prefs; --", 8},   {std::string("nul\0inside", 10), 9},
+      {"ключ ✓", 10}};
+  const std::vector<std::pair<std::string, float>> floats = {
+      {"lastFillAmount", 0.25f}, {"tenth", 0.1f}, {"tiny", 1e-45f}, {"big", -FLT_MAX}};
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::FilePath(), file_.string());
+  for (const auto& [key, value] : ints) Prefs::SetInt(key, value);
+  for (const auto& [key, value] : floats) Prefs::SetFloat(key, value);
+  Reopen();
+
+  for (const auto& [key, value] : ints) EXPECT_EQ(Prefs::GetInt(key, 12345), value) << key;
+  for (const auto& [key, value] : floats)
+    EXPECT_EQ(std::bit_cast<uint32_t>(Prefs::GetFloat(key, 12345.0f)), std::bit_cast<uint32_t>(value)) << key;
+
+  const std::vector<Prefs::Entry> all = Prefs::All();
+  ASSERT_EQ(all.size(), ints.size() + floats.size());
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].key, all[i].key);
+  for (const Prefs::Entry& e : all) {
+    const bool isFloat = std::any_of(floats.begin(), floats.end(), [&](const auto& f) { return f.first == e.key; });
+    EXPECT_EQ(e.isFloat, isFloat) << e.key;
+    EXPECT_EQ(e.intValue, isFloat ? 0 : Prefs::GetInt(e.key)) << e.key;
+    EXPECT_EQ(e.floatValue, isFloat ? Prefs::GetFloat(e.key) : 0.0f) << e.key;
+  }
+  EXPECT_TRUE(Debug::History().empty()) << Debug::History().front();
+}
+
+TEST_F(PrefsTest, AKeyReadAsTheOtherTypeGivesTheDefault) {
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("missing"), 0);
+  EXPECT_EQ(Prefs::GetFloat("missing"), 0.0f);
+  EXPECT_EQ(Prefs::GetInt("missing", -1), -1);
+  EXPECT_FALSE(Prefs::HasKey("missing"));
+
+  Prefs::SetFloat("fill", 2.5f);
+  Prefs::SetInt("stage", 4);
+  EXPECT_EQ(Prefs::GetInt("fill", 7), 7);
+  EXPECT_EQ(Prefs::GetFloat("stage", 1.5f), 1.5f);
+  EXPECT_TRUE(Prefs::HasKey("fill"));
+
+  // Setting the other type replaces the value and its type.
+  Prefs::SetInt("fill", 9);
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("fill"), 9);
+  EXPECT_EQ(Prefs::GetFloat("fill", -1.0f), -1.0f);
+}
+
+TEST_F(PrefsTest, NonFiniteFloatsAreRefusedAndKeepTheOldValue) {
+  Prefs::Open(dir_.string());
+  for (float bad : {NAN, INFINITY, -INFINITY}) {
+    Prefs::SetFloat("fill", 0.5f);
+    Debug::ClearHistory();
+    Prefs::SetFloat("fill", bad);
+    EXPECT_EQ(Prefs::GetFloat("fill"), 0.5f) << bad;
+    EXPECT_TRUE(Debug::HistoryContains("'fill'")) << bad;
+  }
+}
+
+TEST_F(PrefsTest, DeletesArePersisted) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("a", 1);
+  Prefs::SetFloat("b", 2.0f);
+  Prefs::SetInt("c", 3);
+  Prefs::DeleteKey("b");
+  Prefs::DeleteKey("never-set");
+  Reopen();
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
+  EXPECT_EQ(Prefs::GetInt("c"), 3);
+  Prefs::DeleteAll();
+  Reopen();
+  EXPECT_TRUE(Prefs::All().empty());
+}
+
+TEST_F(PrefsTest, WithoutAFileValuesLiveInMemoryOnly) {
+  // Before any Open.
+  Prefs::SetInt("early", 5);
+  EXPECT_EQ(Prefs::GetInt("early"), 5);
+  EXPECT_EQ(Prefs::FilePath(), "");
+
+  // A data directory that cannot exist: its parent is a file.
+  WriteBytes(dir_ / "plain-file", "x");
+  const std::string badDir = (dir_ / "plain-file" / "data").string();
+  Prefs::Open(badDir);
+  EXPECT_TRUE(Debug::HistoryContains(badDir));
+  EXPECT_TRUE(Debug::HistoryContains("memory only"));
+  EXPECT_EQ(Prefs::FilePath(), "");
+  EXPECT_FALSE(Prefs::HasKey("early"));
+  Prefs::SetFloat("fill", 0.75f);
+  EXPECT_EQ(Prefs::GetFloat("fill"), 0.75f);
+
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::HasKey("fill"));
+}
+
+using PrefsDeathTest = PrefsTest;
+
+TEST_F(PrefsDeathTest, AWriteSurvivesTheProcessBeingKilled) {
+  EXPECT_EXIT(
+      {
+        Prefs::Open(dir_.string());
+        Prefs::SetInt("k_cumulativeStages", 42);
+        Prefs::SetFloat("lastFillAmount", 0.5f);
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 42);
+  EXPECT_EQ(Prefs::GetFloat("lastFillAmount"), 0.5f);
+}
+
+struct BadFile {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+const BadFile kBadFiles[] = {
+    {"NotADatabase", [](const fs::path& f) { WriteBytes(f, std::string(3000, 'z')); }},
+    {"DamagedPage",
+     [](const fs::path& f) {
+       FillStore(f);
+       std::string bytes = ReadBytes(f);
+       ASSERT_GT(bytes.size(), 4u * 4096);
+       std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\xAA');
+       WriteBytes(f, bytes);
+     }},
+    {"Truncated",
+     [](const fs::path& f) {
+       FillStore(f);
+       fs::resize_file(f, 2 * 4096);
+     }},
+    {"OtherTableShape",
+     [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs (name TEXT, data BLOB);"); }},
+    {"IsADirectory", [](const fs::path& f) { fs::create_directory(f); }},
+};
+
+TEST_P(PrefsBadFileTest, IsMovedAsideAndANewStoreStarts) {
+  GetParam().make(file_);
+  const std::string before = fs::is_regular_file(file_) ? ReadBytes(file_) : "";
+  Debug::ClearHistory();
+  Prefs::Open(dir_.string());
+
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  if (!before.empty()) {
+    EXPECT_EQ(ReadBytes(aside[0]), before) << "the bad file must be kept as it was";
+  }
+  ASSERT_EQ(Debug::History().size(), 1u);
+  const std::string& message = Debug::History()[0];
+  EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
+  EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
+
+  // The new store is a real file that starts empty.
+  EXPECT_EQ(Prefs::FilePath(), file_.string());
+  EXPECT_TRUE(Prefs::All().empty());
+  Prefs::SetInt("k_lastPlayedStage", 2);
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("k_lastPlayedStage"), 2);
+  EXPECT_EQ(AsideFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, EveryBadCopyIsKeptWithItsLog) {
+  for (int round = 0; round < 3; ++round) {
+    Prefs::Close();
+    WriteBytes(file_, "garbage " + std::to_string(round));
+    WriteBytes(dir_ / "prefs.sqlite-wal", "wal " + std::to_string(round));
+    Prefs::Open(dir_.string());
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
+  }
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 3u);
+  std::vector<std::string> contents, journals;
+  for (const fs::path& p : aside) {
+    contents.push_back(ReadBytes(p));
+    journals.push_back(ReadBytes(p.string() + "-wal"));
+  }
+  std::sort(contents.begin(), contents.end());
+  std::sort(journals.begin(), journals.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
+  EXPECT_EQ(journals, (std::vector<std::string>{"wal 0", "wal 1", "wal 2"}));
+}
+
+TEST_F(PrefsTest, RowsHoldingNoValidValueReadAsAbsent) {
+  RunSql(file_,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL);"
+         "INSERT INTO prefs VALUES ('huge', 1, NULL, 1e300), ('wide', 0, 5000000000, NULL),"
+         " ('kind', 7, 1, 1.0), ('text', 0, 'abc', NULL), ('none', 1, NULL, NULL), ('good', 0, 42, NULL);");
+  Prefs::Open(dir_.string());
+  for (const char* key : {"huge", "wide", "kind", "text", "none"}) {
+    EXPECT_EQ(Prefs::GetInt(key, -5), -5) << key;
+    EXPECT_EQ(Prefs::GetFloat(key, -5.0f), -5.0f) << key;
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    EXPECT_TRUE(Debug::HistoryContains(std::string("'") + key + "'")) << key;
+  }
+  const std::vector<Prefs::Entry> all = Prefs::All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].key, "good");
+  EXPECT_EQ(all[0].intValue, 42);
+  EXPECT_TRUE(AsideFiles().empty()) << "a few bad rows are no reason to drop the file";
+}
+
+TEST_F(PrefsTest, AFileLockedByAnotherProgramIsLeftInPlace) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("k_cumulativeStages", 6);
+  Prefs::Close();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Debug::ClearHistory();
+  Prefs::Open(dir_.string());  // waits for the lock, then gives up
+  EXPECT_TRUE(Debug::HistoryContains("locked"));
+  EXPECT_EQ(Prefs::FilePath(), "");
+  EXPECT_TRUE(AsideFiles().empty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
+}
+
+}  // namespace
+}  // namespace engine
