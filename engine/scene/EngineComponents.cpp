@@ -1,8 +1,14 @@
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/UIModule.h"
 
 namespace engine {
 
-// Each engine module registers its component types here as it is added.
-void RegisterEngineComponents() {}
+void RegisterEngineComponents() {
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterUIComponents();
+}
 
 }  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/physics/PhysicsModule.h"
+
+namespace engine {
+
+void RegisterPhysicsComponents() {}
+
+}  // namespace engine

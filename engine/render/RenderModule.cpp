@@ -1,0 +1,7 @@
+#include "engine/render/RenderModule.h"
+
+namespace engine {
+
+void RegisterRenderComponents() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/UIModule.h"
+
+namespace engine {
+
+void RegisterUIComponents() {}
+
+}  // namespace engine
