@@ -1,1 +1,49 @@
-int main() { return 0; }
+// pathfall: plays the game in a window, or headless with a fixed frame time; `prefs` lists the
+// settings store.
+#include <cstdio>
+#include <iostream>
+
+#include "app/Options.h"
+#include "engine/prefs/Prefs.h"
+
+#ifndef PATHFALL_CONTENT_DIR
+#define PATHFALL_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+int ListPrefs(const std::string& dataDir) {
+  engine::Prefs::Open(dataDir);
+  for (const engine::Prefs::Entry& e : engine::Prefs::All()) {
+    if (e.isFloat) {
+      std::printf("%s\tfloat\t%g\n", e.key.c_str(), static_cast<double>(e.floatValue));
+    } else {
+      std::printf("%s\tint\t%d\n", e.key.c_str(), e.intValue);
+    }
+  }
+  engine::Prefs::Close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::CommandLine cl;
+  std::string error;
+  if (!app::ParseCommandLine(argc, argv, cl, error)) {
+    std::cerr << "pathfall: " << error << "\n" << app::Usage();
+    return 2;
+  }
+  switch (cl.mode) {
+    case app::Mode::Help:
+      std::cout << app::Usage();
+      return 0;
+    case app::Mode::Prefs:
+      return ListPrefs(cl.game.dataDir);
+    case app::Mode::Play:
+      break;
+  }
+  if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
+  game::GameApp gameApp(cl.game);
+  return gameApp.Run();
+}

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "engine/core/Debug.h"
@@ -74,12 +76,15 @@ class Store {
 
  private:
   explicit Store(std::string file) : file_(std::move(file)) {}
+  // Sets the connection up, checks the file and prepares the statements; `what` may get details.
+  int Setup(std::string& what);
   // Runs a one-off statement to its end; `firstValue` gets the first row's first column.
   int Run(const char* sql, std::string* firstValue = nullptr);
   std::optional<Value> Decode(sqlite3_stmt* row, int typeColumn, const char* key);
   void Report(const char* doing, const std::string& key);
 
   std::string file_;
+  std::set<std::string> warned_;  // keys whose bad rows were reported already
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
@@ -98,61 +103,65 @@ Problem Classify(int rc) {
 OpenResult Store::Open(const std::string& file) {
   OpenResult result;
   std::unique_ptr<Store> store(new Store(file));
-  auto fail = [&](int rc) {
-    result.problem = Classify(rc);
-    result.what = store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc);
-    return std::move(result);
-  };
   const char* name = file.empty() ? ":memory:" : file.c_str();
   int rc = sqlite3_open_v2(name, &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_extended_result_codes(store->db_, 1);
-  sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
-
-  // A rollback journal keeps the store a single file at rest and needs no shared memory; with
-  // synchronous=FULL each commit is synced before sqlite3_step returns, so a write survives a
-  // killed process and a power cut.
-  if ((rc = store->Run("PRAGMA journal_mode = DELETE")) != SQLITE_OK) return fail(rc);
-  if ((rc = store->Run("PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
-  std::string check;
-  if ((rc = store->Run("PRAGMA quick_check(1)", &check)) != SQLITE_OK) return fail(rc);
-  if (check != "ok") {
-    result.problem = Problem::kDamaged;
-    result.what = "integrity check failed: " + check;
+  if (rc == SQLITE_OK) rc = store->Setup(result.what);
+  if (rc != SQLITE_OK) {
+    result.problem = Classify(rc);
+    if (result.what.empty()) result.what = store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc);
     return result;
   }
-  rc = store->Run(
-      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, "
-      "fvalue REAL)");
-  if (rc != SQLITE_OK) return fail(rc);
-
-  const std::pair<const char*, sqlite3_stmt**> statements[] = {
-      {"SELECT type, ivalue, fvalue FROM prefs WHERE key = ?1", &store->get_},
-      {"INSERT INTO prefs (key, type, ivalue, fvalue) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (key) DO UPDATE SET "
-       "type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue",
-       &store->set_},
-      {"DELETE FROM prefs WHERE key = ?1", &store->delete_},
-      {"DELETE FROM prefs", &store->deleteAll_},
-      {"SELECT key, type, ivalue, fvalue FROM prefs ORDER BY key", &store->all_},
-  };
-  // A table of the right name but another shape fails here.
-  for (const auto& [sql, stmt] : statements)
-    if ((rc = sqlite3_prepare_v3(store->db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
-      return fail(rc);
-
   // Writing the schema version proves the file and its directory take writes. A file that reads
   // but takes no writes is handed back so its values can be carried over.
   if ((rc = store->Run("PRAGMA user_version = 1")) != SQLITE_OK) {
+    // Anything short of damage or a lock (read-only file or directory, no room, no journal) is a
+    // store that cannot be written.
     const int primary = rc & 0xff;
-    if (Classify(rc) == Problem::kLocked || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-      return fail(rc);
-    result.problem = Problem::kReadOnly;
+    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    result.problem = Classify(rc) == Problem::kLocked ? Problem::kLocked
+                     : damaged                        ? Problem::kDamaged
+                                                      : Problem::kReadOnly;
     result.what = sqlite3_errmsg(store->db_);
-    result.store = std::move(store);
+    if (result.problem == Problem::kReadOnly) result.store = std::move(store);
     return result;
   }
   result.store = std::move(store);
   return result;
+}
+
+int Store::Setup(std::string& what) {
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // A rollback journal keeps the store a single file at rest and needs no shared memory; with
+  // synchronous=FULL each commit is synced before sqlite3_step returns, so a write survives a
+  // killed process and a power cut.
+  int rc = Run("PRAGMA journal_mode = DELETE");
+  if (rc == SQLITE_OK) rc = Run("PRAGMA synchronous = FULL");
+  std::string check;
+  if (rc == SQLITE_OK) rc = Run("PRAGMA quick_check(1)", &check);
+  if (rc != SQLITE_OK) return rc;
+  if (check != "ok") {
+    // quick_check reports one problem per line; the log wants one line.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    what = "integrity check failed: " + check;
+    return SQLITE_CORRUPT;
+  }
+  rc =
+      Run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, "
+          "fvalue REAL)");
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {"SELECT type, ivalue, fvalue FROM prefs WHERE key = ?1", &get_},
+      {"INSERT INTO prefs (key, type, ivalue, fvalue) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (key) DO UPDATE SET "
+       "type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue",
+       &set_},
+      {"DELETE FROM prefs WHERE key = ?1", &delete_},
+      {"DELETE FROM prefs", &deleteAll_},
+      {"SELECT key, type, ivalue, fvalue FROM prefs ORDER BY key", &all_},
+  };
+  // A table of the right name but another shape fails here.
+  for (const auto& [sql, stmt] : statements)
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+  return rc;
 }
 
 int Store::Run(const char* sql, std::string* firstValue) {
@@ -197,8 +206,9 @@ std::optional<Value> Store::Decode(sqlite3_stmt* row, int typeColumn, const char
     if (!wrong) value.f = static_cast<float>(f);
   }
   if (!wrong) return value;
-  Debug::LogWarning(std::string("Prefs: ignoring key '") + key + "' in '" + (file_.empty() ? "memory" : file_) +
-                    "': " + wrong);
+  if (warned_.insert(key).second)
+    Debug::LogWarning(std::string("Prefs: ignoring key '") + key + "' in '" + (file_.empty() ? "memory" : file_) +
+                      "': " + wrong);
   return std::nullopt;
 }
 

@@ -11,8 +11,8 @@ class Prefs {
   /// One stored value, as listed by All().
   struct Entry {
     std::string key;
-    bool isFloat = false;    ///< which of the two values the key holds
-    int intValue = 0;        ///< the value when !isFloat, else 0
+    bool isFloat = false;     ///< which of the two values the key holds
+    int intValue = 0;         ///< the value when !isFloat, else 0
     float floatValue = 0.0f;  ///< the value when isFloat, else 0
   };
 

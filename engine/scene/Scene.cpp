@@ -6,6 +6,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
 Scene::~Scene() = default;
 
 void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {

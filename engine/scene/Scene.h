@@ -10,7 +10,7 @@ class GameObject;
 /// A loaded scene: it owns every game object in it (roots and children alike).
 class Scene {
  public:
-  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  Scene(std::string name, int buildIndex);
   ~Scene();
 
   const std::string& name() const { return name_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
@@ -38,6 +40,21 @@ void RunSql(const fs::path& file, const char* sql) {
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(db);
+}
+
+// Runs `body` in a child process that cannot ignore file permissions the way root can; returns its
+// exit code (0: every check in the body held).
+int RunUnprivileged(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 // A real store file with enough keys to span several pages.
@@ -85,10 +102,14 @@ class PrefsTest : public ::testing::Test {
 };
 
 TEST_F(PrefsTest, ValuesAndAwkwardKeysSurviveReopenBitForBit) {
-  const std::vector<std::pair<std::string, int>> ints = {
-      {"k_lastPlayedStage", 3}, {"min", INT_MIN}, {"max", INT_MAX}, {"", -1},
-      {"it's \"quoted\"", 7},   {"x'); DROP TABLE prefs; --", 8},   {std::string("nul\0inside", 10), 9},
-      {"ключ ✓", 10}};
+  const std::vector<std::pair<std::string, int>> ints = {{"k_lastPlayedStage", 3},
+                                                         {"min", INT_MIN},
+                                                         {"max", INT_MAX},
+                                                         {"", -1},
+                                                         {"it's \"quoted\"", 7},
+                                                         {"x'); DROP TABLE prefs; --", 8},
+                                                         {std::string("nul\0inside", 10), 9},
+                                                         {"ключ ✓", 10}};
   const std::vector<std::pair<std::string, float>> floats = {
       {"lastFillAmount", 0.25f}, {"tenth", 0.1f}, {"tiny", 1e-45f}, {"big", -FLT_MAX}};
   Prefs::Open(dir_.string());
@@ -202,6 +223,8 @@ struct BadFile {
   void (*make)(const fs::path& file);
 };
 
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
 
 const BadFile kBadFiles[] = {
@@ -219,8 +242,7 @@ const BadFile kBadFiles[] = {
        FillStore(f);
        fs::resize_file(f, 2 * 4096);
      }},
-    {"OtherTableShape",
-     [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs (name TEXT, data BLOB);"); }},
+    {"OtherTableShape", [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs (name TEXT, data BLOB);"); }},
     {"IsADirectory", [](const fs::path& f) { fs::create_directory(f); }},
 };
 
@@ -252,25 +274,35 @@ TEST_P(PrefsBadFileTest, IsMovedAsideAndANewStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrefsTest, EveryBadCopyIsKeptWithItsLog) {
+TEST_F(PrefsTest, EveryBadCopyIsKept) {
   for (int round = 0; round < 3; ++round) {
     Prefs::Close();
     WriteBytes(file_, "garbage " + std::to_string(round));
-    WriteBytes(dir_ / "prefs.sqlite-wal", "wal " + std::to_string(round));
     Prefs::Open(dir_.string());
-    EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
   }
   const std::vector<fs::path> aside = AsideFiles();
   ASSERT_EQ(aside.size(), 3u);
-  std::vector<std::string> contents, journals;
-  for (const fs::path& p : aside) {
-    contents.push_back(ReadBytes(p));
-    journals.push_back(ReadBytes(p.string() + "-wal"));
-  }
+  std::vector<std::string> contents;
+  for (const fs::path& p : aside) contents.push_back(ReadBytes(p));
   std::sort(contents.begin(), contents.end());
-  std::sort(journals.begin(), journals.end());
   EXPECT_EQ(contents, (std::vector<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
-  EXPECT_EQ(journals, (std::vector<std::string>{"wal 0", "wal 1", "wal 2"}));
+}
+
+TEST_F(PrefsTest, SideFilesMoveWithTheBadFile) {
+  // SQLite plays back or drops the side files of anything it can read, so only a file it cannot
+  // open at all still has them when it is moved.
+  fs::create_directory(file_);
+  WriteBytes(dir_ / "prefs.sqlite-journal", "journal");
+  WriteBytes(dir_ / "prefs.sqlite-wal", "wal");
+  Prefs::Open(dir_.string());
+  const std::vector<fs::path> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadBytes(aside[0].string() + "-journal"), "journal");
+  EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), "wal");
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
+  Prefs::SetInt("a", 1);
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("a"), 1);
 }
 
 TEST_F(PrefsTest, RowsHoldingNoValidValueReadAsAbsent) {
@@ -310,6 +342,43 @@ TEST_F(PrefsTest, AFileLockedByAnotherProgramIsLeftInPlace) {
 
   Reopen();
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
+}
+
+TEST_F(PrefsTest, AFileThatTakesNoWritesKeepsItsValues) {
+  struct Case {
+    fs::perms file, dir;
+    bool newFile;  // whether the values can move to a new file, or only to memory
+  };
+  using P = fs::perms;
+  const P readable = P::owner_all | P::group_read | P::others_read | P::group_exec | P::others_exec;
+  const Case cases[] = {
+      {P::owner_read | P::group_read | P::others_read, P::all, true},     // read-only file
+      {P::owner_read | P::group_read | P::others_read, readable, false},  // ... in a read-only directory
+      {P::all, readable, false},                                          // no room for a journal
+  };
+  for (const Case& c : cases) {
+    Prefs::Close();
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    Prefs::Open(dir_.string());
+    Prefs::SetInt("k_cumulativeStages", 6);
+    Prefs::SetFloat("lastFillAmount", 0.5f);
+    Prefs::Close();
+    fs::permissions(file_, c.file);
+    fs::permissions(dir_, c.dir);
+    const int failed = RunUnprivileged([&] {
+      Debug::ClearHistory();
+      Prefs::Open(dir_.string());
+      int bad = 0;
+      if (Prefs::GetInt("k_cumulativeStages") != 6 || Prefs::GetFloat("lastFillAmount") != 0.5f) bad |= 1;
+      if (Prefs::FilePath() != (c.newFile ? file_.string() : "")) bad |= 2;
+      if (!Debug::HistoryContains("cannot be written")) bad |= 4;
+      if (!c.newFile && !Debug::HistoryContains("memory only")) bad |= 8;
+      if (c.newFile && AsideFiles().size() != 1) bad |= 16;
+      return bad;
+    });
+    fs::permissions(dir_, P::owner_all);
+    EXPECT_EQ(failed, 0) << "case with newFile=" << c.newFile;
+  }
 }
 
 }  // namespace

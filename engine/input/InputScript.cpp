@@ -1,0 +1,154 @@
+#include "engine/input/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Commands.h"
+
+namespace engine {
+namespace {
+
+bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& ev, std::string& error) {
+  if (!e.is_object()) {
+    error = where + ": an event is an object";
+    return false;
+  }
+  if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 1) {
+    error = where + ": \"frame\" must be an integer from 1";
+    return false;
+  }
+  ev.frame = e["frame"].get<int>();
+  if (auto t = e.find("time"); t != e.end() && t->is_number()) ev.time = t->get<float>();
+  if (e.contains("touch")) {
+    const auto& t = e["touch"];
+    std::string phase = t.is_string() ? t.get<std::string>() : "";
+    if (phase == "down") {
+      ev.touch = ScriptEvent::TouchPhase::Down;
+    } else if (phase == "move") {
+      ev.touch = ScriptEvent::TouchPhase::Move;
+    } else if (phase == "up") {
+      ev.touch = ScriptEvent::TouchPhase::Up;
+    } else {
+      error = where + ": \"touch\" must be \"down\", \"move\" or \"up\"";
+      return false;
+    }
+    if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number()) {
+      error = where + ": a touch needs numbers \"x\" and \"y\" (pixels)";
+      return false;
+    }
+    ev.kind = ScriptEvent::Kind::Touch;
+    ev.x = e["x"].get<float>();
+    ev.y = e["y"].get<float>();
+    if (!std::isfinite(ev.x) || !std::isfinite(ev.y)) {
+      error = where + ": touch coordinates must be finite";
+      return false;
+    }
+    return true;
+  }
+  if (e.contains("tap")) {
+    if (!e["tap"].is_string() || e["tap"].get<std::string>().empty()) {
+      error = where + ": \"tap\" names a UI object";
+      return false;
+    }
+    ev.kind = ScriptEvent::Kind::Tap;
+    ev.name = e["tap"].get<std::string>();
+    return true;
+  }
+  if (e.contains("call")) {
+    if (!e["call"].is_string()) {
+      error = where + ": \"call\" names a command";
+      return false;
+    }
+    ev.kind = ScriptEvent::Kind::Call;
+    ev.name = e["call"].get<std::string>();
+    if (!Commands::Has(ev.name)) {
+      error = where + ": unknown command \"" + ev.name + "\"";
+      return false;
+    }
+    if (e.contains("args")) {
+      if (!e["args"].is_array()) {
+        error = where + ": \"args\" must be a list";
+        return false;
+      }
+      ev.args = e["args"];
+    }
+    return true;
+  }
+  error = where + ": an event needs \"touch\", \"tap\" or \"call\"";
+  return false;
+}
+
+}  // namespace
+
+bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = fileName + ": not valid JSON: " + e.what();
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+    error = fileName + ": a script is {\"events\": [...]}";
+    return false;
+  }
+  out = InputScript{};
+  if (auto ft = doc.find("frameTime"); ft != doc.end() && ft->is_number()) out.frameTime = ft->get<float>();
+  int lastFrame = 0;
+  for (size_t i = 0; i < doc["events"].size(); ++i) {
+    ScriptEvent ev;
+    std::string where = fileName + ": event " + std::to_string(i);
+    if (!ParseEvent(doc["events"][i], where, ev, error)) return false;
+    if (ev.frame < lastFrame) {
+      error = where + ": frame " + std::to_string(ev.frame) + " goes back (the event before is at frame " +
+              std::to_string(lastFrame) + ")";
+      return false;
+    }
+    lastFrame = ev.frame;
+    out.events.push_back(std::move(ev));
+  }
+  return true;
+}
+
+bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file + ": cannot open the file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), file, out, error);
+}
+
+std::string InputScript::ToJsonText() const {
+  nlohmann::ordered_json doc;
+  if (frameTime > 0) doc["frameTime"] = frameTime;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const ScriptEvent& ev : events) {
+    nlohmann::ordered_json e;
+    e["frame"] = ev.frame;
+    if (ev.time >= 0) e["time"] = ev.time;
+    switch (ev.kind) {
+      case ScriptEvent::Kind::Touch:
+        e["touch"] = ev.touch == ScriptEvent::TouchPhase::Down ? "down"
+                     : ev.touch == ScriptEvent::TouchPhase::Move ? "move"
+                                                                 : "up";
+        e["x"] = ev.x;
+        e["y"] = ev.y;
+        break;
+      case ScriptEvent::Kind::Tap:
+        e["tap"] = ev.name;
+        break;
+      case ScriptEvent::Kind::Call:
+        e["call"] = ev.name;
+        if (!ev.args.empty()) e["args"] = ev.args;
+        break;
+    }
+    list.push_back(std::move(e));
+  }
+  doc["events"] = std::move(list);
+  return doc.dump(1);
+}
+
+}  // namespace engine

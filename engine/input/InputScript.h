@@ -1,0 +1,39 @@
+#pragma once
+// Input scripts for headless runs, tests and replays:
+//   {"events": [{"frame": 12, "touch": "down", "x": 300, "y": 900},
+//               {"frame": 40, "tap": "StartButton"},
+//               {"frame": 90, "call": "GameManager.EndGame", "args": [true]}]}
+// Frames count from 1 (the first frame of the run); pixels have their origin bottom-left.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ScriptEvent {
+  enum class Kind { Touch, Tap, Call };
+  enum class TouchPhase { Down, Move, Up };
+  int frame = 0;
+  Kind kind = Kind::Call;
+  TouchPhase touch = TouchPhase::Down;
+  float x = 0, y = 0;
+  std::string name;  ///< the UI object to tap, or the command to call
+  nlohmann::json args = nlohmann::json::array();
+  float time = -1;   ///< game time of the frame, when recorded (replays)
+};
+
+struct InputScript {
+  std::vector<ScriptEvent> events;
+  /// Frame time the script was recorded with (replays), or 0.
+  float frameTime = 0;
+
+  /// Parses a script; false with `error` naming the event and the problem. Commands are checked
+  /// against the registered ones; frames must not go back.
+  static bool Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
+  static bool Load(const std::string& file, InputScript& out, std::string& error);
+  int lastFrame() const { return events.empty() ? 0 : events.back().frame; }
+  /// The script as JSON text (what --record writes).
+  std::string ToJsonText() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Sets the game up on the engine (content, settings store, SDKs, systems, components, commands)
+// and runs it: in a window, or headless with a fixed frame time and an optional input script.
+#include <memory>
+#include <string>
+
+#include "engine/input/InputScript.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+struct GameOptions {
+  bool headless = false;
+  std::string dataDir;     ///< settings store, event files, debug log
+  std::string contentDir;  ///< build.json, scenes, prefabs
+  int frames = -1;         ///< headless: frames to run; −1: 2 s after the script's last event, or 600
+  float frameTime = 1.0f / 60.0f;
+  int screenWidth = 1080, screenHeight = 1920;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  std::string scriptFile;
+  std::string dumpFile;
+  int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
+  std::string logFile;     ///< empty: <dataDir>/debug.log
+};
+
+class GameApp {
+ public:
+  explicit GameApp(GameOptions options);
+  ~GameApp();
+
+  /// Runs to the end; returns the process exit status (0, or 1 for bad content or a bad script).
+  int Run();
+
+  // ---- pieces of Run, for tests ----
+  /// Opens the stores, reads the build list and the script, loads the entry scene.
+  bool Start(std::string& error);
+  /// One frame: the script's events for this frame, then the engine frame.
+  bool Step(std::string& error);
+  int frameIndex() const { return frame_; }
+  int plannedFrames() const;
+  engine::Engine& engine() { return *engine_; }
+
+ private:
+  bool ApplyScriptEvents(std::string& error);
+  bool ApplyEvent(const engine::ScriptEvent& ev, std::string& error);
+  void WriteDump();
+
+  GameOptions options_;
+  std::unique_ptr<engine::Engine> engine_;
+  struct Systems;
+  std::unique_ptr<Systems> systems_;
+  engine::InputScript script_;
+  size_t nextEvent_ = 0;
+  int frame_ = 0;  // frames run so far
+  bool dumped_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a Release build and starts the game: a window where a display
+# exists, otherwise a headless run of the first stage that prints the debug log.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/install-deps.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPATHFALL_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/app/pathfall" "$@"
+else
+  echo "No display found: playing the first stage headless."
+  exec "$build/app/pathfall" --headless "$@"
+fi
