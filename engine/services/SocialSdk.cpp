@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/services/JsonLinesFile.h"
 
 namespace engine {
 namespace {
@@ -16,44 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// Widens a float through its shortest decimal form, so 0.1f is written 0.1 rather than
-// 0.10000000149011612. The writer keeps a ".0" on whole numbers, so 3.0f stays a float in the file.
-double Widen(float f) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, f);
-  double d = f;
-  std::from_chars(text, written.ptr, d);
-  return d;
-}
 
-// One event per line, spaced as {"a": 1, "b": {"c": 2}} to be read by eye. Text that is not UTF-8
-// is written with replacement characters rather than refused.
-std::string Line(const Json& j) {
-  if (!j.is_object()) return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-  std::string out = "{";
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it != j.begin()) out += ", ";
-    out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ": " + Line(it.value());
-  }
-  return out + "}";
-}
 
 struct SocialState {
-  std::string path;  // empty: memory only
-  std::FILE* file = nullptr;
-  bool fileFailed = false;  // reported once; events stay in memory after that
+  JsonLinesFile file{"SocialSdk"};
   bool initialized = false;
   bool failInit = false;
   std::vector<std::function<void()>> pending;
   int activateCount = 0;
   std::optional<bool> advertiserTracking;
   std::vector<AppEvent> events;
-
-  void CloseFile() {
-    if (file) std::fclose(file);
-    file = nullptr;
-  }
-  ~SocialState() { CloseFile(); }
 };
 
 SocialState& State() {
@@ -61,28 +34,10 @@ SocialState& State() {
   return state;
 }
 
-void FileFailed(SocialState& s, const char* doing) {
-  Debug::LogError("SocialSdk: cannot " + std::string(doing) + " '" + s.path + "' (" + std::strerror(errno) +
-                  "); app events are kept in memory only.");
-  s.fileFailed = true;
-  s.CloseFile();
-}
 
-void Append(SocialState& s, const Json& line) {
-  if (s.path.empty() || s.fileFailed) return;
-  if (!s.file) {
-    std::error_code ec;
-    fs::create_directories(fs::path(s.path).parent_path(), ec);
-    s.file = std::fopen(s.path.c_str(), "a");
-    if (!s.file) return FileFailed(s, "open");
-  }
-  const std::string text = Line(line) + "\n";
-  if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size() || std::fflush(s.file) != 0)
-    FileFailed(s, "write to");
-}
 
 Json ToJson(const AppEventValue& value) {
-  if (const auto* f = std::get_if<float>(&value)) return Widen(*f);
+  if (const auto* f = std::get_if<float>(&value)) return JsonLinesFile::Widen(*f);
   if (const auto* i = std::get_if<int>(&value)) return *i;
   return std::get<std::string>(value);
 }
@@ -91,15 +46,18 @@ Json ToJson(const AppEventValue& value) {
 
 void SocialSdk::Configure(const std::string& dataDir) {
   SocialState& s = State();
-  s.CloseFile();
-  s.fileFailed = false;
-  s.path = dataDir.empty() ? std::string() : (fs::path(dataDir) / "app_events.jsonl").string();
+  s.file.SetPath(dataDir.empty() ? std::string() : (fs::path(dataDir) / "app_events.jsonl").string());
 }
 
 void SocialSdk::Reset() {
   SocialState& s = State();
-  s.CloseFile();
-  s = SocialState{};
+  s.file.SetPath("");
+  s.initialized = false;
+  s.failInit = false;
+  s.pending.clear();
+  s.activateCount = 0;
+  s.advertiserTracking.reset();
+  s.events.clear();
 }
 
 bool SocialSdk::IsInitialized() { return State().initialized; }
@@ -128,10 +86,10 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
   SocialState& s = State();
   Json line;
   line["event"] = name;
-  line["valueToSum"] = valueToSum ? Json(Widen(*valueToSum)) : Json(nullptr);
+  line["valueToSum"] = valueToSum ? Json(JsonLinesFile::Widen(*valueToSum)) : Json(nullptr);
   Json& fields = line["params"] = Json::object();
   for (const auto& [key, value] : params) fields[key] = ToJson(value);
-  Append(s, line);
+  s.file.Append(line);
   s.events.push_back({name, valueToSum, params});
 }
 
