@@ -1,7 +1,68 @@
 #include "game/core/GameComponents.h"
 
+#include "engine/core/Commands.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/core/EntrySceneHandler.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameStarter.h"
+#include "game/reporting/Analytics.h"
+
 namespace game {
 
-void RegisterGameComponents() {}
+void RegisterGameComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<GameManager>();
+  registry.Register<GameStarter>();
+  registry.Register<EntrySceneHandler>();
+  registry.Register<Analytics>();
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The live GameManager, or null with `error` set (a script may call before a stage has loaded).
+GameManager* LiveGameManager(std::string& error) {
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm) error = "there is no GameManager in the loaded scene";
+  return gm;
+}
+
+bool NoArgs(const Json& args, std::string& error) {
+  if (args.is_null() || (args.is_array() && args.empty())) return true;
+  error = "takes no arguments, got " + args.dump();
+  return false;
+}
+
+// A command without arguments that calls `method` on the live GameManager.
+engine::Commands::Fn Call(void (GameManager::*method)()) {
+  return [method](const Json& args, std::string& error) {
+    if (!NoArgs(args, error)) return false;
+    GameManager* gm = LiveGameManager(error);
+    if (!gm) return false;
+    (gm->*method)();
+    return true;
+  };
+}
+
+bool EndGameCommand(const Json& args, std::string& error) {
+  if (!args.is_array() || args.size() != 1 || !args[0].is_boolean()) {
+    error = "takes one boolean argument (success), as \"args\": [true], got " + args.dump();
+    return false;
+  }
+  GameManager* gm = LiveGameManager(error);
+  if (!gm) return false;
+  gm->EndGame(args[0].get<bool>());
+  return true;
+}
+
+}  // namespace
+
+void RegisterGameCommands() {
+  engine::Commands::Register("GameManager.StartGame", Call(&GameManager::StartGame));
+  engine::Commands::Register("GameManager.EndGame", EndGameCommand);
+  engine::Commands::Register("GameManager.NextStage", Call(&GameManager::NextStage));
+  engine::Commands::Register("GameManager.RestartStage", Call(&GameManager::RestartStage));
+}
 
 }  // namespace game

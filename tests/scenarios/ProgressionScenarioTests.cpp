@@ -1,0 +1,209 @@
+// Plays the real content headless: first launch, every stage of the build in order, random stages
+// after the last one, a restart, and a relaunch on the success panel. After each step the settings
+// store and both event files must hold exactly what the player's progress implies.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/Commands.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SdkSystem.h"
+#include "engine/services/SocialSdk.h"
+#include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+using nlohmann::json;
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string AppLine(const std::string& event, int counter) {
+  const std::string level = std::to_string(counter);
+  if (event == "level_started")
+    return R"({"event": "level_started", "valueToSum": null, "params": {"fb_level": ")" + level +
+           R"(", "fb_description": "level started"}})";
+  const bool passed = event == "level_passed";
+  return R"({"event": ")" + event + R"(", "valueToSum": null, "params": {"fb_level": ")" + level +
+         R"(", "fb_description": ")" + (passed ? "level passed" : "level failed") +
+         R"(", "fb_success": )" + (passed ? "1" : "0") + "}}";
+}
+
+std::string ProgressionLine(const std::string& status, int counter) {
+  return R"({"kind": "progression", "status": ")" + status + R"(", "progression01": ")" + std::to_string(counter) +
+         R"("})";
+}
+
+class ProgressionScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pathfall-progression-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dataDir_ = pattern;
+    engine::Debug::SetEchoToStdout(false);
+    engine::Random::InitState(7);
+    engine::RegisterEngineComponents();
+    RegisterGameComponents();
+    RegisterGameCommands();
+    Launch();
+  }
+
+  void TearDown() override {
+    Quit();
+    Prefs::Close();
+    engine::SocialSdk::Reset();
+    engine::AnalyticsSdk::Reset();
+    engine::Debug::SetEchoToStdout(true);
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+
+  // Starts the app as a launch does: stores opened on the data folder, build list read, entry
+  // scene loaded.
+  void Launch() {
+    Prefs::Open(dataDir_.string());
+    engine::SocialSdk::Reset();
+    engine::AnalyticsSdk::Reset();
+    engine::SocialSdk::Configure(dataDir_.string());
+    engine::AnalyticsSdk::Configure(dataDir_.string());
+    engine::Debug::ClearHistory();
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddSystem(&sdk_);
+    std::string error;
+    ASSERT_TRUE(engine_->sceneManager().LoadBuildList(PATHFALL_CONTENT_DIR, error)) << error;
+    sceneCount_ = engine_->sceneManager().sceneCountInBuildSettings();
+    ASSERT_GE(sceneCount_, 3);
+    ASSERT_TRUE(engine_->sceneManager().LoadSceneNow(0)) << engine_->sceneManager().lastError();
+  }
+
+  void Quit() {
+    engine_.reset();
+    Prefs::Close();
+  }
+
+  void Call(const std::string& name, json args = json::array()) {
+    std::string error;
+    ASSERT_TRUE(engine::Commands::Call(name, args, error)) << name << ": " << error;
+  }
+
+  // Runs frames until a stage's level has started; the stage's build index.
+  int PlayUntilLevelStarts() {
+    for (int i = 0; i < 120; ++i) {
+      engine_->Frame(1.0f / 60.0f);
+      EXPECT_FALSE(engine_->sceneManager().contentErrorOccurred()) << engine_->sceneManager().lastError();
+      GameManager* gm = GameManager::instance.Get();
+      if (gm && gm->isLevelActive && !engine_->sceneManager().hasPendingLoad())
+        return engine_->sceneManager().GetActiveScene().buildIndex();
+    }
+    ADD_FAILURE() << "no level started within 120 frames";
+    return -1;
+  }
+
+  // The settings store and both event files against what the player has done so far.
+  void ExpectStored(int counter, int lastPlayed, bool random) {
+    EXPECT_EQ(Prefs::GetInt("k_cumulativeStages", -1), counter);
+    EXPECT_EQ(Prefs::GetInt("k_lastPlayedStage", -1), lastPlayed);
+    if (random) {
+      EXPECT_EQ(Prefs::GetInt("k_randomizeStages", -1), 1);
+    } else {
+      EXPECT_FALSE(Prefs::HasKey("k_randomizeStages") && Prefs::GetInt("k_randomizeStages", 0) != 0);
+    }
+    EXPECT_EQ(ReadLines(dataDir_ / "app_events.jsonl"), appLines_);
+    EXPECT_EQ(ReadLines(dataDir_ / "analytics_events.jsonl"), analyticsLines_);
+  }
+
+  void Started(int counter) {
+    appLines_.push_back(AppLine("level_started", counter));
+    analyticsLines_.push_back(ProgressionLine("Start", counter));
+  }
+  void Passed(int counter) {
+    appLines_.push_back(AppLine("level_passed", counter));
+    analyticsLines_.push_back(ProgressionLine("Complete", counter));
+  }
+  void Failed(int counter) {
+    appLines_.push_back(AppLine("level_failed", counter));
+    analyticsLines_.push_back(ProgressionLine("Fail", counter));
+  }
+
+  fs::path dataDir_;
+  engine::SdkSystem sdk_;
+  std::unique_ptr<engine::Engine> engine_;
+  int sceneCount_ = 0;
+  std::vector<std::string> appLines_, analyticsLines_;
+};
+
+TEST_F(ProgressionScenario, FirstLaunchThroughEveryStageThenRandomStagesARestartAndARelaunch) {
+  // First launch: stage 1 with counter 1.
+  ASSERT_EQ(PlayUntilLevelStarts(), 1);
+  EXPECT_TRUE(engine::Debug::HistoryContains("(Analytics) Begin SDK init."));
+  EXPECT_TRUE(engine::Debug::HistoryContains("(Analytics) Begin game."));
+  EXPECT_TRUE(engine::Debug::HistoryContains("(Analytics) LevelStarted: 1"));
+  Started(1);
+  ExpectStored(1, 1, false);
+
+  // Every stage in build order.
+  int counter = 1;
+  for (int stage = 1; stage < sceneCount_ - 1; ++stage) {
+    SCOPED_TRACE("passing build index " + std::to_string(stage));
+    Call("GameManager.EndGame", json::array({true}));
+    Call("GameManager.NextStage");
+    Passed(counter);
+    ++counter;
+    ASSERT_EQ(PlayUntilLevelStarts(), stage + 1);
+    Started(counter);
+    ExpectStored(counter, stage + 1, false);
+  }
+
+  // Passing the last scene turns random order on; it stays on.
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE("random pass " + std::to_string(pass));
+    Call("GameManager.EndGame", json::array({true}));
+    Call("GameManager.NextStage");
+    Passed(counter);
+    ++counter;
+    const int stage = PlayUntilLevelStarts();
+    EXPECT_GE(stage, 2);
+    EXPECT_LT(stage, sceneCount_);
+    Started(counter);
+    ExpectStored(counter, stage, true);
+  }
+
+  // A lost stage restarted: reported with the same counter, same stage, nothing stored changes.
+  const int stage = engine_->sceneManager().GetActiveScene().buildIndex();
+  Call("GameManager.EndGame", json::array({false}));
+  Call("GameManager.RestartStage");
+  Failed(counter);
+  ASSERT_EQ(PlayUntilLevelStarts(), stage);
+  Started(counter);
+  ExpectStored(counter, stage, true);
+
+  // Won, then the app is closed on the success panel: the next launch opens the same stage with
+  // the same counter, and the event files keep growing.
+  Call("GameManager.EndGame", json::array({true}));
+  Quit();
+  Launch();
+  ASSERT_EQ(PlayUntilLevelStarts(), stage);
+  Started(counter);
+  ExpectStored(counter, stage, true);
+  EXPECT_TRUE(engine::Debug::HistoryContains("(Analytics) LevelStarted: " + std::to_string(counter)));
+}
+
+}  // namespace
+}  // namespace game
