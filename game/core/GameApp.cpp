@@ -60,7 +60,7 @@ bool GameApp::Start(std::string& error) {
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
   if (!sm.LoadSceneNow(0)) {
-    error = sm.lastError();
+    error.clear();  // the scene manager has logged it
     return false;
   }
   return true;
@@ -102,7 +102,7 @@ bool GameApp::Step(std::string& error) {
   engine_->Frame(options_.frameTime);
   ++frame_;
   if (engine_->sceneManager().contentErrorOccurred()) {
-    error = engine_->sceneManager().lastError();
+    error.clear();  // the scene manager has logged it
     return false;
   }
   if (options_.dumpAt == frame_) WriteDump();
@@ -118,13 +118,13 @@ void GameApp::WriteDump() {
 int GameApp::Run() {
   std::string error;
   if (!Start(error)) {
-    Debug::LogError(error);
+    if (!error.empty()) Debug::LogError(error);
     return 1;
   }
   const int frames = plannedFrames();
   while (frame_ < frames && !Application::quitRequested) {
     if (!Step(error)) {
-      Debug::LogError(error);
+      if (!error.empty()) Debug::LogError(error);
       WriteDump();
       return 1;
     }
