@@ -55,15 +55,31 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
-  Transform* p = transform_->parent();
-  bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
-    Engine& engine = Engine::Get();
-    if (!engine.activationSuspended()) {
+  // The whole subtree's flags change first and the steps run after, parents first: a parent's
+  // creation step finds its children already active, as it does when a scene loads. A shared list
+  // (no allocation once grown); a step that changes activity again appends past `base`.
+  static std::vector<std::pair<GameObject*, bool>> changed;
+  const size_t base = changed.size();
+  auto refresh = [](auto& self, GameObject* go) -> void {
+    Transform* p = go->transform_->parent();
+    bool now = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    if (now != go->activeInHierarchy_) {
+      go->activeInHierarchy_ = now;
+      changed.emplace_back(go, now);
+    }
+    for (size_t i = 0; i < go->transform_->children().size(); ++i)
+      self(self, go->transform_->children()[i]->gameObject());
+  };
+  refresh(refresh, this);
+  const size_t end = changed.size();
+  Engine& engine = Engine::Get();
+  if (!engine.activationSuspended()) {
+    for (size_t k = base; k < end; ++k) {
+      auto [go, now] = changed[k];
+      if (go->activeInHierarchy_ != now) continue;  // an earlier step switched it back
       // Index loop: a step may add components to this object.
-      for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
+      for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (now) {
           engine.ActivateComponent(c);
         } else {
@@ -72,8 +88,7 @@ void GameObject::RefreshActiveInHierarchy() {
       }
     }
   }
-  for (size_t i = 0; i < transform_->children().size(); ++i)
-    transform_->children()[i]->gameObject()->RefreshActiveInHierarchy();
+  changed.resize(base);
 }
 
 namespace {

@@ -60,13 +60,15 @@ Vector3 Quaternion::eulerAngles() const {
   Quaternion q = normalized();
   float m12 = 2.0f * (q.y * q.z - q.w * q.x);
   float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
+  float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+  float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  // cos(x) = |(m10, m11)|; atan2(sin, cos) stays accurate near ±90° where asin does not.
+  float cx = Mathf::Sqrt(m10 * m10 + m11 * m11);
   float ex, ey, ez;
-  if (Mathf::Abs(sx) < 0.99999f) {
-    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  if (cx > 1e-4f) {
     float m02 = 2.0f * (q.x * q.z + q.w * q.y);
     float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    ex = std::asin(sx);
+    ex = std::atan2(sx, cx);
     ey = std::atan2(m02, m22);
     ez = std::atan2(m10, m11);
   } else {

@@ -1,0 +1,100 @@
+#pragma once
+// Finger tracking and the pointer. The platform layer (SDL touch and mouse events), headless runs
+// and tests all feed fingers through the same queue (`Inject...`); the engine applies the queue
+// once a frame at the input step, so every reader in a frame sees the same fingers.
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+/// The screen (or window drawable) size in pixels. Headless runs set a fixed size.
+struct Screen {
+  static inline int width = 1080;   ///< pixels
+  static inline int height = 1920;  ///< pixels
+  static void SetSize(int w, int h) {
+    width = w;
+    height = h;
+  }
+};
+
+enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+/// One finger's touch as of this frame's input step.
+struct Touch {
+  int fingerId = -1;
+  Vector2 position;       ///< pixels, origin bottom-left, y up
+  Vector2 startPosition;  ///< pixels, where the finger went down
+  Vector2 deltaPosition;  ///< pixels moved since the previous input step
+  TouchPhase phase = TouchPhase::Began;
+  /// The finger lifted (or was cancelled) in this frame; it leaves the list at the next step.
+  bool ended() const { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+  bool began() const { return phase == TouchPhase::Began; }
+};
+
+class Input {
+ public:
+  /// The finger the mouse's left button drives on a desktop.
+  static constexpr int kMouseFingerId = 0;
+
+  // ---- finger tracking (as of the last input step) ----
+  /// Fingers down this frame, plus those that lifted this frame.
+  static int touchCount() { return static_cast<int>(Touches().size()); }
+  /// The touch at `index` in platform order (the order the fingers went down).
+  static const Touch& GetTouch(int index);
+  static const std::vector<Touch>& touches() { return Touches(); }
+  /// The touch of a finger, or null when that finger is not in the list.
+  static const Touch* FindTouch(int fingerId);
+
+  // ---- the pointer ----
+  /// Pixels, origin bottom-left, z = 0: the mouse, or the finger that moved last.
+  static Vector3 mousePosition() { return Vector3(MouseState().position); }
+  /// Button 0 is held while any finger (the mouse's left button included) is down; 1 and 2 are
+  /// the mouse's right and middle buttons.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);  ///< went down at this frame's input step
+  static bool GetMouseButtonUp(int button);    ///< went up at this frame's input step
+
+  // ---- injection: applied, in order, at the next input step ----
+  static void InjectFingerDown(int fingerId, Vector2 px);
+  static void InjectFingerMove(int fingerId, Vector2 px);
+  /// Lifts the finger where it is.
+  static void InjectFingerUp(int fingerId);
+  /// Moves the finger to `px`, then lifts it.
+  static void InjectFingerUp(int fingerId, Vector2 px);
+  static void InjectFingerCancel(int fingerId);
+  static void InjectMouseMove(Vector2 px);
+  /// Button 0 also drives the mouse finger (kMouseFingerId) at the current mouse position.
+  static void InjectMouseButton(int button, bool down);
+  /// Cancels every finger that is down (the window lost focus, the app went to the background).
+  static void CancelAllFingers();
+
+  /// The input step: drops the fingers that ended at the previous step, then applies the queue.
+  /// A finger changes phase at most once per step (a tap that goes down and up between two
+  /// frames shows as Began, then Ended a frame later).
+  static void Update();
+  /// Forgets every finger, the pointer and the queue (a new run, tests).
+  static void Reset();
+  static int queuedEventCount();
+
+ private:
+  struct PointerState {
+    Vector2 position;
+    bool buttons[3] = {false, false, false};
+    bool down[3] = {false, false, false};
+    bool up[3] = {false, false, false};
+  };
+  static std::vector<Touch>& Touches();
+  static PointerState& MouseState();
+};
+
+/// Runs the input step (step 4 of the frame). Add it before the UI's event system, which reads
+/// the fingers in the same step.
+class InputSystem final : public EngineSystem {
+ public:
+  void OnInput() override { Input::Update(); }
+};
+
+}  // namespace engine

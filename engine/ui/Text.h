@@ -1,0 +1,54 @@
+#pragma once
+// A text label: one or more lines ('\n') in a TrueType font, aligned in its rectangle. The layout
+// is kept until the text, its size on screen or its rectangle change.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class UiFont;
+
+enum class TextAnchor : int {
+  UpperLeft = 0, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text final : public Graphic {
+  PF_COMPONENT(Text)
+
+ public:
+  std::string text;
+  std::string font;          ///< "" is DejaVu Sans
+  int fontSize = 48;         ///< em size in reference pixels
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float lineSpacing = 1.0f;  ///< multiplies the font's line height
+
+  Text() { raycastTarget = false; }  // labels let touches through to what they label
+  void Fields(FieldVisitor& v) override;
+  bool Validate(std::string& error) override;
+  void Populate(UiDrawList& list, const UiSpace& space, float alpha) override;
+
+  /// Width and height of the laid-out text in reference pixels, at the current screen size.
+  Vector2 GetPreferredSize();
+
+ private:
+  struct GlyphQuad {
+    UiRect rect;  // screen px, relative to the rectangle's top-left corner (y up)
+    float u0, v0, u1, v1;
+  };
+  // Lays the text out at `pixelSize` for a rectangle of `w`×`h` screen px, unless unchanged.
+  bool Layout(int pixelSize, float w, float h);
+
+  std::vector<GlyphQuad> quads_;
+  std::string laidText_, laidFont_;
+  int laidPixelSize_ = -1;
+  float laidW_ = -1, laidH_ = -1, laidSpacing_ = 0;
+  TextAnchor laidAlignment_ = TextAnchor::MiddleCenter;
+  Vector2 laidSize_;  // screen px
+  const UiTexture* atlasTexture_ = nullptr;
+};
+
+}  // namespace engine

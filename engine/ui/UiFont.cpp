@@ -1,0 +1,139 @@
+#include "engine/ui/UiFont.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Mathf.h"
+#include "engine/scene/SceneManager.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace engine {
+namespace {
+
+// Atlas ranges: printable ASCII, then printable Latin-1.
+constexpr int kAsciiFirst = 32, kAsciiCount = 95;
+constexpr int kLatinFirst = 160, kLatinCount = 96;
+
+std::string ContentDir() {
+  if (Engine::Exists() && !Engine::Get().sceneManager().contentDir().empty())
+    return Engine::Get().sceneManager().contentDir();
+  return "content";
+}
+
+std::map<std::string, std::unique_ptr<UiFont>>& Fonts() {
+  static std::map<std::string, std::unique_ptr<UiFont>> fonts;
+  return fonts;
+}
+
+}  // namespace
+
+struct UiFont::Info {
+  stbtt_fontinfo font;
+};
+
+UiFont::~UiFont() = default;
+
+UiFont* UiFont::Get(const std::string& requested) {
+  const std::string name = requested.empty() ? "DejaVuSans" : requested;
+  auto& fonts = Fonts();
+  if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
+  std::unique_ptr<UiFont> font(new UiFont());
+  const std::string candidates[] = {"/usr/share/fonts/truetype/dejavu/" + name + ".ttf",
+                                    ContentDir() + "/fonts/" + name + ".ttf"};
+  bool loaded = false;
+  for (const std::string& path : candidates)
+    if (font->Load(path)) {
+      loaded = true;
+      break;
+    }
+  if (!loaded) {
+    Debug::LogError("UI font \"" + name + "\": no readable font file at " + candidates[0] + " or " + candidates[1]);
+    font.reset();
+  }
+  UiFont* result = font.get();
+  fonts[name] = std::move(font);
+  return result;
+}
+
+bool UiFont::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  info_ = std::make_unique<Info>();
+  if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
+    info_.reset();
+    data_.clear();
+    return false;
+  }
+  return true;
+}
+
+int UiFont::GlyphIndex(uint32_t c) {
+  if (c >= kAsciiFirst && c < kAsciiFirst + kAsciiCount) return static_cast<int>(c) - kAsciiFirst;
+  if (c >= kLatinFirst && c < kLatinFirst + kLatinCount) return kAsciiCount + static_cast<int>(c) - kLatinFirst;
+  return '?' - kAsciiFirst;
+}
+
+float UiFont::Kerning(uint32_t a, uint32_t b, int pixelSize) const {
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
+  return scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b)));
+}
+
+const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {
+  pixelSize = Mathf::Clamp(pixelSize, 1, 512);
+  if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second.get();
+  auto atlas = std::make_unique<Atlas>();
+  atlas->pixelSize = pixelSize;
+  std::vector<stbtt_packedchar> packed(kAsciiCount + kLatinCount);
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
+  ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
+  ranges[0].num_chars = kAsciiCount;
+  ranges[0].chardata_for_range = packed.data();
+  ranges[1] = ranges[0];
+  ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
+  ranges[1].num_chars = kLatinCount;
+  ranges[1].chardata_for_range = packed.data() + kAsciiCount;
+
+  // Grow the atlas until every glyph fits.
+  std::vector<unsigned char> alpha;
+  int side = 128;
+  for (;; side *= 2) {
+    alpha.assign(static_cast<size_t>(side) * side, 0);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
+    const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, ranges, 2);
+    stbtt_PackEnd(&ctx);
+    if (ok || side >= 4096) break;
+  }
+
+  UiTexture& tex = atlas->texture;
+  tex.width = tex.height = side;
+  tex.rgba.assign(static_cast<size_t>(side) * side * 4, 255);
+  for (size_t i = 0; i < alpha.size(); ++i) tex.rgba[i * 4 + 3] = alpha[i];
+
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
+  int ascent, descent, gap;
+  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+  atlas->ascent = static_cast<float>(ascent) * scale;
+  atlas->descent = static_cast<float>(descent) * scale;
+  atlas->lineGap = static_cast<float>(gap) * scale;
+
+  atlas->glyphs.resize(packed.size());
+  for (size_t i = 0; i < packed.size(); ++i) {
+    float x = 0, y = 0;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(packed.data(), side, side, static_cast<int>(i), &x, &y, &q, 0);
+    atlas->glyphs[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
+  }
+  const Atlas* result = atlas.get();
+  atlases_[pixelSize] = std::move(atlas);
+  return result;
+}
+
+}  // namespace engine

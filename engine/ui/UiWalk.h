@@ -1,0 +1,50 @@
+#pragma once
+// The UI in draw order: root canvases by sorting order (then the order they were enabled), each
+// tree depth-first in hierarchy order, parents before children. Drawing and touch hits both walk
+// it, so the element drawn last is the one a touch finds first.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class UiWalk {
+ public:
+  /// Calls visit(Graphic&, const UiSpace&, const UiGroupState&) for every enabled graphic on an
+  /// active object, in draw order.
+  template <class F>
+  static void ForEach(F&& visit) {
+    for (Canvas* canvas : SortedRootCanvases()) {
+      GameObject* go = canvas->gameObject();
+      VisitObject(go, canvas->RootSpace(), UiGroupState{}, visit, true);
+    }
+  }
+
+  /// The active root canvases in draw order (a list reused from frame to frame).
+  static const std::vector<Canvas*>& SortedRootCanvases();
+
+ private:
+  template <class F>
+  static void VisitObject(GameObject* go, const UiSpace& parentSpace, UiGroupState groups, F& visit, bool isRoot) {
+    if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
+    UiSpace space = parentSpace;
+    // One pass over the components: layout and group first, then the graphics in order.
+    for (const auto& c : go->components()) {
+      if (c->IsDestroyPending()) continue;
+      if (!isRoot)
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) space = RectTransform::ChildSpace(parentSpace, *rt);
+      if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) groups = groups.Enter(group);
+    }
+    for (const auto& c : go->components()) {
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (g && g->enabled() && !g->IsDestroyPending()) visit(*g, static_cast<const UiSpace&>(space), groups);
+    }
+    const auto& children = go->transform()->children();
+    for (size_t i = 0; i < children.size(); ++i) VisitObject(children[i]->gameObject(), space, groups, visit, false);
+  }
+};
+
+}  // namespace engine
