@@ -6,6 +6,15 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameStarter.h"
 #include "game/reporting/Analytics.h"
+#include "game/input/InputComponents.h"
+#include "game/drawing/DrawingComponents.h"
+#include "game/vehicle/VehicleComponents.h"
+#include "game/obstacles/ObstacleComponents.h"
+#include "game/ui/UiComponents.h"
+#include "game/toolkit/ToolkitComponents.h"
+#include "game/camera/CameraComponents.h"
+#include "game/devtools/DevtoolsComponents.h"
+#include "game/core/FlowComponents.h"
 
 namespace game {
 
@@ -15,6 +24,15 @@ void RegisterGameComponents() {
   registry.Register<GameStarter>();
   registry.Register<EntrySceneHandler>();
   registry.Register<Analytics>();
+  RegisterInputComponents();
+  RegisterDrawingComponents();
+  RegisterVehicleComponents();
+  RegisterObstacleComponents();
+  RegisterUiComponents();
+  RegisterToolkitComponents();
+  RegisterCameraComponents();
+  RegisterDevtoolsComponents();
+  RegisterFlowComponents();
 }
 
 namespace {
