@@ -263,7 +263,11 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
   if (!j["prefab"].is_string()) Fail(file, path + "/prefab", "wrong value type: expected a file name");
   if (++ctx.depth > 16) Fail(file, path + "/prefab", "prefabs nest too deep (a prefab contains itself?)");
   std::string prefabFile = j["prefab"].get<std::string>();
-  ctx.prefabDocs.push_back(std::make_unique<json>(ReadJsonFile(ctx.contentDir, prefabFile)));
+  try {
+    ctx.prefabDocs.push_back(std::make_unique<json>(ReadJsonFile(ctx.contentDir, prefabFile)));
+  } catch (const LoadError& e) {
+    Fail(file, path + "/prefab", e.message);  // name the instance as well as the unreadable file
+  }
   const json& doc = *ctx.prefabDocs.back();
   if (!doc.is_object()) Fail(prefabFile, "", "a prefab file is one object");
   GameObject* root = BuildObject(ctx, doc, prefabFile, "", parent, nullptr);
@@ -370,15 +374,13 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
     ApplyFields(ctx);
   } catch (const LoadError& e) {
     error = e.message;
-    for (GameObject* r : builtRoots) engine.DestroyImmediate(r);
-    // Objects of a root that failed half-way are roots of their own in the scene list.
-    std::vector<GameObject*> leftovers;
+    // Objects of a root that failed half-way are roots of their own in the scene list. Gather
+    // them while every created object is still alive: destroying a root frees its subtree.
+    std::vector<GameObject*> doomed = builtRoots;
     for (GameObject* go : ctx.created)
-      if (go && !go->transform()->parent()) leftovers.push_back(go);
-    for (GameObject* go : leftovers) {
-      bool alreadyGone = std::find(builtRoots.begin(), builtRoots.end(), go) != builtRoots.end();
-      if (!alreadyGone) engine.DestroyImmediate(go);
-    }
+      if (go && !go->transform()->parent() && std::find(doomed.begin(), doomed.end(), go) == doomed.end())
+        doomed.push_back(go);
+    for (GameObject* go : doomed) engine.DestroyImmediate(go);
     engine.ResumeActivation();
     return false;
   }

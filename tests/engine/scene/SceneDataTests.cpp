@@ -1,0 +1,168 @@
+// Scenes and prefabs as data: loading with references and overrides, refusing bad files with a
+// message that points at the fault, cloning with remapped references, and the state dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/StateDump.h"
+
+namespace engine {
+namespace {
+
+class Tuned : public Component {
+  PF_COMPONENT(Tuned)
+ public:
+  float speed = 1;
+  int count = 0;
+  bool flag = false;
+  std::string label;
+  Vector3 offset;
+  Color tint = Color::white();
+  Ref<Transform> target;
+  Ref<Tuned> partner;
+  std::vector<float> weights;
+  void Fields(FieldVisitor& v) override {
+    v("speed", speed);
+    v("count", count);
+    v("flag", flag);
+    v("label", label);
+    v("offset", offset);
+    v("tint", tint);
+    v("target", target);
+    v("partner", partner);
+    v("weights", weights);
+  }
+};
+
+class SceneData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ComponentRegistry::Get().Register<Tuned>();
+    dir_ = std::filesystem::temp_directory_path() / ("pathfall-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "prefabs");
+    Write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "Tuned", "speed": 2, "target": "Wheel"}],
+      "children": [{"name": "Wheel", "position": [0, 0.5, 1],
+                    "components": [{"type": "Tuned", "partner": ""}]}]})");
+  }
+  void TearDown() override {
+    SceneLoader::ClearPrefabAssets();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+  bool Load(const std::string& text, std::string& error) {
+    return SceneLoader::LoadSceneFromText(dir_.string(), "scenes/Test.json", text,
+                                          engine_.sceneManager().GetActiveScene(), error);
+  }
+
+  Engine engine_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(SceneData, LoadsFieldsReferencesAndPrefabOverrides) {
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [
+      {"name": "Boss", "layer": 5, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Tuned", "speed": 4.5, "count": 3, "flag": true, "label": "hi",
+                       "offset": [1, 0, -1], "tint": "#FF000080", "target": "Cart/Wheel",
+                       "weights": [0.5, 1.5]}]},
+      {"prefab": "prefabs/Cart.json", "name": "Cart", "position": [10, 0, 0],
+       "overrides": [{"path": "Wheel", "type": "Tuned", "count": 7}]}]})",
+                   error))
+      << error;
+  GameObject* boss = GameObject::Find("Boss");
+  ASSERT_NE(boss, nullptr);
+  Tuned* t = boss->GetComponent<Tuned>();
+  EXPECT_EQ(boss->layer, 5);
+  EXPECT_FLOAT_EQ(t->speed, 4.5f);
+  EXPECT_EQ(t->count, 3);
+  EXPECT_TRUE(t->flag);
+  EXPECT_EQ(t->label, "hi");
+  EXPECT_NEAR(t->tint.a, 128 / 255.0f, 1e-3f);
+  EXPECT_EQ(t->weights, (std::vector<float>{0.5f, 1.5f}));
+
+  GameObject* cart = GameObject::Find("Cart");
+  ASSERT_NE(cart, nullptr);
+  Transform* wheel = cart->transform()->Find("Wheel");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(t->target.Get(), wheel);
+  EXPECT_FLOAT_EQ(cart->GetComponent<Tuned>()->speed, 2);        // from the prefab
+  EXPECT_EQ(cart->GetComponent<Tuned>()->target.Get(), wheel);   // prefab-relative reference
+  EXPECT_EQ(wheel->gameObject()->GetComponent<Tuned>()->count, 7);  // the override
+  EXPECT_EQ(wheel->gameObject()->GetComponent<Tuned>()->partner.Get(), cart->GetComponent<Tuned>());
+  EXPECT_NEAR(wheel->position().x, 10, 1e-5f);
+}
+
+TEST_F(SceneData, BadFilesAreRefusedWithFileJsonPathAndFault) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* mustMention;
+  };
+  const Case cases[] = {
+      {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Nope"},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "sped": 1}]}]})", "sped"},
+      {"wrong value type", R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "speed": "fast"}]}]})",
+       "speed"},
+      {"missing reference", R"({"objects": [{"name": "A", "components": [{"type": "Tuned", "target": "Ghost"}]}]})",
+       "Ghost"},
+      {"missing prefab", R"({"objects": [{"prefab": "prefabs/None.json"}]})", "None.json"},
+      {"not JSON", R"({"objects": [)", "Test.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(Load(c.text, error));
+    EXPECT_NE(error.find("Test.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+    EXPECT_EQ(GameObject::Find("A"), nullptr) << "a refused scene creates nothing";
+  }
+  std::string error;
+  Load(R"({"objects": [{"name": "A", "components": [{"type": "Tuned"}, {"type": "Tuned", "count": "x"}]}]})", error);
+  EXPECT_NE(error.find("/objects/0/components/1"), std::string::npos) << error;
+}
+
+TEST_F(SceneData, InstantiateClonesAndRemapsInternalReferences) {
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Outside", "components": [{"type": "Tuned"}]},
+      {"prefab": "prefabs/Cart.json", "name": "Cart",
+       "overrides": [{"path": "", "type": "Tuned", "partner": "Outside"}]}]})",
+                   error))
+      << error;
+  GameObject* cart = GameObject::Find("Cart");
+  GameObject* outside = GameObject::Find("Outside");
+
+  GameObject* clone = Instantiate(cart, Vector3{0, 5, 0}, Quaternion::identity());
+  ASSERT_NE(clone, cart);
+  Transform* cloneWheel = clone->transform()->Find("Wheel");
+  ASSERT_NE(cloneWheel, nullptr);
+  Tuned* ct = clone->GetComponent<Tuned>();
+  EXPECT_EQ(ct->target.Get(), cloneWheel) << "inside the clone: points at the clone";
+  EXPECT_EQ(ct->partner.Get(), outside->GetComponent<Tuned>()) << "outside: left as it was";
+  EXPECT_EQ(cloneWheel->gameObject()->GetComponent<Tuned>()->partner.Get(), ct);
+  EXPECT_NEAR(cloneWheel->position().y, 5.5f, 1e-5f);
+}
+
+TEST_F(SceneData, StateDumpListsObjectsWithDeclaredFields) {
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Boss", "active": false, "layer": 3,
+       "components": [{"type": "Tuned", "count": 9, "target": "Boss/Child"}],
+       "children": [{"name": "Child"}]}]})",
+                   error))
+      << error;
+  std::string dump = DumpState().dump();
+  for (const char* needle : {"\"Boss\"", "\"Boss/Child\"", "\"Tuned\"", "\"count\":9", "\"layer\":3"})
+    EXPECT_NE(dump.find(needle), std::string::npos) << needle << " in " << dump;
+}
+
+}  // namespace
+}  // namespace engine
