@@ -36,7 +36,10 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* Usage() {
   return "usage: pathfall [--headless] [--data-dir DIR] [--content DIR] [--frames N] [--frame-time SECONDS]\n"
          "                [--screen WxH] [--seed N] [--script FILE] [--dump FILE] [--dump-at FRAME] [--log FILE]\n"
+         "                [--record FILE | --replay FILE]\n"
+         "                [--window WxH] [--fullscreen] [--screenshot FILE.png [--at-frame N]] [--gizmos]\n"
          "       pathfall prefs [--data-dir DIR]     # one line per key, sorted: KEY<TAB>int|float<TAB>VALUE\n"
+         "       pathfall verify [--content DIR]     # plays every stage's solution; exit 1 unless all are won\n"
          "       pathfall --help\n";
 }
 
@@ -52,6 +55,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   int i = 1;
   if (argc > 1 && std::strcmp(argv[1], "prefs") == 0) {
     out.mode = Mode::Prefs;
+    i = 2;
+  } else if (argc > 1 && std::strcmp(argv[1], "verify") == 0) {
+    out.mode = Mode::Verify;
     i = 2;
   }
   for (; i < argc; ++i) {
@@ -73,6 +79,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       continue;
     } else if (out.mode == Mode::Prefs) {
       error = "unknown option for prefs: " + flag;
+      return false;
+    } else if (out.mode == Mode::Verify && flag != "--content") {
+      error = "unknown option for verify: " + flag;
       return false;
     } else if (flag == "--headless") {
       g.headless = true;
@@ -123,10 +132,38 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       g.dumpAt = static_cast<int>(n);
     } else if (flag == "--log") {
       if (!value(g.logFile)) return false;
+    } else if (flag == "--window") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, g.windowWidth, g.windowHeight)) {
+        error = "--window needs WIDTHxHEIGHT, not \"" + v + "\"";
+        return false;
+      }
+    } else if (flag == "--fullscreen") {
+      g.fullscreen = true;
+    } else if (flag == "--screenshot") {
+      if (!value(g.screenshotFile)) return false;
+    } else if (flag == "--at-frame") {
+      long long n;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 100000000, n)) {
+        error = "--at-frame needs a frame number from 1, not \"" + v + "\"";
+        return false;
+      }
+      g.screenshotFrame = static_cast<int>(n);
+    } else if (flag == "--gizmos") {
+      g.gizmos = true;
+    } else if (flag == "--record") {
+      if (!value(out.recordFile)) return false;
+    } else if (flag == "--replay") {
+      if (!value(out.replayFile)) return false;
     } else {
       error = "unknown option: " + flag;
       return false;
     }
+  }
+  if (!out.replayFile.empty() && (!g.scriptFile.empty() || !out.recordFile.empty())) {
+    error = "--replay plays a recording by itself: it takes no --script or --record";
+    return false;
   }
   return true;
 }

@@ -5,11 +5,13 @@
 
 namespace app {
 
-enum class Mode { Play, Prefs, Help };
+enum class Mode { Play, Prefs, Verify, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
   game::GameOptions game;
+  std::string recordFile;  ///< --record: write what was played as a replay
+  std::string replayFile;  ///< --replay: play a recorded replay back
 };
 
 /// The usage text printed by --help and on a bad command line.

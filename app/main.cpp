@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/Options.h"
+#include "app/Replay.h"
+#include "app/Verify.h"
 #include "engine/prefs/Prefs.h"
 
 #ifndef PATHFALL_CONTENT_DIR
@@ -40,10 +42,14 @@ int main(int argc, char** argv) {
       return 0;
     case app::Mode::Prefs:
       return ListPrefs(cl.game.dataDir);
+    case app::Mode::Verify:
+      return app::RunVerify(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir);
     case app::Mode::Play:
       break;
   }
   if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
+  if (!cl.replayFile.empty()) return app::RunReplay(cl);
+  if (!cl.recordFile.empty()) return app::RunRecorded(cl);
   game::GameApp gameApp(cl.game);
   return gameApp.Run();
 }

@@ -102,6 +102,7 @@ void Input::Reset() {
   q.deferred.clear();
   Touches().clear();
   MouseState() = PointerState{};
+  ResetKeys();
 }
 
 namespace {
@@ -197,6 +198,7 @@ void Input::Update() {
     mouse.down[b] = mouse.buttons[b] && !wasPressed[b];
     mouse.up[b] = !mouse.buttons[b] && wasPressed[b];
   }
+  UpdateKeys();
 }
 
 }  // namespace engine

@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Screen.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
-
-/// The screen (or window drawable) size in pixels. Headless runs set a fixed size.
-struct Screen {
-  static inline int width = 1080;   ///< pixels
-  static inline int height = 1920;  ///< pixels
-  static void SetSize(int w, int h) {
-    width = w;
-    height = h;
-  }
-};
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
@@ -38,6 +30,10 @@ class Input {
  public:
   /// The finger the mouse's left button drives on a desktop.
   static constexpr int kMouseFingerId = 0;
+  /// The finger of an input script's touch events, and the first of its taps' fingers (each tap
+  /// has its own). The platform numbers real fingers from 1 and stays far below these.
+  static constexpr int kScriptFingerId = 1 << 24;
+  static constexpr int kScriptTapFingerId = kScriptFingerId + 1;
 
   // ---- finger tracking (as of the last input step) ----
   /// Fingers down this frame, plus those that lifted this frame.
@@ -57,7 +53,14 @@ class Input {
   static bool GetMouseButtonDown(int button);  ///< went down at this frame's input step
   static bool GetMouseButtonUp(int button);    ///< went up at this frame's input step
 
+  // ---- the keyboard (as of the last input step) ----
+  static bool GetKey(KeyCode key);      ///< held
+  static bool GetKeyDown(KeyCode key);  ///< went down at this frame's input step
+  static bool GetKeyUp(KeyCode key);    ///< went up at this frame's input step
+
   // ---- injection: applied, in order, at the next input step ----
+  /// A key going down or up (key repeats are not events).
+  static void InjectKey(KeyCode key, bool down);
   static void InjectFingerDown(int fingerId, Vector2 px);
   static void InjectFingerMove(int fingerId, Vector2 px);
   /// Lifts the finger where it is.
@@ -87,6 +90,8 @@ class Input {
     bool up[3] = {false, false, false};
   };
   static std::vector<Touch>& Touches();
+  static void UpdateKeys();
+  static void ResetKeys();
   static PointerState& MouseState();
 };
 

@@ -1,7 +1,20 @@
 #include "engine/render/RenderModule.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
+
 namespace engine {
 
-void RegisterRenderComponents() {}
+// Scene files name meshes and materials through the MeshFilter and MeshRenderer fields; their
+// format is written at the top of engine/render/MeshRenderer.h.
+void RegisterRenderComponents() {
+  ComponentRegistry& r = ComponentRegistry::Get();
+  r.Register<Camera>();
+  r.Register<Light>();
+  r.Register<MeshFilter>();
+  r.Register<MeshRenderer>();
+}
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/animation/AnimationModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -9,6 +10,7 @@ void RegisterEngineComponents() {
   RegisterPhysicsComponents();
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterAnimationComponents();
 }
 
 }  // namespace engine

@@ -1,6 +1,12 @@
 #pragma once
 // Tween shortcuts for transforms. Each tween is tied to the transform (it stops when the object is
-// destroyed) and takes over from a running tween of the same property.
+// destroyed) and takes over from a running tween of the same property. Local positions of UI
+// elements are their RectTransform's (see RectTransform::localPosition). With no TweenSystem the
+// shortcuts return an inactive handle and do nothing.
+//
+// Spins: RotateMode::Fast always takes the shortest way, so a relative (0, 360, 0) is no turn at
+// all; a full turn is TweenLocalRotate(t, {0, 360, 0}, d, RotateMode::LocalAxisAdd) (about the
+// object's own y axis) or RotateMode::FastBeyond360 with SetRelative() (Euler angles as numbers).
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 

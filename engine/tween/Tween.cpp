@@ -2,14 +2,11 @@
 
 #include <cassert>
 
+#include "engine/core/Debug.h"
+
 namespace engine {
 namespace {
 TweenSystem* g_system = nullptr;
-
-TweenSystem& System() {
-  assert(g_system && "No TweenSystem: create one and add it to the Engine before starting tweens");
-  return *g_system;
-}
 }  // namespace
 
 // ---- the punch curve ----
@@ -130,6 +127,15 @@ TweenSystem::~TweenSystem() {
 }
 
 TweenSystem* TweenSystem::current() { return g_system; }
+
+TweenSystem* TweenSystem::Require() {
+  static bool reported = false;
+  if (!g_system && !reported) {
+    reported = true;
+    Debug::LogError("Tweens need a TweenSystem added to the Engine; this tween and later ones do nothing");
+  }
+  return g_system;
+}
 
 TweenSystem::Data* TweenSystem::Resolve(const Tween& t) {
   if (t.generation_ == 0 || t.index_ >= tweens_.size()) return nullptr;
@@ -425,10 +431,12 @@ Tween TweenSystem::CreatePunch(std::function<Vector3()> get, std::function<void(
 
 namespace Tweens {
 Tween To(std::function<float()> get, std::function<void(float)> set, float endValue, float duration) {
-  return System().CreateFloat(std::move(get), std::move(set), endValue, duration);
+  TweenSystem* s = TweenSystem::Require();
+  return s ? s->CreateFloat(std::move(get), std::move(set), endValue, duration) : Tween{};
 }
 Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 endValue, float duration) {
-  return System().CreateVector(std::move(get), std::move(set), endValue, duration);
+  TweenSystem* s = TweenSystem::Require();
+  return s ? s->CreateVector(std::move(get), std::move(set), endValue, duration) : Tween{};
 }
 int Kill(const Object* target, bool complete) { return g_system ? g_system->Kill(target, complete) : 0; }
 void KillAll() {

@@ -97,6 +97,9 @@ class TweenSystem final : public EngineSystem {
 
   /// The live system, or null.
   static TweenSystem* current();
+  /// The live system; when there is none, null and one message on the debug log (the tweens
+  /// asked for then do nothing: their handles are inactive).
+  static TweenSystem* Require();
 
   void OnTweens(float dt) override { Update(dt); }
   /// Advances every tween by `dt` seconds of game time.

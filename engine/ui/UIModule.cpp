@@ -1,7 +1,34 @@
 #include "engine/ui/UIModule.h"
 
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiWalk.h"
+
 namespace engine {
 
-void RegisterUIComponents() {}
+void RegisterUIComponents() {
+  ComponentRegistry& registry = ComponentRegistry::Get();
+  registry.Register<Canvas>();
+  registry.Register<CanvasGroup>();
+  registry.Register<RectTransform>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<RaycastTarget>();
+  registry.Register<Button>();
+  registry.Register<EventSystem>();
+  UiDrawList::builder = [](UiDrawList& list, int /*screenWidth*/, int /*screenHeight*/) {
+    // The canvases lay out against Screen, which the platform keeps at the drawable's size.
+    list.Clear();
+    UiWalk::ForEach([&list](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
+      if (groups.alpha > 0.0f) g.Populate(list, space, groups.alpha);
+    });
+  };
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The UI module: its component types and the screen size the canvases lay out against.
+#include "engine/input/Screen.h"
 
 namespace engine {
 
@@ -9,14 +10,11 @@ void RegisterUIComponents();
 
 /// The screen the UI is laid out on, in pixels. The platform sets it when the window opens or
 /// changes size; until then it is a portrait phone's 1080×1920.
+/// The numbers are the input's `Screen`, so fingers and layout always agree.
 struct UI {
-  static void SetScreenSize(int width, int height);
-  static int screenWidth() { return width_; }
-  static int screenHeight() { return height_; }
-
- private:
-  static inline int width_ = 1080;
-  static inline int height_ = 1920;
+  static void SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
+  static int screenWidth() { return Screen::width; }
+  static int screenHeight() { return Screen::height; }
 };
 
 }  // namespace engine

@@ -5,8 +5,13 @@
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/TapTarget.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/GizmoSettings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -14,6 +19,8 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameComponents.h"
 
 namespace game {
@@ -21,6 +28,9 @@ namespace game {
 using namespace engine;
 
 struct GameApp::Systems {
+  InputSystem input;  // first: the fingers are updated before anything routes them
+  UISystem ui;        // routes the fingers to the UI at the same input step
+  TweenSystem tweens;
   SdkSystem sdk;
 };
 
@@ -41,12 +51,20 @@ bool GameApp::Start(std::string& error) {
   AnalyticsSdk::Configure(options_.dataDir);
   if (options_.hasSeed) Random::InitState(options_.seed);
 
+  // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
+  if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
+  Input::Reset();
+  GizmoSettings::forced = options_.gizmos;
+
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
 
   engine_ = std::make_unique<Engine>();
   systems_ = std::make_unique<Systems>();
+  engine_->AddSystem(&systems_->input);
+  engine_->AddSystem(&systems_->ui);
+  engine_->AddSystem(&systems_->tweens);
   engine_->AddSystem(&systems_->sdk);
 
   SceneManager& sm = engine_->sceneManager();
@@ -59,6 +77,7 @@ bool GameApp::Start(std::string& error) {
     return false;
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
+  if (observer_) engine_->AddSystem(observer_);  // last, after every other system
   if (!sm.LoadSceneNow(0)) {
     error.clear();  // the scene manager has logged it
     return false;
@@ -80,17 +99,39 @@ bool GameApp::ApplyEvent(const ScriptEvent& ev, std::string& error) {
         return false;
       }
       return true;
-    case ScriptEvent::Kind::Touch:
-    case ScriptEvent::Kind::Tap:
-      // Fingers and taps are fed to the input system once the platform layer provides it.
+    case ScriptEvent::Kind::Tap: {
+      // A finger down at the centre of the object's rectangle, lifted at the next frame: the same
+      // path a real tap takes (fingers -> event system -> buttons and touch surfaces).
+      Vector2 px;
+      if (!FindTapPoint(ev.name, px, error)) {
+        error = "script event at frame " + std::to_string(ev.frame) + " (tap " + ev.name + "): " + error;
+        return false;
+      }
+      const int finger = Input::kScriptTapFingerId + (tapCount_++ % 64);
+      Input::InjectFingerDown(finger, px);
+      tapUps_.push_back({frame_ + 2, finger});
       return true;
+    }
+    case ScriptEvent::Kind::Touch: {
+      const Vector2 px(ev.x, ev.y);
+      if (ev.touch == ScriptEvent::TouchPhase::Down) {
+        Input::InjectFingerDown(Input::kScriptFingerId, px);
+      } else if (ev.touch == ScriptEvent::TouchPhase::Move) {
+        Input::InjectFingerMove(Input::kScriptFingerId, px);
+      } else {
+        Input::InjectFingerUp(Input::kScriptFingerId, px);
+      }
+      return true;
+    }
   }
   return true;
 }
 
 bool GameApp::ApplyScriptEvents(std::string& error) {
   const int upcoming = frame_ + 1;
+  ReleaseTaps(upcoming);
   while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].frame <= upcoming) {
+    if (observer_) observer_->OnScriptEvent(script_.events[nextEvent_], upcoming);
     if (!ApplyEvent(script_.events[nextEvent_], error)) return false;
     ++nextEvent_;
   }
@@ -99,8 +140,11 @@ bool GameApp::ApplyScriptEvents(std::string& error) {
 
 bool GameApp::Step(std::string& error) {
   if (!ApplyScriptEvents(error)) return false;
-  engine_->Frame(options_.frameTime);
+  const size_t f = static_cast<size_t>(frame_);
+  const float dt = f < options_.frameTimes.size() ? options_.frameTimes[f] : options_.frameTime;
+  engine_->Frame(dt);
   ++frame_;
+  if (observer_) observer_->OnFrameDone(frame_, dt);
   if (engine_->sceneManager().contentErrorOccurred()) {
     error.clear();  // the scene manager has logged it
     return false;
@@ -113,24 +157,6 @@ void GameApp::WriteDump() {
   if (options_.dumpFile.empty() || dumped_) return;
   dumped_ = true;
   if (!WriteStateDump(options_.dumpFile)) Debug::LogError("Could not write the state dump to " + options_.dumpFile);
-}
-
-int GameApp::Run() {
-  std::string error;
-  if (!Start(error)) {
-    if (!error.empty()) Debug::LogError(error);
-    return 1;
-  }
-  const int frames = plannedFrames();
-  while (frame_ < frames && !Application::quitRequested) {
-    if (!Step(error)) {
-      if (!error.empty()) Debug::LogError(error);
-      WriteDump();
-      return 1;
-    }
-  }
-  WriteDump();
-  return 0;
 }
 
 }  // namespace game

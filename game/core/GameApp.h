@@ -3,11 +3,13 @@
 // and runs it: in a window, or headless with a fixed frame time and an optional input script.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 
 namespace engine {
-class Engine;
+class Platform;
 }
 
 namespace game {
@@ -25,6 +27,23 @@ struct GameOptions {
   std::string dumpFile;
   int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
   std::string logFile;     ///< empty: <dataDir>/debug.log
+  int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
+  bool fullscreen = false;
+  std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
+  int screenshotFrame = 1;
+  bool gizmos = false;         ///< debug drawing forced on
+  /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
+  std::vector<float> frameTimes;
+};
+
+/// Watches a run from outside (the replay recorder, verify). As an engine system it is added
+/// after every other system, so its OnInput sees the fingers of this frame's input step.
+class RunObserver : public engine::EngineSystem {
+ public:
+  /// A script event is about to be applied before the frame `frame` (counted from 1).
+  virtual void OnScriptEvent(const engine::ScriptEvent& /*ev*/, int /*frame*/) {}
+  /// The frame `frame` has run with frame time `dt`.
+  virtual void OnFrameDone(int /*frame*/, float /*dt*/) {}
 };
 
 class GameApp {
@@ -43,11 +62,21 @@ class GameApp {
   int frameIndex() const { return frame_; }
   int plannedFrames() const;
   engine::Engine& engine() { return *engine_; }
+  const engine::InputScript& script() const { return script_; }
+  /// Not owned; set before Start.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
 
  private:
   bool ApplyScriptEvents(std::string& error);
   bool ApplyEvent(const engine::ScriptEvent& ev, std::string& error);
   void WriteDump();
+  // The run loop (GameAppRun.cpp).
+  bool OpenPlatform(std::string& error);
+  int RunHeadless();
+  int RunWindow();
+  bool ScreenshotDue() const;
+  bool WriteScreenshot();
+  void ReleaseTaps(int upcomingFrame);
 
   GameOptions options_;
   std::unique_ptr<engine::Engine> engine_;
@@ -57,6 +86,14 @@ class GameApp {
   size_t nextEvent_ = 0;
   int frame_ = 0;  // frames run so far
   bool dumped_ = false;
+  std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
+  struct TapUp {
+    int frame;   // the frame whose input step lifts the finger
+    int finger;
+  };
+  std::vector<TapUp> tapUps_;
+  int tapCount_ = 0;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace game

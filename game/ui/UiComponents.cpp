@@ -1,11 +1,21 @@
 #include "game/ui/UiComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/MethodRegistry.h"
+#include "game/ui/CanvasManager.h"
+#include "game/ui/CanvasVisibilityController.h"
 
 namespace game {
 
 void RegisterUiComponents() {
-  [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<CanvasVisibilityController>();
+  registry.Register<CanvasManager>();
+  // Methods that buttons may name in scene data.
+  engine::MethodRegistry::Register<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
+  engine::MethodRegistry::Register<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);
+  engine::MethodRegistry::Register<CanvasVisibilityController>("Show", &CanvasVisibilityController::Show);
+  engine::MethodRegistry::Register<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
 }
 
 }  // namespace game

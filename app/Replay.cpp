@@ -1,0 +1,292 @@
+#include "app/Replay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/Verify.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace app {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+RunEnd CurrentEnd(int frames) {
+  engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
+  return {scene.name(), scene.buildIndex(), frames, HashText(PoseHash())};
+}
+
+std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
+  engine::Prefs::Open(dataDir);
+  std::vector<engine::Prefs::Entry> all = engine::Prefs::All();
+  engine::Prefs::Close();
+  return all;
+}
+
+void WriteStore(const std::string& dataDir, const std::vector<engine::Prefs::Entry>& entries) {
+  engine::Prefs::Open(dataDir);
+  for (const engine::Prefs::Entry& e : entries) {
+    if (e.isFloat) {
+      engine::Prefs::SetFloat(e.key, e.floatValue);
+    } else {
+      engine::Prefs::SetInt(e.key, e.intValue);
+    }
+  }
+  engine::Prefs::Close();
+}
+
+bool ReadFrameTimes(const nlohmann::json& doc, const std::string& file, std::vector<float>& out, std::string& error) {
+  auto it = doc.find("frameTimes");
+  if (it == doc.end()) return true;
+  if (!it->is_array()) {
+    error = file + ": /frameTimes: must be a list of [seconds, frames] runs";
+    return false;
+  }
+  for (size_t i = 0; i < it->size(); ++i) {
+    const auto& run = (*it)[i];
+    const std::string where = file + ": /frameTimes/" + std::to_string(i);
+    if (!run.is_array() || run.size() != 2 || !run[0].is_number() || !run[1].is_number_integer()) {
+      error = where + ": a run is [seconds, frames]";
+      return false;
+    }
+    const float dt = run[0].get<float>();
+    const long long count = run[1].get<long long>();
+    if (!std::isfinite(dt) || dt <= 0.0f || dt > 1.0f || count < 1 || count > 100000000LL) {
+      error = where + ": the frame time must be in (0, 1] seconds and the count at least 1";
+      return false;
+    }
+    out.insert(out.end(), static_cast<size_t>(count), dt);
+  }
+  return true;
+}
+
+bool ReadPrefs(const nlohmann::json& doc, const std::string& file, std::vector<engine::Prefs::Entry>& out,
+               std::string& error) {
+  auto it = doc.find("prefs");
+  if (it == doc.end()) return true;
+  if (!it->is_array()) {
+    error = file + ": /prefs: must be a list of {\"key\", \"type\", \"value\"}";
+    return false;
+  }
+  for (size_t i = 0; i < it->size(); ++i) {
+    const auto& p = (*it)[i];
+    const std::string where = file + ": /prefs/" + std::to_string(i);
+    if (!p.is_object() || !p.contains("key") || !p["key"].is_string() || !p.contains("value") ||
+        !p["value"].is_number()) {
+      error = where + ": an entry is {\"key\": TEXT, \"type\": \"int\"|\"float\", \"value\": NUMBER}";
+      return false;
+    }
+    engine::Prefs::Entry e;
+    e.key = p["key"].get<std::string>();
+    e.isFloat = p.value("type", std::string("int")) == "float";
+    if (e.isFloat) {
+      e.floatValue = p["value"].get<float>();
+    } else if (p["value"].is_number_integer()) {
+      e.intValue = p["value"].get<int>();
+    } else {
+      error = where + ": an int entry needs a whole number";
+      return false;
+    }
+    out.push_back(std::move(e));
+  }
+  return true;
+}
+
+}  // namespace
+
+void Recorder::OnScriptEvent(const engine::ScriptEvent& ev, int frame) {
+  if (!fromScript_) return;
+  engine::ScriptEvent copy = ev;
+  copy.frame = frame;
+  pending_.push_back(std::move(copy));
+}
+
+void Recorder::OnInput() {
+  if (fromScript_) return;
+  for (const engine::Touch& t : engine::Input::touches()) {
+    if (finger_ < 0 && t.began()) finger_ = t.fingerId;
+    if (t.fingerId != finger_) continue;
+    engine::ScriptEvent ev;
+    ev.kind = engine::ScriptEvent::Kind::Touch;
+    ev.frame = engine::Time::frameCount;
+    ev.x = t.position.x;
+    ev.y = t.position.y;
+    if (t.began()) {
+      ev.touch = engine::ScriptEvent::TouchPhase::Down;
+    } else if (t.ended()) {
+      ev.touch = engine::ScriptEvent::TouchPhase::Up;
+      finger_ = -1;
+    } else if (t.phase == engine::TouchPhase::Moved) {
+      ev.touch = engine::ScriptEvent::TouchPhase::Move;
+    } else {
+      continue;
+    }
+    pending_.push_back(std::move(ev));
+  }
+}
+
+void Recorder::OnFrameDone(int /*frame*/, float dt) {
+  for (engine::ScriptEvent& ev : pending_) {
+    ev.time = engine::Time::time;
+    script_.events.push_back(std::move(ev));
+  }
+  pending_.clear();
+  if (!frameTimes_.empty() && frameTimes_.back().first == dt) {
+    ++frameTimes_.back().second;
+  } else {
+    frameTimes_.push_back({dt, 1});
+  }
+}
+
+std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
+                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end) {
+  engine::InputScript script = recorder.script();
+  script.frameTime = frameTime;
+  ojson doc = ojson::parse(script.ToJsonText());
+  ojson runs = ojson::array();
+  for (const auto& [dt, count] : recorder.frameTimes()) runs.push_back(ojson::array({dt, count}));
+  doc["frameTimes"] = std::move(runs);
+  doc["seed"] = seed;
+  ojson store = ojson::array();
+  for (const engine::Prefs::Entry& e : prefs) {
+    ojson p;
+    p["key"] = e.key;
+    p["type"] = e.isFloat ? "float" : "int";
+    if (e.isFloat) {
+      p["value"] = e.floatValue;
+    } else {
+      p["value"] = e.intValue;
+    }
+    store.push_back(std::move(p));
+  }
+  doc["prefs"] = std::move(store);
+  doc["end"] = {{"scene", end.scene}, {"buildIndex", end.buildIndex}, {"frames", end.frames}, {"hash", end.hash}};
+  return doc.dump(1) + "\n";
+}
+
+bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
+  if (!engine::InputScript::Load(file, out.script, error)) return false;
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    error = file + ": not valid JSON";
+    return false;
+  }
+  if (!ReadFrameTimes(doc, file, out.frameTimes, error) || !ReadPrefs(doc, file, out.prefs, error)) return false;
+  if (auto s = doc.find("seed"); s != doc.end()) {
+    if (!s->is_number_unsigned() || s->get<unsigned long long>() > 4294967295ULL) {
+      error = file + ": /seed: must be a whole number from 0 to 4294967295";
+      return false;
+    }
+    out.hasSeed = true;
+    out.seed = s->get<uint32_t>();
+  }
+  if (auto e = doc.find("end"); e != doc.end()) {
+    if (!e->is_object() || !e->contains("hash") || !(*e)["hash"].is_string() || !e->contains("frames") ||
+        !(*e)["frames"].is_number_integer()) {
+      error = file + ": /end: must be {\"scene\", \"buildIndex\", \"frames\", \"hash\"}";
+      return false;
+    }
+    out.hasEnd = true;
+    out.end.scene = e->value("scene", std::string());
+    out.end.buildIndex = e->value("buildIndex", -1);
+    out.end.frames = (*e)["frames"].get<int>();
+    out.end.hash = (*e)["hash"].get<std::string>();
+  }
+  return true;
+}
+
+int RunRecorded(const CommandLine& cl) {
+  game::GameOptions options = cl.game;
+  const std::vector<engine::Prefs::Entry> prefs = ReadStore(options.dataDir);
+  if (!options.hasSeed) {
+    // A run without a seed still needs one that the replay can repeat.
+    options.hasSeed = true;
+    options.seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  Recorder recorder(!options.scriptFile.empty());
+  int status;
+  std::string text;
+  {
+    game::GameApp gameApp(options);
+    gameApp.SetObserver(&recorder);
+    status = gameApp.Run();
+    if (engine::Engine::Exists()) {
+      text = ReplayText(recorder, options.frameTime, options.seed, prefs, CurrentEnd(gameApp.frameIndex()));
+    }
+  }
+  if (text.empty()) return status;
+  std::ofstream out(cl.recordFile);
+  out << text;
+  if (!out) {
+    std::fprintf(stderr, "pathfall: could not write the recording to %s\n", cl.recordFile.c_str());
+    return 1;
+  }
+  std::printf("recorded %d events over %zu frame-time runs to %s\n", static_cast<int>(recorder.script().events.size()),
+              recorder.frameTimes().size(), cl.recordFile.c_str());
+  return status;
+}
+
+int RunReplay(const CommandLine& cl) {
+  Replay replay;
+  std::string error;
+  if (!LoadReplay(cl.replayFile, replay, error)) {
+    std::fprintf(stderr, "pathfall: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string dir = MakeTempDir("pathfall-replay-");
+  if (dir.empty()) {
+    std::fprintf(stderr, "pathfall: could not make a temporary data folder for the replay\n");
+    return 1;
+  }
+  WriteStore(dir, replay.prefs);
+  game::GameOptions options = cl.game;
+  options.dataDir = dir;
+  options.scriptFile = cl.replayFile;
+  options.frameTimes = replay.frameTimes;
+  if (replay.script.frameTime > 0) options.frameTime = replay.script.frameTime;
+  if (options.frames < 0 && replay.hasEnd) options.frames = replay.end.frames;
+  if (replay.hasSeed) {
+    options.hasSeed = true;
+    options.seed = replay.seed;
+  }
+  int status;
+  RunEnd end;
+  bool ran = false;
+  {
+    game::GameApp gameApp(options);
+    status = gameApp.Run();
+    if (engine::Engine::Exists()) {
+      end = CurrentEnd(gameApp.frameIndex());
+      ran = true;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (!ran) return status;
+  std::printf("replay: %s (build index %d), %d frames, pose hash %s\n", end.scene.c_str(), end.buildIndex, end.frames,
+              end.hash.c_str());
+  if (replay.hasEnd) {
+    if (end.hash != replay.end.hash || end.frames != replay.end.frames || end.scene != replay.end.scene) {
+      std::printf("replay: differs from the recording, which ended on %s after %d frames with pose hash %s\n",
+                  replay.end.scene.c_str(), replay.end.frames, replay.end.hash.c_str());
+      return 1;
+    }
+    std::printf("replay: matches the recording\n");
+  }
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// Replays: `--record FILE` writes what was played, and `--replay FILE` plays it back.
+//
+// A replay is an input script ({"events": [...]}, each event with its frame and the game time of
+// that frame) with what else it takes to play the same run again:
+//   "frameTime":  the frame time the run started with (seconds)
+//   "frameTimes": every frame's time, run-length coded as [[seconds, frames], ...]
+//   "seed":       the random seed of the run
+//   "prefs":      the settings store as the run found it: [{"key", "type": "int"|"float", "value"}]
+//   "end":        {"scene", "buildIndex", "frames", "hash"}: where the run ended and the pose hash
+// The replay runs from a fresh settings store holding "prefs", so it ends where the recording did.
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/prefs/Prefs.h"
+#include "game/core/GameApp.h"
+
+namespace app {
+
+/// Records what a run is fed: the script's events when it has a script, else the fingers that the
+/// input step sees (a person at the mouse or the touch screen), and every frame's time.
+class Recorder : public game::RunObserver {
+ public:
+  explicit Recorder(bool fromScript) : fromScript_(fromScript) {}
+  void OnScriptEvent(const engine::ScriptEvent& ev, int frame) override;
+  void OnInput() override;
+  void OnFrameDone(int frame, float dt) override;
+
+  const engine::InputScript& script() const { return script_; }
+  /// Frame times as [seconds, count] runs.
+  const std::vector<std::pair<float, int>>& frameTimes() const { return frameTimes_; }
+
+ private:
+  bool fromScript_;
+  engine::InputScript script_;
+  std::vector<engine::ScriptEvent> pending_;  // this frame's events, stamped with its time when done
+  std::vector<std::pair<float, int>> frameTimes_;
+  int finger_ = -1;  // the finger being followed
+};
+
+/// Where a run ended, as written to and compared with a replay.
+struct RunEnd {
+  std::string scene;
+  int buildIndex = -1;
+  int frames = 0;
+  std::string hash;
+};
+
+/// A replay file read back.
+struct Replay {
+  engine::InputScript script;  ///< events, checked as an input script
+  std::vector<float> frameTimes;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  std::vector<engine::Prefs::Entry> prefs;
+  bool hasEnd = false;
+  RunEnd end;
+};
+
+/// The replay file's text for a recorded run.
+std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
+                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end);
+/// Reads a replay; false with `error` naming the file, the place and the fault.
+bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+
+/// `pathfall --record FILE ...`: plays as usual and writes the replay when the run ends.
+int RunRecorded(const CommandLine& cl);
+/// `pathfall --replay FILE ...`: plays the replay back from a fresh store and checks its end.
+int RunReplay(const CommandLine& cl);
+
+}  // namespace app

@@ -1,0 +1,341 @@
+#include "app/Verify.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GameManager.h"
+
+namespace app {
+namespace {
+
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+void HashBytes(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= kFnvPrime;
+  }
+}
+
+void HashFloat(uint64_t& h, float v) {
+  v += 0.0f;  // −0 and +0 hash alike
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  HashBytes(h, &bits, sizeof bits);
+}
+
+void HashPose(uint64_t& h, const engine::GameObject& go) {
+  HashBytes(h, go.name.data(), go.name.size());
+  const unsigned char active = go.activeInHierarchy() ? 1 : 0;
+  HashBytes(h, &active, 1);
+  const engine::Vector3 p = go.transform()->position();
+  const engine::Quaternion q = go.transform()->rotation();
+  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) HashFloat(h, v);
+}
+
+/// Reads one int field of a component by its declared name.
+class IntFieldReader final : public engine::FieldVisitor {
+ public:
+  explicit IntFieldReader(const char* name) : name_(name) {}
+  int value = -1;
+  bool found = false;
+  void Visit(const char* n, int& v) override {
+    if (n && std::strcmp(n, name_) == 0) {
+      value = v;
+      found = true;
+    }
+  }
+  void Visit(const char*, bool&) override {}
+  void Visit(const char*, float&) override {}
+  void Visit(const char*, std::string&) override {}
+  void Visit(const char*, engine::Vector2&) override {}
+  void Visit(const char*, engine::Vector3&) override {}
+  void Visit(const char*, engine::Quaternion&) override {}
+  void Visit(const char*, engine::Color&) override {}
+  void VisitRef(const char*, engine::RefField&) override {}
+  void VisitList(const char*, engine::ListField&) override {}
+
+ private:
+  const char* name_;
+};
+
+/// The stage's vehicle as its VehicleManager declares it, by name.
+std::string StageVehicle() {
+  static const char* const kNames[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
+  for (const auto& go : engine::Engine::Get().sceneManager().GetActiveScene().objects()) {
+    engine::Component* c = go->GetComponentByTypeName("VehicleManager");
+    if (!c) continue;
+    IntFieldReader reader("vehicleType");
+    c->Fields(reader);
+    if (reader.found && reader.value >= 0 && reader.value < 4) return kNames[reader.value];
+    return reader.found ? "type " + std::to_string(reader.value) : "-";
+  }
+  return "-";
+}
+
+std::string LastLogError() {
+  const auto& lines = engine::Debug::History();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->find("rror") != std::string::npos) return *it;
+  return lines.empty() ? "" : lines.back();
+}
+
+nlohmann::json ToJson(const StageOutcome& o) {
+  return {{"buildIndex", o.buildIndex}, {"scene", o.scene},   {"vehicle", o.vehicle}, {"ended", o.ended},
+          {"won", o.won},               {"frames", o.frames}, {"seconds", o.seconds}, {"hash", HashText(o.hash)},
+          {"note", o.note}};
+}
+
+StageOutcome FromJson(const nlohmann::json& j) {
+  StageOutcome o;
+  o.buildIndex = j.at("buildIndex").get<int>();
+  o.scene = j.at("scene").get<std::string>();
+  o.vehicle = j.at("vehicle").get<std::string>();
+  o.ended = j.at("ended").get<bool>();
+  o.won = j.at("won").get<bool>();
+  o.frames = j.at("frames").get<int>();
+  o.seconds = j.at("seconds").get<float>();
+  o.hash = std::strtoull(j.at("hash").get<std::string>().c_str(), nullptr, 16);
+  o.note = j.at("note").get<std::string>();
+  return o;
+}
+
+/// Plays one stage in a child process, so that no state of one run reaches the next and a crash
+/// is reported as a lost stage rather than ending the whole check.
+StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
+  StageOutcome failed;
+  failed.buildIndex = buildIndex;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    failed.note = "could not make a pipe for the stage run";
+    return failed;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string line = ToJson(PlayStage(contentDir, buildIndex, scriptFile)).dump();
+    size_t written = 0;
+    while (written < line.size()) {
+      const ssize_t n = write(fds[1], line.data() + written, line.size() - written);
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    failed.note = "could not start the stage run";
+    return failed;
+  }
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) {
+    failed.note = "the stage run crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return failed;
+  }
+  try {
+    return FromJson(nlohmann::json::parse(text));
+  } catch (const std::exception&) {
+    failed.note = "the stage run ended without a result (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return failed;
+  }
+}
+
+}  // namespace
+
+uint64_t PoseHash() {
+  engine::SceneManager& sm = engine::Engine::Get().sceneManager();
+  const engine::Scene* scenes[] = {&sm.persistentScene(), &sm.GetActiveScene()};
+  uint64_t h = kFnvOffset;
+  bool anyBody = false;
+  for (const engine::Scene* s : scenes)
+    for (const auto& go : s->objects())
+      if (go->GetComponentByTypeName("Rigidbody")) {
+        HashPose(h, *go);
+        anyBody = true;
+      }
+  if (anyBody) return h;
+  for (const engine::Scene* s : scenes)
+    for (const auto& go : s->objects()) HashPose(h, *go);
+  return h;
+}
+
+std::string HashText(uint64_t hash) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  return buf;
+}
+
+void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
+  if (done_) return;
+  engine::SceneManager& sm = engine::Engine::Get().sceneManager();
+  auto finish = [&](const std::string& note) {
+    outcome_.frames = frame;
+    outcome_.seconds = engine::Time::time;
+    outcome_.hash = PoseHash();
+    outcome_.note = note;
+    done_ = true;
+  };
+  if (endedThisFrame_) {
+    finish(outcome_.won ? "" : "the level ended as failed");
+    return;
+  }
+  const int index = sm.GetActiveScene().buildIndex();
+  if (index <= 0) return;  // still on the entry scene
+  if (stageIndex_ < 0) {
+    stageIndex_ = index;
+    outcome_.buildIndex = index;
+    outcome_.scene = sm.GetActiveScene().name();
+    outcome_.vehicle = StageVehicle();
+  } else if (index != stageIndex_ || (hadManager_ && !manager_)) {
+    finish("the stage was left (restarted or changed) before the level ended");
+    return;
+  }
+  game::GameManager* gm = game::GameManager::instance.Get();
+  if (gm && !(manager_ == gm)) {
+    manager_ = engine::Ref<game::GameManager>(gm);
+    hadManager_ = true;
+    gm->LevelEndedEvent.Subscribe(gm, std::function<void()>([this] { OnLevelEnded(); }));
+  }
+}
+
+void LevelEndWatcher::OnLevelEnded() {
+  if (endedThisFrame_ || done_) return;
+  endedThisFrame_ = true;
+  outcome_.ended = true;
+  outcome_.won = manager_ && manager_->isLevelSuccessful;
+}
+
+void SeedStore(const std::string& dataDir, int buildIndex) {
+  engine::Prefs::Open(dataDir);
+  engine::Prefs::SetInt(game::GameManager::lastPlayedStageKey, buildIndex);
+  engine::Prefs::Close();
+}
+
+std::string MakeTempDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return "";
+  return buf.data();
+}
+
+int FrameLimit(const engine::InputScript& script, float frameTime, float graceSeconds) {
+  return script.lastFrame() + static_cast<int>(std::ceil(graceSeconds / frameTime));
+}
+
+StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
+  StageOutcome out;
+  out.buildIndex = buildIndex;
+  const std::string dir = MakeTempDir("pathfall-verify-");
+  if (dir.empty()) {
+    out.note = "could not make a temporary data folder";
+    return out;
+  }
+  SeedStore(dir, buildIndex);
+  game::GameOptions options;
+  options.headless = true;
+  options.dataDir = dir;
+  options.contentDir = contentDir;
+  options.scriptFile = scriptFile;
+  options.hasSeed = true;
+  options.seed = 1;
+  engine::Debug::SetEchoToStdout(false);
+  engine::Debug::ClearHistory();
+  LevelEndWatcher watcher;
+  {
+    game::GameApp gameApp(options);
+    gameApp.SetObserver(&watcher);
+    std::string error;
+    if (!gameApp.Start(error)) {
+      out.note = error.empty() ? LastLogError() : error;
+    } else {
+      const int limit = FrameLimit(gameApp.script(), options.frameTime);
+      bool stepped = true;
+      while (!watcher.done() && gameApp.frameIndex() < limit && stepped) {
+        stepped = gameApp.Step(error);
+        if (!stepped) error = error.empty() ? LastLogError() : error;
+      }
+      if (watcher.done()) {
+        out = watcher.outcome();
+      } else {
+        out = watcher.outcome();
+        out.buildIndex = buildIndex;
+        out.frames = gameApp.frameIndex();
+        out.seconds = engine::Time::time;
+        out.hash = PoseHash();
+        out.note = stepped ? "the level did not end within " + std::to_string(limit) + " frames" : error;
+      }
+      if (out.scene.empty()) out.scene = gameApp.engine().sceneManager().GetActiveScene().name();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return out;
+}
+
+int RunVerify(const std::string& contentDir) {
+  std::vector<std::string> names;
+  {
+    engine::Engine reader;
+    std::string error;
+    if (!reader.sceneManager().LoadBuildList(contentDir, error)) {
+      std::fprintf(stderr, "pathfall verify: %s\n", error.c_str());
+      return 1;
+    }
+    for (const auto& s : reader.sceneManager().buildList()) names.push_back(s.name);
+  }
+  if (names.size() < 2) {
+    std::fprintf(stderr, "pathfall verify: %s/build.json lists no stage\n", contentDir.c_str());
+    return 1;
+  }
+  std::printf("%-5s  %-12s  %-10s  %-6s  %6s  %8s  %s\n", "index", "scene", "vehicle", "result", "frames", "seconds",
+              "pose hash");
+  int won = 0;
+  const int stages = static_cast<int>(names.size()) - 1;
+  for (int i = 1; i <= stages; ++i) {
+    const std::string script = contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json";
+    StageOutcome o;
+    if (!std::filesystem::exists(script)) {
+      o.buildIndex = i;
+      o.note = "no solution script " + script;
+    } else {
+      o = PlayStageIsolated(contentDir, i, script);
+    }
+    if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
+    if (o.won) ++won;
+    std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s\n", i, o.scene.c_str(), o.vehicle.c_str(),
+                o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), HashText(o.hash).c_str());
+    if (!o.won) std::printf("       %s: %s\n", o.scene.c_str(), o.note.c_str());
+    std::fflush(stdout);
+  }
+  std::printf("%d of %d stages won\n", won, stages);
+  return won == stages ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#pragma once
+// `pathfall verify`: plays every stage's winning script (content/solutions/<SceneName>.json)
+// headless, each from a fresh settings store, and prints one row per stage.
+#include <cstdint>
+#include <string>
+
+#include "game/core/GameApp.h"
+#include "game/core/GameManager.h"
+
+namespace app {
+
+/// How one headless stage run ended.
+struct StageOutcome {
+  int buildIndex = -1;
+  std::string scene;
+  std::string vehicle = "-";  ///< the stage's VehicleType, by name
+  bool ended = false;         ///< the level ended (GameManager.EndGame) on the stage it began on
+  bool won = false;
+  int frames = 0;             ///< frames run until the level ended (or the run stopped)
+  float seconds = 0;          ///< game time at that frame
+  uint64_t hash = 0;          ///< PoseHash() at that frame
+  std::string note;           ///< why a stage did not end as won (empty when it did)
+};
+
+/// FNV-1a over the world pose of every object that has a rigid body ("Rigidbody"), in scene order,
+/// with its name and active flag; a scene without bodies hashes every object's transform instead.
+uint64_t PoseHash();
+std::string HashText(uint64_t hash);
+
+/// Watches a run for the end of the level: the first GameManager.EndGame of the stage, or the
+/// stage being left (a restart after a break-apart) before any.
+class LevelEndWatcher : public game::RunObserver {
+ public:
+  void OnFrameDone(int frame, float dt) override;
+  bool done() const { return done_; }
+  const StageOutcome& outcome() const { return outcome_; }
+  /// The build index of the first stage seen (−1 while on the entry scene).
+  int stageIndex() const { return stageIndex_; }
+
+ private:
+  void OnLevelEnded();
+  StageOutcome outcome_;
+  int stageIndex_ = -1;
+  engine::Ref<game::GameManager> manager_;  // the GameManager subscribed to
+  bool hadManager_ = false;
+  bool endedThisFrame_ = false;
+  bool done_ = false;
+};
+
+/// Seeds a fresh settings store in `dataDir` so that launching opens the stage `buildIndex`.
+void SeedStore(const std::string& dataDir, int buildIndex);
+/// A new empty folder under the system's temporary folder.
+std::string MakeTempDir(const std::string& prefix);
+/// The frame limit of a stage run: the script's last frame plus `graceSeconds` of frames.
+int FrameLimit(const engine::InputScript& script, float frameTime, float graceSeconds = 30.0f);
+
+/// Plays `scriptFile` on the stage `buildIndex` in-process, headless, from a fresh store in a
+/// temporary folder; the debug log goes only to that folder's log file.
+StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
+
+/// The verify command: every stage of the build; exit status 0 when all are won, else 1.
+int RunVerify(const std::string& contentDir);
+
+}  // namespace app

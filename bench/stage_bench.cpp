@@ -1,0 +1,225 @@
+// A whole stage played headless from its solution (stage 1, as `pathfall verify` plays it), on one
+// thread. Prints
+//   stage_sim_speed:       simulated game seconds per wall-clock second (goal >= 300)
+//   game_share_of_physics: the game's own per-frame cost (everything but the engine systems) as a
+//                          share of the physics step's cost (goal <= 0.20)
+//   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
+//                          level (goal 0)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/Verify.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+
+// ---- every heap allocation of the program is counted ----
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// Times every hook of the engine system it stands in for.
+class TimedSystem final : public engine::EngineSystem {
+ public:
+  explicit TimedSystem(engine::EngineSystem* inner) : inner_(inner) {}
+  double physicsSeconds = 0, otherSeconds = 0;
+
+  void OnFrameBegin() override { Time(otherSeconds, [&] { inner_->OnFrameBegin(); }); }
+  void OnPhysicsStep(float dt) override { Time(physicsSeconds, [&] { inner_->OnPhysicsStep(dt); }); }
+  void OnInput() override { Time(otherSeconds, [&] { inner_->OnInput(); }); }
+  void OnTweens(float dt) override { Time(otherSeconds, [&] { inner_->OnTweens(dt); }); }
+  void OnRender() override { Time(otherSeconds, [&] { inner_->OnRender(); }); }
+  void OnFrameEnd() override { Time(otherSeconds, [&] { inner_->OnFrameEnd(); }); }
+  void OnObjectDestroyed(engine::Object* o) override { inner_->OnObjectDestroyed(o); }
+
+ private:
+  template <class F>
+  static void Time(double& total, F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    total += Seconds(Clock::now() - t0);
+  }
+  engine::EngineSystem* inner_;
+};
+
+/// Notes the frame at which Start is pressed, on top of watching for the end of the level.
+class StageWatcher final : public app::LevelEndWatcher {
+ public:
+  int startFrame = -1;
+  void OnScriptEvent(const engine::ScriptEvent& ev, int frame) override {
+    const bool start = (ev.kind == engine::ScriptEvent::Kind::Tap && ev.name == "StartButton") ||
+                       (ev.kind == engine::ScriptEvent::Kind::Call && ev.name == "LevelManager.OnStartButtonPressed");
+    if (start && startFrame < 0) startFrame = frame;
+  }
+};
+
+struct PlayFigures {
+  bool ok = false;
+  std::string note;
+  double gameSeconds = 0, wallSeconds = 0;
+  double physicsSeconds = 0, systemSeconds = 0;
+  long long rideAllocations = 0;
+  int rideFrames = 0;
+  bool won = false;
+};
+
+PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::string& script) {
+  PlayFigures fig;
+  const std::string dir = app::MakeTempDir("pathfall-bench-");
+  app::SeedStore(dir, buildIndex);
+  game::GameOptions options;
+  options.headless = true;
+  options.dataDir = dir;
+  options.contentDir = contentDir;
+  options.scriptFile = script;
+  options.hasSeed = true;
+  options.seed = 1;
+  engine::Debug::SetEchoToStdout(false);
+  StageWatcher watcher;
+  {
+    game::GameApp gameApp(options);
+    gameApp.SetObserver(&watcher);
+    std::string error;
+    if (!gameApp.Start(error)) {
+      fig.note = "the game did not start: " + error;
+    } else {
+      // Stand a timer in for every engine system, in the same order.
+      engine::Engine& eng = gameApp.engine();
+      std::vector<engine::EngineSystem*> inner = eng.systems();
+      std::vector<std::unique_ptr<TimedSystem>> timed;
+      for (engine::EngineSystem* s : inner) eng.RemoveSystem(s);
+      for (engine::EngineSystem* s : inner) {
+        timed.push_back(std::make_unique<TimedSystem>(s));
+        eng.AddSystem(timed.back().get());
+      }
+      const int limit = app::FrameLimit(gameApp.script(), options.frameTime);
+      long long allocsAtRide = -1, allocsBeforeStep = 0;
+      int rideStart = 0;
+      const auto t0 = Clock::now();
+      while (!watcher.done() && gameApp.frameIndex() < limit) {
+        if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
+          allocsAtRide = g_allocations.load();
+          rideStart = gameApp.frameIndex();
+        }
+        allocsBeforeStep = g_allocations.load();
+        if (!gameApp.Step(error)) {
+          fig.note = "a frame failed: " + error;
+          break;
+        }
+      }
+      fig.wallSeconds = Seconds(Clock::now() - t0);
+      // The frame in which the level ended shows the end panels: it belongs to the end, not the ride.
+      if (allocsAtRide >= 0) {
+        const bool endFrame = watcher.done();
+        fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
+        fig.rideAllocations = (endFrame ? allocsBeforeStep : g_allocations.load()) - allocsAtRide;
+      }
+      fig.gameSeconds = engine::Time::time;
+      for (const auto& t : timed) {
+        fig.physicsSeconds += t->physicsSeconds;
+        fig.systemSeconds += t->physicsSeconds + t->otherSeconds;
+      }
+      for (const auto& t : timed) eng.RemoveSystem(t.get());
+      for (engine::EngineSystem* s : inner) eng.AddSystem(s);
+      fig.won = watcher.done() && watcher.outcome().won;
+      fig.ok = fig.note.empty() && watcher.startFrame >= 0;
+      if (fig.note.empty() && watcher.startFrame < 0) fig.note = "the solution never presses Start";
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return fig;
+}
+
+std::string StageOneScript(const std::string& contentDir, std::string& scene) {
+  engine::Engine reader;
+  std::string error;
+  if (!reader.sceneManager().LoadBuildList(contentDir, error) || reader.sceneManager().buildList().size() < 2) return "";
+  scene = reader.sceneManager().buildList()[1].name;
+  return contentDir + "/solutions/" + scene + ".json";
+}
+
+void BM_StagePlay(benchmark::State& state) {
+  std::string scene;
+  const std::string script = StageOneScript(PATHFALL_CONTENT_DIR, scene);
+  for (auto _ : state) {
+    PlayFigures fig = PlayOnce(PATHFALL_CONTENT_DIR, 1, script);
+    benchmark::DoNotOptimize(fig.gameSeconds);
+    state.counters["sim_speed"] = fig.wallSeconds > 0 ? fig.gameSeconds / fig.wallSeconds : 0;
+  }
+}
+BENCHMARK(BM_StagePlay)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::string scene;
+  const std::string script = StageOneScript(PATHFALL_CONTENT_DIR, scene);
+  if (script.empty() || !std::filesystem::exists(script)) {
+    std::fprintf(stderr, "stage_bench: no solution for the first stage (%s)\n", script.c_str());
+    return 1;
+  }
+  // The fastest of three plays: the least disturbed by whatever else runs on the machine.
+  PlayFigures best;
+  for (int i = 0; i < 3; ++i) {
+    PlayFigures fig = PlayOnce(PATHFALL_CONTENT_DIR, 1, script);
+    if (!fig.ok) {
+      std::fprintf(stderr, "stage_bench: %s: %s\n", scene.c_str(), fig.note.c_str());
+      return 1;
+    }
+    if (!best.ok || fig.wallSeconds < best.wallSeconds) best = fig;
+  }
+  const double gameCost = best.wallSeconds - best.systemSeconds;
+  std::printf("stage: %s, %s after %.2f s of game time, %.3f s of wall time; physics %.3f s, game %.3f s; "
+              "%lld allocations over %d riding frames\n",
+              scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.physicsSeconds,
+              gameCost, best.rideAllocations, best.rideFrames);
+  std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
+  std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
+  std::printf("ride_allocs_per_frame: %.3f\n",
+              best.rideFrames > 0 ? static_cast<double>(best.rideAllocations) / best.rideFrames : 0.0);
+  return 0;
+}

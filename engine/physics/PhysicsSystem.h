@@ -1,0 +1,49 @@
+#pragma once
+// The physics world as an engine system. Add one to the engine before loading scenes; components
+// find it on their own. It runs at the engine's physics step:
+//   pending world changes (new bodies and colliders, re-parenting, kinematic switches), transforms
+//   moved by code, pre-step forces (wheels, force accumulators, gravity, drag), one Bullet step of
+//   0.02 s, pose write-back, then trigger and collision enter/exit events.
+//
+//   engine::PhysicsSystem physics;        // outlives the engine
+//   engine.AddSystem(&physics);
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class PhysicsDebugDraw;
+namespace physics_detail {
+class World;
+}
+
+class PhysicsSystem final : public EngineSystem {
+ public:
+  PhysicsSystem();
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  /// The system components register with (the most recently made one still alive), or null.
+  static PhysicsSystem* current();
+
+  void OnPhysicsStep(float dt) override;
+
+  /// Draws the world into `sink` (see PhysicsDebugDraw::What).
+  void DrawDebug(PhysicsDebugDraw& sink, int what) const;
+  /// Hash of every body's position, rotation and velocities, bit for bit (determinism checks).
+  uint64_t PoseHash() const;
+  int bodyCount() const;
+  int colliderCount() const;
+  /// Physics steps run so far.
+  int stepCount() const;
+
+  physics_detail::World& world() { return *world_; }
+
+ private:
+  std::unique_ptr<physics_detail::World> world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/platform/Platform.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/PlatformImpl.h"
+#include "engine/services/Haptics.h"
+
+namespace engine {
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+void SetGlAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+}
+
+// A medium-impact pulse on a rumble device: half strength, briefly.
+constexpr float kMediumImpactStrength = 0.5f;
+constexpr Uint32 kMediumImpactMs = 25;
+
+}  // namespace
+
+Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+Platform::~Platform() { Close(); }
+
+bool Platform::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
+
+bool Platform::Open(const WindowSettings& s, std::string& error) {
+  Close();
+  Impl& p = *impl_;
+  // The SDL_VIDEODRIVER variable, when set, wins over the hint (so a user can pick a driver).
+  if (s.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Touches are fingers and the mouse is one more finger: no synthetic touches from the mouse.
+  // Mouse events that SDL makes from touches are dropped in the pump (SDL_TOUCH_MOUSEID).
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("could not start SDL's video: ") + SDL_GetError();
+    return false;
+  }
+  SetGlAttributes();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  p.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                              flags);
+  if (!p.window) {
+    error = std::string("could not open a ") + std::to_string(s.width) + "x" + std::to_string(s.height) +
+            " window: " + SDL_GetError();
+    Close();
+    return false;
+  }
+  p.context = SDL_GL_CreateContext(p.window);
+  if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) {
+    error = std::string("could not make an OpenGL 3.3 core context: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  p.offscreen = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
+  p.vsync = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!s.vsync) SDL_GL_SetSwapInterval(0);
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(p.window);
+  p.refreshRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  if (Application::sleepTimeout == -1) SDL_DisableScreenSaver();
+  p.UpdateScreenSize();
+  p.OpenHaptics();
+  return true;
+}
+
+void Platform::Close() {
+  Impl& p = *impl_;
+  if (!p.window && !p.context && !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  p.CloseHaptics();
+  if (p.context) SDL_GL_DeleteContext(p.context);
+  if (p.window) SDL_DestroyWindow(p.window);
+  SDL_Quit();
+  *impl_ = Impl{};
+}
+
+bool Platform::isOpen() const { return impl_->window != nullptr; }
+bool Platform::offscreen() const { return impl_->offscreen; }
+std::string Platform::videoDriver() const {
+  const char* d = isOpen() ? SDL_GetCurrentVideoDriver() : nullptr;
+  return d ? d : "";
+}
+
+void Platform::PumpEvents(Engine& engine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) impl_->HandleEvent(e, engine);
+}
+
+void Platform::WaitEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+bool Platform::paused() const { return impl_->minimized || impl_->background; }
+
+void Platform::SwapBuffers() {
+  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+int Platform::drawableWidth() const { return Screen::width; }
+int Platform::drawableHeight() const { return Screen::height; }
+int Platform::refreshRate() const { return impl_->refreshRate; }
+bool Platform::vsyncActive() const { return impl_->vsync; }
+bool Platform::hasHapticDevice() const { return impl_->haptic != nullptr; }
+
+double Platform::NowSeconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void Platform::SleepSeconds(double seconds) {
+  if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void Platform::Impl::UpdateScreenSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w > 0 && h > 0) Screen::SetSize(w, h);
+}
+
+void Platform::Impl::OpenHaptics() {
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+  for (int i = 0; i < SDL_NumHaptics() && !haptic; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (!h) continue;
+    if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      haptic = h;
+    } else {
+      SDL_HapticClose(h);
+    }
+  }
+  if (!haptic) return;
+  const char* name = SDL_HapticName(SDL_HapticIndex(haptic));
+  Debug::Log(std::string("Haptics: ") + (name ? name : "rumble device"));
+  SDL_Haptic* device = haptic;
+  Haptics::SetBackend([device] { SDL_HapticRumblePlay(device, kMediumImpactStrength, kMediumImpactMs); });
+}
+
+void Platform::Impl::CloseHaptics() {
+  if (!haptic) return;
+  Haptics::SetBackend({});
+  SDL_HapticClose(haptic);
+  haptic = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Private to engine/platform: the SDL state behind Platform.
+#include <SDL.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+struct Platform::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_Haptic* haptic = nullptr;
+  bool offscreen = false;
+  bool vsync = false;
+  int refreshRate = 0;
+  bool minimized = false;   // the window is minimised
+  bool background = false;  // the app is in the background (phones)
+  bool pausedNotified = false;
+  // SDL's (touch device, finger) -> Input's finger id. Ids from 1 up; 0 is the mouse's finger.
+  std::vector<std::pair<std::pair<int64_t, int64_t>, int>> fingers;
+  int nextFingerId = 1;
+
+  void HandleEvent(const SDL_Event& e, Engine& engine);
+  void UpdatePause(Engine& engine);
+  void UpdateScreenSize();
+  int FingerId(int64_t touch, int64_t finger, bool create);
+  void ReleaseFinger(int64_t touch, int64_t finger);
+  void OpenHaptics();
+  void CloseHaptics();
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/Material.h"
+
+#include <algorithm>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Material::Material(Shader* shader) : shader_(shader) {
+  if (shader) name = shader->name();
+  AddShaderDefaults();
+}
+
+Material::Material(const Material& source)
+    : Object(),
+      name(source.name + " (Instance)"),
+      shader_(source.shader_),
+      renderQueue_(source.renderQueue_),
+      store_(source.store_),
+      keywords_(source.keywords_) {}
+
+Material::~Material() = default;
+
+void Material::Destroy(Material* m) {
+  if (!m) return;
+  if (m->owner_) {
+    m->owner_->ForgetInstance(m);  // frees it
+    return;
+  }
+  delete m;
+}
+
+void Material::AddShaderDefaults() {
+  if (!shader_) return;
+  for (const Shader::Property& p : shader_->properties())
+    if (!store_.Find(p.id)) store_.Set(p.id, p.type, p.defaultValue, nullptr);
+}
+
+void Material::SetShader(Shader* shader) {
+  shader_ = shader;
+  AddShaderDefaults();
+}
+
+int Material::renderQueue() const {
+  if (renderQueue_ >= 0) return renderQueue_;
+  return shader_ ? shader_->renderQueue() : RenderQueue::Geometry;
+}
+
+float Material::GetFloat(int id) const {
+  const auto* e = store_.Find(id, ShaderPropertyType::Float);
+  return e ? e->value.x : 0.0f;
+}
+
+Color Material::GetColor(int id) const {
+  const auto* e = store_.Find(id, ShaderPropertyType::Color);
+  return e ? Color(e->value.x, e->value.y, e->value.z, e->value.w) : Color(0, 0, 0, 0);
+}
+
+Vector4 Material::GetVector(int id) const {
+  const auto* e = store_.Find(id, ShaderPropertyType::Vector);
+  return e ? e->value : Vector4{};
+}
+
+Texture* Material::GetTexture(int id) const {
+  const auto* e = store_.Find(id, ShaderPropertyType::Texture);
+  return e ? e->texture : nullptr;
+}
+
+bool Material::HasProperty(int id) const {
+  return (shader_ && shader_->FindProperty(id)) || store_.Find(id) != nullptr;
+}
+
+Color Material::color() const { return shader_ ? GetColor(shader_->mainColorId()) : Color(0, 0, 0, 0); }
+
+void Material::SetColor(Color c) {
+  static const int kBaseColor = Shader::PropertyToID("_BaseColor");
+  SetColor(shader_ ? shader_->mainColorId() : kBaseColor, c);
+}
+
+Texture* Material::mainTexture() const { return shader_ ? GetTexture(shader_->mainTextureId()) : nullptr; }
+
+void Material::SetMainTexture(Texture* t) {
+  static const int kBaseMap = Shader::PropertyToID("_BaseMap");
+  SetTexture(shader_ ? shader_->mainTextureId() : kBaseMap, t);
+}
+
+void Material::EnableKeyword(const std::string& keyword) {
+  if (!IsKeywordEnabled(keyword)) keywords_.push_back(keyword);
+}
+
+void Material::DisableKeyword(const std::string& keyword) {
+  keywords_.erase(std::remove(keywords_.begin(), keywords_.end(), keyword), keywords_.end());
+}
+
+bool Material::IsKeywordEnabled(const std::string& keyword) const {
+  return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+}
+
+}  // namespace engine

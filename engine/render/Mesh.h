@@ -1,0 +1,102 @@
+#pragma once
+// Triangle meshes. The procedural primitives are made once per set of parameters and shared
+// (never destroyed); a mesh you build yourself is yours to own.
+//   Mesh* box = Mesh::Box({1, 0.2f, 3});
+//   Mesh* ball = Mesh::Sphere(0.5f);
+//   auto strip = std::make_unique<Mesh>();        // dynamic data: rewrite the vectors, then
+//   strip->vertices = ...; strip->triangles = ...; strip->MarkChanged();
+// Primitives are centred on the origin; the round ones have their axis along +y. The GPU copy
+// follows `version()`; rewriting the vectors in place each frame keeps their capacity, so a
+// dynamic mesh costs no heap allocation in the steady state.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+enum class MeshTopology : int { Triangles = 0, Lines = 1 };
+
+class Mesh {
+ public:
+  Mesh();
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::string name;
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;  ///< one per vertex, or empty (then RecalculateNormals is run)
+  std::vector<Vector2> uv;       ///< one per vertex, or empty
+  std::vector<Color> colors;     ///< one per vertex, or empty (white)
+  std::vector<uint32_t> triangles;  ///< three indices per triangle (two per line for Lines)
+  MeshTopology topology = MeshTopology::Triangles;
+
+  /// Local bounds, kept by RecalculateBounds (MarkChanged calls it).
+  const Bounds& bounds() const { return bounds_; }
+  void RecalculateBounds();
+  /// Flat normals per vertex from the triangles they belong to (area weighted).
+  void RecalculateNormals();
+  /// Call after changing the data: recomputes the bounds and bumps the version.
+  void MarkChanged();
+  void Clear();
+  uint32_t version() const { return version_; }
+  /// Unique for the run (backends key their GPU copies on it; never reused).
+  uint64_t uid() const { return uid_; }
+
+  // ---- shared procedural primitives (cached by parameters) ----
+  /// An axis-aligned box of `size` (world units), 24 vertices with hard edges.
+  static Mesh* Box(Vector3 size = Vector3::one());
+  /// A UV sphere of `radius`; `segments` around the axis, `rings` from pole to pole.
+  static Mesh* Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
+  /// A capsule along y: total `height` including the two caps of `radius`.
+  static Mesh* Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int rings = 8);
+  /// A capped cylinder along y of `height`.
+  static Mesh* Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 16);
+  /// A ring around y in the xz plane: `radius` to the tube's centre, `tubeRadius` of the tube.
+  static Mesh* Torus(float radius = 0.5f, float tubeRadius = 0.15f, int segments = 24, int tubeSegments = 10);
+  /// A cone along y with its base (of `radius`) at −height/2 and its tip at +height/2.
+  static Mesh* Cone(float radius = 0.5f, float height = 1.0f, int segments = 16);
+  /// A quad in the xy plane of `size`, facing −z (towards a camera that looks along +z).
+  static Mesh* Quad(Vector2 size = Vector2::one());
+
+  /// Builds a primitive into `out` (cleared first); `kind` is "Box", "Sphere", "Capsule",
+  /// "Cylinder", "Torus", "Cone" or "Quad". False for an unknown kind.
+  struct Params {
+    Vector3 size = Vector3::one();  ///< Box; x and y for Quad
+    float radius = 0.5f;
+    float height = 2.0f;
+    float tubeRadius = 0.15f;
+    int segments = 16;
+    int rings = 10;
+  };
+  static bool Build(const std::string& kind, const Params& p, Mesh& out);
+  /// The shared primitive of that kind and parameters, or null for an unknown kind.
+  static Mesh* Primitive(const std::string& kind, const Params& p);
+
+  // ---- named meshes (built-in resources such as "GizmoMesh/Arrow") ----
+  /// Makes `mesh` findable by `name`; not owned, it must live for the run.
+  static void RegisterNamed(const std::string& name, Mesh* mesh);
+  /// A registered mesh, else a primitive kind with default parameters, else null.
+  static Mesh* FindNamed(const std::string& name);
+  /// The name this mesh is found by (a registered name or a primitive kind), or "".
+  const std::string& resourceName() const { return resourceName_; }
+  /// The parameters a shared primitive was made with.
+  const Params& primitiveParams() const { return params_; }
+
+ private:
+  std::string resourceName_;
+  Params params_;
+  Bounds bounds_;
+  uint32_t version_ = 1;
+  uint64_t uid_;
+};
+
+/// Meshes destroyed since the last call (backends free their GPU copies).
+void TakeReleasedMeshes(std::vector<uint64_t>& out);
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+namespace {
+
+// The UI list is filled once a frame and keeps its capacity.
+UiDrawList& FrameUi() {
+  static UiDrawList ui;
+  return ui;
+}
+
+// Reads a value as the draw would see it: the property block first, then the material.
+float ResolvedFloat(const DrawItem& item, int id) {
+  if (item.properties)
+    if (const auto* e = item.properties->store().Find(id, ShaderPropertyType::Float)) return e->value.x;
+  return item.material->GetFloat(id);
+}
+
+bool DrawsOutline(const DrawItem& item) {
+  static const int kThickness = Shader::PropertyToID("_outlineThickness");
+  static const int kAlpha = Shader::PropertyToID("_outlineAlpha");
+  const Shader* s = item.material->shader();
+  return s && s->hasOutlinePass() && item.mesh->topology == MeshTopology::Triangles &&
+         ResolvedFloat(item, kThickness) > 0.0f && ResolvedFloat(item, kAlpha) > 0.0f;
+}
+
+// Whether a world-space box lies at least partly inside the clip volume of `viewProj`.
+bool InsideView(const Bounds& b, const Matrix4x4& viewProj) {
+  const Vector3 lo = b.min(), hi = b.max();
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    const float x = viewProj.at(0, 0) * p.x + viewProj.at(0, 1) * p.y + viewProj.at(0, 2) * p.z + viewProj.at(0, 3);
+    const float y = viewProj.at(1, 0) * p.x + viewProj.at(1, 1) * p.y + viewProj.at(1, 2) * p.z + viewProj.at(1, 3);
+    const float z = viewProj.at(2, 0) * p.x + viewProj.at(2, 1) * p.y + viewProj.at(2, 2) * p.z + viewProj.at(2, 3);
+    const float w = viewProj.at(3, 0) * p.x + viewProj.at(3, 1) * p.y + viewProj.at(3, 2) * p.z + viewProj.at(3, 3);
+    outside[0] += x < -w;
+    outside[1] += x > w;
+    outside[2] += y < -w;
+    outside[3] += y > w;
+    outside[4] += z < -w;
+    outside[5] += z > w;
+  }
+  for (int n : outside)
+    if (n == 8) return false;  // every corner beyond one plane
+  return true;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::UseGL(std::string& error) {
+  if (gl_) return true;
+  gl_ = GLBackend::Create(error);
+  return gl_ != nullptr;
+}
+
+void RenderSystem::ReleaseGL() { gl_.reset(); }
+
+void RenderSystem::SetDrawableSize(int width, int height) {
+  drawableWidth_ = width;
+  drawableHeight_ = height;
+}
+
+void RenderSystem::OnRender() {
+  const int w = drawableWidth_ > 0 ? drawableWidth_ : Screen::width;
+  const int h = drawableHeight_ > 0 ? drawableHeight_ : Screen::height;
+  Render(w, h);
+}
+
+void RenderSystem::Collect(const Camera* camera, float aspect) {
+  list_.Clear();
+  for (Renderer* r : Renderer::All()) r->visible_ = false;
+  if (!camera) return;
+  for (Renderer* r : Renderer::All())
+    if (r->gameObject() && !r->IsDestroyPending() && r->isActiveAndEnabled()) r->Submit(list_);
+  for (DrawSource* s : DrawSource::All()) s->Submit(list_);
+
+  // Cull what the camera cannot see; what is left marks its renderer visible.
+  const Matrix4x4 viewProj = camera->ProjectionFor(aspect) * camera->worldToCameraMatrix();
+  const Vector3 eye = camera->transform()->position(), forward = camera->transform()->forward();
+  auto& items = list_.items();
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    DrawItem& item = items[i];
+    const Bounds world = item.mesh->bounds().Transformed(item.localToWorld);
+    if (!InsideView(world, viewProj)) {
+      ++stats_.culledItems;
+      continue;
+    }
+    item.viewDepth = Vector3::Dot(world.center - eye, forward);
+    if (item.renderer) const_cast<Renderer*>(item.renderer)->visible_ = true;
+    items[kept++] = item;
+  }
+  items.resize(kept);
+}
+
+void RenderSystem::Sort() {
+  // Opaque queues first, each queue front to back (less overdraw); transparent queues after,
+  // each back to front so blending composes. Ties keep submission order.
+  std::sort(list_.items().begin(), list_.items().end(), [](const DrawItem& a, const DrawItem& b) {
+    const bool ta = a.queue >= RenderQueue::kFirstTransparent, tb = b.queue >= RenderQueue::kFirstTransparent;
+    if (ta != tb) return tb;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.viewDepth != b.viewDepth) return ta ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
+    return a.sequence < b.sequence;
+  });
+}
+
+void RenderSystem::CountDraws() {
+  for (const DrawItem& item : list_.items()) {
+    const bool transparent = item.queue >= RenderQueue::kFirstTransparent;
+    (transparent ? stats_.transparentItems : stats_.opaqueItems)++;
+    const int tris = static_cast<int>(item.mesh->triangles.size() / 3);
+    ++stats_.drawCalls;
+    stats_.triangles += tris;
+    if (DrawsOutline(item)) {
+      ++stats_.outlineDraws;
+      ++stats_.drawCalls;
+      stats_.triangles += tris;
+    }
+  }
+  stats_.lines = static_cast<int>(list_.lines().size());
+  if (stats_.lines > 0) ++stats_.drawCalls;
+}
+
+void RenderSystem::Render(int width, int height) {
+  ++frames_;
+  lastWidth_ = width;
+  lastHeight_ = height;
+  stats_ = RenderStats{};
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const Camera* camera = Camera::main();
+  Collect(camera, aspect);
+  Sort();
+  CountDraws();
+
+  FrameView view;
+  if (camera) {
+    view.hasCamera = true;
+    view.view = camera->worldToCameraMatrix();
+    view.projection = camera->ProjectionFor(aspect);
+    view.cameraPosition = camera->transform()->position();
+    view.cameraForward = camera->transform()->forward();
+    view.clearFlags = static_cast<int>(camera->clearFlags);
+    view.background = camera->backgroundColor;
+    if (camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
+  }
+  if (gl_) gl_->DrawScene(list_, view, width, height, stats_);
+
+  if (drawUi && UiDrawList::builder) {
+    UiDrawList& ui = FrameUi();
+    ui.Clear();
+    UiDrawList::builder(ui, width, height);
+    stats_.uiTriangles = static_cast<int>(ui.indices.size() / 3);
+    stats_.drawCalls += static_cast<int>(ui.commands.size());
+    if (gl_) gl_->DrawUi(ui, width, height, stats_);
+  }
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!gl_ || lastWidth_ <= 0 || lastHeight_ <= 0) return false;
+  width = lastWidth_;
+  height = lastHeight_;
+  return gl_->ReadPixels(width, height, rgba);
+}
+
+}  // namespace engine

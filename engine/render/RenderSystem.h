@@ -1,0 +1,85 @@
+#pragma once
+// The renderer as an engine system: at the render step it collects every active renderer's draw
+// items (and the DrawSources'), sorts them (queues below 2500 front to back, then the rest back
+// to front) and draws them with the chosen backend, then the UI's draw list on top.
+//   RenderSystem render;                   // the null backend: keeps state, draws nothing
+//   engine.AddSystem(&render);
+//   // platform, once an SDL GL 3.3 core context is current:
+//   std::string error; if (!render.UseGL(error)) ... ; render.SetDrawableSize(w, h);
+//   // after the frame (before the swap): render.ReadPixels(rgba) for a screenshot.
+// The null backend still counts the draw calls it would make (stats()), so tests and headless
+// benchmarks see the same numbers as a window.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Camera;
+
+enum class RenderBackend : int { Null = 0, GL = 1 };
+
+/// What the last frame drew.
+struct RenderStats {
+  int drawCalls = 0;         ///< every glDraw* the frame made (or would make), outlines and UI included
+  int opaqueItems = 0;       ///< items in queues below 2500
+  int transparentItems = 0;  ///< items in queues from 2500
+  int outlineDraws = 0;      ///< inverted-hull passes
+  int culledItems = 0;       ///< items outside the camera's view
+  int lines = 0;
+  int uiTriangles = 0;
+  int triangles = 0;         ///< 3D triangles drawn, outlines included
+};
+
+class GLBackend;
+
+class RenderSystem final : public EngineSystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+
+  /// Switches to the GL backend; needs a current OpenGL 3.3 core context. On failure the null
+  /// backend stays and `error` says why.
+  bool UseGL(std::string& error);
+  /// Frees the GL objects (call while the context is still current); back to the null backend.
+  void ReleaseGL();
+  RenderBackend backend() const { return gl_ ? RenderBackend::GL : RenderBackend::Null; }
+
+  /// The size of the surface drawn into, pixels; 0 means Screen::width × Screen::height.
+  void SetDrawableSize(int width, int height);
+
+  /// The render step: Render() at the drawable size.
+  void OnRender() override;
+  /// Collects, sorts and draws one frame into a width×height surface.
+  void Render(int width, int height);
+
+  /// Reads the frame just drawn as RGBA8, width*height*4 bytes, top row first (as PNG files
+  /// store it). False on the null backend.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  const RenderStats& stats() const { return stats_; }
+  /// The last frame's items in draw order (opaque, then transparent).
+  const DrawList& lastDrawList() const { return list_; }
+  /// Frames rendered so far.
+  uint64_t frameCount() const { return frames_; }
+  /// Whether the UI draw list is drawn over the scene (on by default).
+  bool drawUi = true;
+
+ private:
+  void Collect(const Camera* camera, float aspect);
+  void Sort();
+  void CountDraws();
+
+  DrawList list_;
+  RenderStats stats_;
+  std::unique_ptr<GLBackend> gl_;
+  int drawableWidth_ = 0, drawableHeight_ = 0;
+  int lastWidth_ = 0, lastHeight_ = 0;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

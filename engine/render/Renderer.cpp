@@ -1,0 +1,110 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> r;
+  return r;
+}
+}  // namespace
+
+Renderer::Renderer() { Registry().push_back(this); }
+
+Renderer::~Renderer() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  for (auto& m : instances_) m->owner_ = nullptr;
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+void Renderer::OnDestroy() {
+  // Instances go with their renderer; a Ref to one reads null from here on.
+  slots_.clear();
+  instances_.clear();
+  adopted_.clear();
+}
+
+Material* Renderer::sharedMaterial() const {
+  const_cast<Renderer*>(this)->PrepareMaterials();
+  return slots_.empty() ? nullptr : slots_[0].Get();
+}
+
+Material* Renderer::GetSharedMaterial(int slot) const {
+  const_cast<Renderer*>(this)->PrepareMaterials();
+  if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return nullptr;
+  return slots_[static_cast<size_t>(slot)].Get();
+}
+
+void Renderer::SetSharedMaterial(Material* m) {
+  PrepareMaterials();
+  if (slots_.empty()) slots_.resize(1);
+  slots_[0] = m;
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+  const_cast<Renderer*>(this)->PrepareMaterials();
+  std::vector<Material*> out;
+  for (const auto& r : slots_) out.push_back(r.Get());
+  return out;
+}
+
+void Renderer::SetSharedMaterials(const std::vector<Material*>& ms) {
+  PrepareMaterials();
+  slots_.clear();
+  for (Material* m : ms) slots_.emplace_back(m);
+}
+
+Material* Renderer::MakeInstance(size_t slot) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
+  Material* current = slots_[slot].Get();
+  if (current && current->owner_ == this) return current;
+  std::unique_ptr<Material> inst = current ? std::make_unique<Material>(*current)
+                                           : std::make_unique<Material>(Shader::Find("Standard"));
+  inst->owner_ = this;
+  Material* raw = inst.get();
+  instances_.push_back(std::move(inst));
+  slots_[slot] = raw;
+  return raw;
+}
+
+Material* Renderer::material() {
+  PrepareMaterials();
+  return MakeInstance(0);
+}
+
+std::vector<Material*> Renderer::materials() {
+  PrepareMaterials();
+  if (slots_.empty()) slots_.resize(1);
+  std::vector<Material*> out;
+  for (size_t i = 0; i < slots_.size(); ++i) out.push_back(MakeInstance(i));
+  return out;
+}
+
+Material* Renderer::AdoptMaterial(std::unique_ptr<Material> m) {
+  Material* raw = m.get();
+  adopted_.push_back(std::move(m));
+  return raw;
+}
+
+void Renderer::ForgetInstance(Material* m) {
+  for (auto it = instances_.begin(); it != instances_.end(); ++it)
+    if (it->get() == m) {
+      instances_.erase(it);  // frees it; the slot's Ref now reads null
+      return;
+    }
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+
+Bounds Renderer::bounds() const { return Bounds(transform()->position(), Vector3::zero()); }
+
+}  // namespace engine

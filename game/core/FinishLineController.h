@@ -1,0 +1,36 @@
+#pragma once
+// The finish line: a trigger volume that wins the stage when a limb of the rider enters it, and
+// spins its flag.
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
+#include "game/core/MonoSingleton.h"
+
+namespace game {
+
+class FinishLineController : public MonoSingleton<FinishLineController> {
+  PF_COMPONENT(FinishLineController)
+
+ public:
+  /// Raised once, when the stage is won.
+  engine::Event<> OnFinishEvent;
+  /// Set when a limb has reached the finish line; never cleared within the stage.
+  bool isLevelSuccessful = false;
+  /// The flag that spins when the stage is won.
+  engine::Ref<engine::Transform> flagMesh;
+
+  void Fields(engine::FieldVisitor& v) override;
+  bool Validate(std::string& error) override;
+  void Start() override;
+  void OnTriggerEnter(engine::Collider* other) override;
+
+ private:
+  /// Seconds of one full turn of the flag, and how many turns it makes.
+  static constexpr float kSpinTurnTime = 0.1f;
+  static constexpr int kSpinTurns = 5;
+
+  void OnFinish();
+};
+
+}  // namespace game

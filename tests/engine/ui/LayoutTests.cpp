@@ -1,0 +1,166 @@
+// Layout (anchors, pivot, position, size, canvas scaling) and what images and labels put in the
+// draw list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+void ExpectRect(const UiRect& r, float xMin, float yMin, float xMax, float yMax, const std::string& what) {
+  EXPECT_NEAR(r.xMin, xMin, 0.01f) << what;
+  EXPECT_NEAR(r.yMin, yMin, 0.01f) << what;
+  EXPECT_NEAR(r.xMax, xMax, 0.01f) << what;
+  EXPECT_NEAR(r.yMax, yMax, 0.01f) << what;
+}
+
+// Area covered by the list's triangles (screen px²).
+float Area(const UiDrawList& list) {
+  float a = 0;
+  for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const UiVertex& p = list.vertices[list.indices[i]];
+    const UiVertex& q = list.vertices[list.indices[i + 1]];
+    const UiVertex& r = list.vertices[list.indices[i + 2]];
+    a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+  }
+  return a;
+}
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterUIComponents();
+    Screen::SetSize(1080, 1920);
+    canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+  }
+  void TearDown() override { Screen::SetSize(1080, 1920); }
+  RectTransform* Rect(Transform* parent, Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 pos, Vector2 size) {
+    auto* rt = GameObject::Create("Element", parent)->AddComponent<RectTransform>();
+    rt->anchorMin = amin;
+    rt->anchorMax = amax;
+    rt->pivot = pivot;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+  }
+  UiDrawList Draw() {
+    UiDrawList list;
+    UiDrawList::builder(list, Screen::width, Screen::height);
+    return list;
+  }
+
+  Engine engine_;
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(LayoutTest, ScreenRectanglesFollowAnchorsPivotAndTheCanvasScale) {
+  struct Case {
+    const char* what;
+    int w, h;
+    Vector2 amin, amax, pivot, pos, size;
+    UiRect expected;
+  } cases[] = {
+      {"centred", 1080, 1920, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {490, 910, 590, 1010}},
+      {"stretched with a margin", 1080, 1920, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 1070, 1910}},
+      {"top edge, pivot on top", 1080, 1920, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -90}, {560, 150},
+       {260, 1680, 820, 1830}},
+      {"bottom-left corner", 1080, 1920, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, {20, 30, 120, 80}},
+      // Half the reference on both axes: everything at half size.
+      {"half-size screen", 540, 960, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -90}, {560, 150}, {130, 840, 410, 915}},
+      // Landscape 1920×1080: the width ratio doubles what the height ratio halves; the log blend is 1.
+      {"landscape", 1920, 1080, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {910, 490, 1010, 590}},
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    RectTransform* rt = Rect(canvas->transform(), c.amin, c.amax, c.pivot, c.pos, c.size);
+    const UiRect& e = c.expected;
+    ExpectRect(rt->GetScreenRect(), e.xMin, e.yMin, e.xMax, e.yMax, c.what);
+  }
+}
+
+TEST_F(LayoutTest, ChildrenArePlacedInTheirParentsRectangleAndScaledAboutThePivot) {
+  RectTransform* parent = Rect(canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 400});
+  RectTransform* child = Rect(parent->transform(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
+  ExpectRect(child->GetScreenRect(), 400, 550, 500, 600, "top-right of the parent");
+  child->transform()->SetLocalScale({2, 2, 1});
+  ExpectRect(child->GetScreenRect(), 300, 500, 500, 600, "doubled about its top-right pivot");
+  // The local position a tween moves is the pivot relative to the parent's pivot.
+  EXPECT_NEAR(child->localPosition().x, 400, 0.01f);
+  child->SetLocalPosition({250, 400, 0});
+  EXPECT_NEAR(child->anchoredPosition.x, -150, 0.01f);
+  EXPECT_NEAR(child->GetScreenRect().xMax, 350, 0.01f);
+}
+
+TEST_F(LayoutTest, FilledImagesCoverTheirShareOfTheRectangle) {
+  RectTransform* rt = Rect(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  auto* image = rt->gameObject()->AddComponent<Image>();
+  image->type = ImageType::Filled;
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+  } cases[] = {
+      {FillMethod::Horizontal, 0, 0.25f}, {FillMethod::Horizontal, 1, 0.6f}, {FillMethod::Vertical, 0, 0.5f},
+      {FillMethod::Vertical, 1, 1.0f},    {FillMethod::Radial360, 0, 0.5f},  {FillMethod::Radial360, 2, 0.125f},
+      {FillMethod::Radial360, 1, 0.9f},   {FillMethod::Radial360, 3, 0.0f},
+  };
+  for (const Case& c : cases) {
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->fillAmount = c.amount;
+    const float area = Area(Draw());
+    // Radial fills sweep angles, not area: only the halves and the whole are exact on a rectangle.
+    if (c.method != FillMethod::Radial360 || c.amount == 0.5f || c.amount == 0.0f)
+      EXPECT_NEAR(area, 20000.0f * c.amount, 1.0f) << static_cast<int>(c.method) << " " << c.amount;
+    else
+      EXPECT_GT(area, 0.0f);
+  }
+  // Radial from the top, an eighth of the turn: the triangle from the centre to the top edge's corner.
+  image->fillOrigin = 2;
+  image->fillAmount = 0.125f;
+  EXPECT_NEAR(Area(Draw()), 0.5f * 50.0f * 50.0f, 1.0f);
+}
+
+TEST_F(LayoutTest, GroupsFadeWhatTheyHoldAndLabelsDrawInsideTheirRectangle) {
+  GameObject* panel = GameObject::Create("Panel", canvas->transform());
+  auto* group = panel->AddComponent<CanvasGroup>();
+  RectTransform* rt = Rect(panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 150});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->text = "LEVEL 7";
+  text->fontSize = 84;
+  std::string error;
+  ASSERT_TRUE(text->Validate(error)) << error;  // DejaVu Sans is there
+
+  group->alpha = 0.5f;
+  UiDrawList list = Draw();
+  ASSERT_EQ(list.vertices.size(), 6u * 4u);  // six glyphs with ink, a quad each
+  ASSERT_EQ(list.commands.size(), 1u);
+  ASSERT_NE(list.commands[0].texture, nullptr);
+  const UiRect r = rt->GetScreenRect();
+  float left = 1e9f, right = -1e9f;
+  for (const UiVertex& v : list.vertices) {
+    EXPECT_NEAR(v.color.a, 0.5f, 1e-6f);
+    EXPECT_GE(v.x, r.xMin);
+    EXPECT_LE(v.x, r.xMax);
+    EXPECT_GE(v.y, r.yMin);
+    EXPECT_LE(v.y, r.yMax);
+    left = std::fmin(left, v.x);
+    right = std::fmax(right, v.x);
+  }
+  EXPECT_NEAR((left + right) * 0.5f, r.center().x, 4.0f);  // centred
+  group->alpha = 0.0f;
+  EXPECT_TRUE(Draw().vertices.empty());
+}
+
+}  // namespace
+}  // namespace engine
