@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a Release build and starts the game: a window where a display
-# exists, otherwise a headless run of the first stage that prints the debug log.
+# exists, otherwise a headless run of the first stage (playing its solution when the content has
+# one) that prints the debug log.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +13,10 @@ cmake --build "$build" -j "$(nproc)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/app/pathfall" "$@"
-else
-  echo "No display found: playing the first stage headless."
-  exec "$build/app/pathfall" --headless "$@"
 fi
+echo "No display found: playing the first stage headless."
+solution=content/solutions/Stage1.json
+if [ -f "$solution" ]; then
+  exec "$build/app/pathfall" --headless --script "$solution" "$@"
+fi
+exec "$build/app/pathfall" --headless "$@"

@@ -53,6 +53,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   game::GameOptions& g = out.game;
   g.dataDir = DefaultDataDir();
   int i = 1;
+  bool atFrameGiven = false;
   if (argc > 1 && std::strcmp(argv[1], "prefs") == 0) {
     out.mode = Mode::Prefs;
     i = 2;
@@ -150,6 +151,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       g.screenshotFrame = static_cast<int>(n);
+      atFrameGiven = true;
     } else if (flag == "--gizmos") {
       g.gizmos = true;
     } else if (flag == "--record") {
@@ -160,6 +162,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       error = "unknown option: " + flag;
       return false;
     }
+  }
+  if (atFrameGiven && g.screenshotFile.empty()) {
+    error = "--at-frame names the frame of a --screenshot";
+    return false;
   }
   if (!out.replayFile.empty() && (!g.scriptFile.empty() || !out.recordFile.empty())) {
     error = "--replay plays a recording by itself: it takes no --script or --record";

@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "app/Verify.h"
+#include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameComponents.h"
 
 namespace app {
 namespace {
@@ -111,8 +113,33 @@ void Recorder::OnScriptEvent(const engine::ScriptEvent& ev, int frame) {
   pending_.push_back(std::move(copy));
 }
 
+void RegisterReplayCommands() {
+  engine::Commands::Register("Input.Key", [](const nlohmann::json& args, std::string& error) {
+    const int count = static_cast<int>(engine::KeyCode::Count);
+    if (!args.is_array() || args.size() != 2 || !args[0].is_number_integer() || !args[1].is_boolean() ||
+        args[0].get<int>() <= 0 || args[0].get<int>() >= count) {
+      error = "Input.Key takes [key code 1.." + std::to_string(count - 1) + ", down (true/false)]";
+      return false;
+    }
+    engine::Input::InjectKey(static_cast<engine::KeyCode>(args[0].get<int>()), args[1].get<bool>());
+    return true;
+  });
+}
+
 void Recorder::OnInput() {
   if (fromScript_) return;
+  // Keys become "Input.Key" calls at the frames whose input step saw them go down or up.
+  for (int k = 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
+    const auto key = static_cast<engine::KeyCode>(k);
+    const bool down = engine::Input::GetKeyDown(key);
+    if (!down && !engine::Input::GetKeyUp(key)) continue;
+    engine::ScriptEvent ev;
+    ev.kind = engine::ScriptEvent::Kind::Call;
+    ev.frame = engine::Time::frameCount;
+    ev.name = "Input.Key";
+    ev.args = nlohmann::json::array({k, down});
+    pending_.push_back(std::move(ev));
+  }
   for (const engine::Touch& t : engine::Input::touches()) {
     if (finger_ < 0 && t.began()) finger_ = t.fingerId;
     if (t.fingerId != finger_) continue;
@@ -209,6 +236,7 @@ bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
 }
 
 int RunRecorded(const CommandLine& cl) {
+  RegisterReplayCommands();
   game::GameOptions options = cl.game;
   const std::vector<engine::Prefs::Entry> prefs = ReadStore(options.dataDir);
   if (!options.hasSeed) {
@@ -240,6 +268,8 @@ int RunRecorded(const CommandLine& cl) {
 }
 
 int RunReplay(const CommandLine& cl) {
+  game::RegisterGameCommands();  // the replay's calls are checked against them
+  RegisterReplayCommands();
   Replay replay;
   std::string error;
   if (!LoadReplay(cl.replayFile, replay, error)) {

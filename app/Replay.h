@@ -58,6 +58,10 @@ struct Replay {
   RunEnd end;
 };
 
+/// "Input.Key" [key code, down]: a key going down or up at the next input step (what a person
+/// pressed, in a recording).
+void RegisterReplayCommands();
+
 /// The replay file's text for a recorded run.
 std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
                        const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end);

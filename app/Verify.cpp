@@ -117,8 +117,8 @@ StageOutcome FromJson(const nlohmann::json& j) {
   return o;
 }
 
-/// Plays one stage in a child process, so that no state of one run reaches the next and a crash
-/// is reported as a lost stage rather than ending the whole check.
+}  // namespace
+
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
   StageOutcome failed;
   failed.buildIndex = buildIndex;
@@ -165,8 +165,6 @@ StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, co
     return failed;
   }
 }
-
-}  // namespace
 
 uint64_t PoseHash() {
   engine::SceneManager& sm = engine::Engine::Get().sceneManager();

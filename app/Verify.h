@@ -58,6 +58,10 @@ int FrameLimit(const engine::InputScript& script, float frameTime, float graceSe
 /// temporary folder; the debug log goes only to that folder's log file.
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
 
+/// PlayStage in a child process, so that no state of one run reaches the next and a crash is
+/// reported as a lost stage rather than ending the caller.
+StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
+
 /// The verify command: every stage of the build; exit status 0 when all are won, else 1.
 int RunVerify(const std::string& contentDir);
 

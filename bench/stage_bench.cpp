@@ -6,6 +6,7 @@
 //   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
 //                          level (goal 0)
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,10 +27,22 @@
 // ---- every heap allocation of the program is counted ----
 namespace {
 std::atomic<long long> g_allocations{0};
+// PATHFALL_TRACE_ALLOCS set: print the call stack of every allocation while riding.
+bool g_traceAllocations = false;
+void TraceAllocation() {
+  if (!g_traceAllocations) return;
+  g_traceAllocations = false;  // backtrace itself may allocate
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  std::fprintf(stderr, "---- allocation while riding\n");
+  backtrace_symbols_fd(frames, n, 2);
+  g_traceAllocations = true;
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -53,6 +66,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string g_contentDir = PATHFALL_CONTENT_DIR;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -91,11 +106,23 @@ class StageWatcher final : public app::LevelEndWatcher {
   }
 };
 
+double SumPhysics(const std::vector<std::unique_ptr<TimedSystem>>& timed) {
+  double s = 0;
+  for (const auto& t : timed) s += t->physicsSeconds;
+  return s;
+}
+
+double SumSystems(const std::vector<std::unique_ptr<TimedSystem>>& timed) {
+  double s = 0;
+  for (const auto& t : timed) s += t->physicsSeconds + t->otherSeconds;
+  return s;
+}
+
 struct PlayFigures {
   bool ok = false;
   std::string note;
   double gameSeconds = 0, wallSeconds = 0;
-  double physicsSeconds = 0, systemSeconds = 0;
+  double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
   long long rideAllocations = 0;
   int rideFrames = 0;
   bool won = false;
@@ -133,30 +160,39 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       const int limit = app::FrameLimit(gameApp.script(), options.frameTime);
       long long allocsAtRide = -1, allocsBeforeStep = 0;
       int rideStart = 0;
+      double ridePhysics = 0, rideSystems = 0, rideWall = 0;
       const auto t0 = Clock::now();
       while (!watcher.done() && gameApp.frameIndex() < limit) {
         if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
           allocsAtRide = g_allocations.load();
           rideStart = gameApp.frameIndex();
+          g_traceAllocations = std::getenv("PATHFALL_TRACE_ALLOCS") != nullptr;
         }
+        const double physicsBefore = SumPhysics(timed), systemsBefore = SumSystems(timed);
+        const auto f0 = Clock::now();
         allocsBeforeStep = g_allocations.load();
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
           break;
         }
+        // The frame in which the level ended shows the end panels: it belongs to the end, not the ride.
+        if (allocsAtRide >= 0 && !watcher.done()) {
+          ridePhysics += SumPhysics(timed) - physicsBefore;
+          rideSystems += SumSystems(timed) - systemsBefore;
+          rideWall += Seconds(Clock::now() - f0);
+        }
       }
+      g_traceAllocations = false;
       fig.wallSeconds = Seconds(Clock::now() - t0);
-      // The frame in which the level ended shows the end panels: it belongs to the end, not the ride.
       if (allocsAtRide >= 0) {
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
         fig.rideAllocations = (endFrame ? allocsBeforeStep : g_allocations.load()) - allocsAtRide;
       }
+      fig.physicsSeconds = ridePhysics;
+      fig.systemSeconds = rideSystems;
+      fig.rideWallSeconds = rideWall;
       fig.gameSeconds = engine::Time::time;
-      for (const auto& t : timed) {
-        fig.physicsSeconds += t->physicsSeconds;
-        fig.systemSeconds += t->physicsSeconds + t->otherSeconds;
-      }
       for (const auto& t : timed) eng.RemoveSystem(t.get());
       for (engine::EngineSystem* s : inner) eng.AddSystem(s);
       fig.won = watcher.done() && watcher.outcome().won;
@@ -179,10 +215,10 @@ std::string StageOneScript(const std::string& contentDir, std::string& scene) {
 
 void BM_StagePlay(benchmark::State& state) {
   std::string scene;
-  const std::string script = StageOneScript(PATHFALL_CONTENT_DIR, scene);
+  const std::string script = StageOneScript(g_contentDir, scene);
   for (auto _ : state) {
-    PlayFigures fig = PlayOnce(PATHFALL_CONTENT_DIR, 1, script);
-    benchmark::DoNotOptimize(fig.gameSeconds);
+    PlayFigures fig = PlayOnce(g_contentDir, 1, script);
+    if (!fig.ok) state.SkipWithError(fig.note.c_str());
     state.counters["sim_speed"] = fig.wallSeconds > 0 ? fig.gameSeconds / fig.wallSeconds : 0;
   }
 }
@@ -192,12 +228,17 @@ BENCHMARK(BM_StagePlay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // `--content DIR` plays another content folder's first stage.
+  if (argc == 3 && std::string(argv[1]) == "--content") {
+    g_contentDir = argv[2];
+    argc = 1;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   std::string scene;
-  const std::string script = StageOneScript(PATHFALL_CONTENT_DIR, scene);
+  const std::string script = StageOneScript(g_contentDir, scene);
   if (script.empty() || !std::filesystem::exists(script)) {
     std::fprintf(stderr, "stage_bench: no solution for the first stage (%s)\n", script.c_str());
     return 1;
@@ -205,18 +246,20 @@ int main(int argc, char** argv) {
   // The fastest of three plays: the least disturbed by whatever else runs on the machine.
   PlayFigures best;
   for (int i = 0; i < 3; ++i) {
-    PlayFigures fig = PlayOnce(PATHFALL_CONTENT_DIR, 1, script);
+    PlayFigures fig = PlayOnce(g_contentDir, 1, script);
     if (!fig.ok) {
       std::fprintf(stderr, "stage_bench: %s: %s\n", scene.c_str(), fig.note.c_str());
       return 1;
     }
     if (!best.ok || fig.wallSeconds < best.wallSeconds) best = fig;
   }
-  const double gameCost = best.wallSeconds - best.systemSeconds;
-  std::printf("stage: %s, %s after %.2f s of game time, %.3f s of wall time; physics %.3f s, game %.3f s; "
-              "%lld allocations over %d riding frames\n",
-              scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.physicsSeconds,
-              gameCost, best.rideAllocations, best.rideFrames);
+  // Over the riding frames: everything but the engine systems is the game's own cost (its
+  // components' steps, routines and the engine's dispatch of them).
+  const double gameCost = best.rideWallSeconds - best.systemSeconds;
+  std::printf("stage: %s, %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
+              "physics %.3f s, game %.3f s, %lld allocations\n",
+              scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
+              best.physicsSeconds, gameCost, best.rideAllocations);
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n",

@@ -1,7 +1,7 @@
 #pragma once
-// Finger tracking and the pointer. The platform layer (SDL touch and mouse events), headless runs
-// and tests all feed fingers through the same queue (`Inject...`); the engine applies the queue
-// once a frame at the input step, so every reader in a frame sees the same fingers.
+// Finger tracking, the pointer and the keyboard. The platform layer (SDL events), headless runs
+// and tests all feed fingers and keys through the same queue (`Inject...`); the engine applies it
+// once a frame at the input step, so every reader in a frame sees the same fingers and keys.
 #include <vector>
 
 #include "engine/core/Engine.h"

@@ -59,7 +59,7 @@ class Joint : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
- private:
+ protected:
   friend class physics_detail::World;
   physics_detail::JointState* state_ = nullptr;
 };

@@ -50,9 +50,9 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
 
-/// Discrete: plain steps. Continuous (and the others): fast-moving bodies are swept so that they
-/// do not pass through thin colliders. Dynamic bodies are swept in every mode once they move more
-/// than half their smallest extent in one step.
+/// Discrete: plain steps. Continuous (and the others): a body that moves more than half its
+/// smallest extent in one step is swept, so that it does not pass through thin colliders. Bodies
+/// that carry WheelColliders (vehicles) are always swept.
 enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
 
 class Rigidbody final : public Component {

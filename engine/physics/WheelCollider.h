@@ -93,10 +93,12 @@ class WheelCollider final : public Component {
   bool Validate(std::string& error) override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnTransformParentChanged() override;
 
  private:
   friend class physics_detail::World;
   WheelHit hit_;
+  float omega_ = 0.0f;         // spin, rad/s
   float extension_ = 0.0f;     // current travel, 0..suspensionDistance
   float spinDegrees_ = 0.0f;
   float rpm_ = 0.0f;

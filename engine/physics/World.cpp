@@ -29,6 +29,43 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
+// Bullet's deterministic pair order sorts the pairs into a fresh array every step; this cache
+// keeps that array between steps, so a steady step allocates nothing.
+class DeterministicPairCache final : public btHashedOverlappingPairCache {
+ public:
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                  const btDispatcherInfo& info) override {
+    if (!info.m_deterministicOverlappingPairs) {
+      btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+      return;
+    }
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    order_.clear();
+    for (int i = 0; i < pairs.size(); ++i) {
+      const btBroadphasePair& p = pairs[i];
+      order_.push_back({p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1, i});
+    }
+    std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
+      return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1;
+    });
+    for (const Entry& e : order_) {
+      btBroadphasePair& pair = pairs[e.index];
+      // The dispatcher's callback never asks for removal; a callback that does gets the plain pass.
+      if (callback->processOverlap(pair)) {
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    int uid0, uid1, index;
+  };
+  std::vector<Entry> order_;
+};
+
 template <class T>
 void EraseState(std::vector<std::unique_ptr<T>>& v, const T* s) {
   v.erase(std::remove_if(v.begin(), v.end(), [s](const std::unique_ptr<T>& p) { return p.get() == s; }), v.end());
@@ -59,7 +96,8 @@ std::string Describe(const Component* c) {
 World::World() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  pairCache_ = std::make_unique<DeterministicPairCache>();
+  broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0, 0, 0));  // gravity and drag are integrated before each step
@@ -178,7 +216,10 @@ void World::RemoveCollider(Collider* c) {
     owner->solids.erase(std::remove(owner->solids.begin(), owner->solids.end(), cs), owner->solids.end());
     owner->triggers.erase(std::remove(owner->triggers.begin(), owner->triggers.end(), cs), owner->triggers.end());
     // The compound refers to this collider's shape, which goes now: rebuild the body at once.
-    if (solid && owner->inWorld) RebuildBody(*owner);
+    if (solid) {
+      owner->dirty = anyDirty_ = true;
+      if (owner->inWorld) RebuildBody(*owner);
+    }
   }
   for (auto& w : wheels_)
     if (w.ground == cs) w.ground = nullptr;
@@ -286,6 +327,10 @@ void World::ResolveOwners() {
     if (Rigidbody* rb = w.wheel->GetComponentInParent<Rigidbody>(); rb && rb->state_) w.body = rb->state_;
     for (Transform* t = w.wheel->transform(); t; t = t->parent())
       if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->state_) w.assemblyRoot = t;
+    if (w.body && !w.body->carriesWheels) {
+      w.body->carriesWheels = true;
+      w.body->dirty = true;
+    }
   }
 }
 
@@ -478,9 +523,11 @@ void World::RebuildBody(BodyState& b) {
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
   }
-  // Sweep fast bodies against thin geometry: Bullet's CCD starts when a step moves the body
-  // further than the threshold and sweeps a sphere of the given radius.
-  body.setCcdMotionThreshold(kinematic ? 0.0f : b.minExtent * 0.5f);
+  // Sweep fast bodies against thin geometry (continuous bodies and vehicles, the bodies that carry
+  // wheels): Bullet's CCD starts when a step moves the body further than the threshold and sweeps
+  // a sphere of the given radius.
+  const bool swept = !kinematic && (rb->ccdMode_ != CollisionDetectionMode::Discrete || b.carriesWheels);
+  body.setCcdMotionThreshold(swept ? b.minExtent * 0.5f : 0.0f);
   body.setCcdSweptSphereRadius(b.minExtent * 0.8f);
   int mask = 0;
   int group = BodyFilterGroup(b, &mask);

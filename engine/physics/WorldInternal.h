@@ -82,12 +82,17 @@ struct BodyState {
   ObjectInfo info;
   btVector3 force{0, 0, 0}, torque{0, 0, 0};  // accumulated for the next step (N, N·m)
   btVector3 inertia{1, 1, 1};
+  btVector3 stepVelocity{0, 0, 0}, stepAngular{0, 0, 0};  // velocities entering the last step
   uint32_t poseVersion = 0;
   int depth = 0;                         // bodies above it in the hierarchy
   float minExtent = 0.1f;                // smallest half extent of its shapes (CCD)
   bool inWorld = false;
   bool dirty = true;                     // shape or mass properties need rebuilding
   bool hasMove = false, hasRotate = false;
+  bool movedKinematic = false;           // a kinematic move happened this step
+  bool reportedNonFinite = false;
+  int groundedWheels = 0;
+  bool carriesWheels = false;            // a vehicle: swept against thin geometry                // wheels on the ground this step (they share its mass)
   Vector3 movePosition;
   Quaternion moveRotation;
 };
@@ -108,7 +113,16 @@ struct ContactEvent {
   enum Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit } kind;
   Ref<Collider> a, b;
   btVector3 point, normalOnB;
+  btVector3 relativeVelocity;  // a's velocity minus b's at the point, entering the step
   float distance;
+};
+
+/// The closest ray hit the queries and wheels agree on.
+struct RayResult {
+  ColliderState* collider = nullptr;
+  const btCollisionObject* object = nullptr;
+  float fraction = 1.0f;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
 };
 
 struct WheelScratch {
@@ -118,7 +132,7 @@ struct WheelScratch {
   Transform* assemblyRoot = nullptr;
   bool hit = false;
   float hitDistance = 0.0f;
-  btVector3 from, to;
+  btVector3 from, to, point, normal;
   ColliderState* ground = nullptr;
 };
 
@@ -177,6 +191,15 @@ class World {
   void PurgePairs(const ColliderState* cs);
   int BodyFilterGroup(const BodyState& b, int* mask) const;
 
+  /// Closest non-trigger collider on `mask` from `from` to `to`, skipping colliders the ray starts
+  /// inside and, with `excludeRoot`, every collider and body under that transform.
+  bool RayClosest(const btVector3& from, const btVector3& to, int mask, const Transform* excludeRoot, RayResult& out);
+  static int CurrentLayer(const ColliderState& cs);
+ public:
+  ColliderState* ColliderForQuery(const ObjectInfo* info, int childIndex) const;
+
+ private:
+  ColliderState* ColliderFor(const ObjectInfo* info, int childIndex) const;
   void SyncFromTransforms();
   void StepWheels(float dt);
   void IntegrateForces(float dt);
@@ -186,6 +209,7 @@ class World {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btOverlappingPairCache> pairCache_;  // before the broadphase that uses it
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;

@@ -47,7 +47,11 @@ bool Platform::Open(const WindowSettings& s, std::string& error) {
   Close();
   Impl& p = *impl_;
   // The SDL_VIDEODRIVER variable, when set, wins over the hint (so a user can pick a driver).
-  if (s.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (s.offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
   // Touches are fingers and the mouse is one more finger: no synthetic touches from the mouse.
   // Mouse events that SDL makes from touches are dropped in the pump (SDL_TOUCH_MOUSEID).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 uint64_t nextCameraOrder = 1;
 std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> c;
-  return c;
+  static auto* c = new std::vector<Camera*>();  // never freed: objects may leave during static teardown
+  return *c;
 }
 }  // namespace
 

@@ -29,8 +29,8 @@ void DrawList::Clear() {
 
 namespace {
 std::vector<DrawSource*>& Sources() {
-  static std::vector<DrawSource*> s;
-  return s;
+  static auto* s = new std::vector<DrawSource*>();  // never freed: objects may leave during static teardown
+  return *s;
 }
 }  // namespace
 

@@ -35,6 +35,12 @@ class GLBackend {
   /// The UI's triangles over the scene, in screen pixels.
   void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+  void Finish();
+  /// Draws into an offscreen framebuffer of that size from now on (0×0: the window again).
+  bool SetOffscreenTarget(int width, int height);
+  /// The offscreen target's size, 0 when drawing to the window.
+  int targetWidth() const;
+  int targetHeight() const;
 
   struct Impl;
 

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 std::vector<Light*>& Lights() {
-  static std::vector<Light*> l;
-  return l;
+  static auto* l = new std::vector<Light*>();  // never freed: objects may leave during static teardown
+  return *l;
 }
 }  // namespace
 

@@ -23,8 +23,8 @@ Material::~Material() = default;
 
 void Material::Destroy(Material* m) {
   if (!m) return;
-  if (m->owner_) {
-    m->owner_->ForgetInstance(m);  // frees it
+  if (m->owner_ || m->holder_) {
+    (m->owner_ ? m->owner_ : m->holder_)->ForgetMaterial(m);  // frees it
     return;
   }
   delete m;

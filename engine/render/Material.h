@@ -95,7 +95,8 @@ class Material final : public Object {
   int renderQueue_ = -1;
   PropertyStore store_;
   std::vector<std::string> keywords_;
-  Renderer* owner_ = nullptr;
+  Renderer* owner_ = nullptr;   // the renderer this is an instance of
+  Renderer* holder_ = nullptr;  // the renderer that adopted it (scene materials)
 };
 
 }  // namespace engine

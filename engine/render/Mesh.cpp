@@ -11,8 +11,8 @@ namespace {
 uint64_t nextMeshUid = 1;
 
 std::vector<uint64_t>& Released() {
-  static std::vector<uint64_t> r;
-  return r;
+  static auto* r = new std::vector<uint64_t>();  // never freed: objects may leave during static teardown
+  return *r;
 }
 
 std::map<std::string, Mesh*>& Named() {

@@ -1,5 +1,6 @@
 #include "engine/render/RenderModule.h"
 
+#include "engine/render/BuiltinResources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +16,7 @@ void RegisterRenderComponents() {
   r.Register<Light>();
   r.Register<MeshFilter>();
   r.Register<MeshRenderer>();
+  RegisterRenderExtrasComponents();
 }
 
 }  // namespace engine

@@ -76,9 +76,15 @@ void RenderSystem::SetDrawableSize(int width, int height) {
   drawableHeight_ = height;
 }
 
+bool RenderSystem::SetOffscreenTarget(int width, int height) { return gl_ && gl_->SetOffscreenTarget(width, height); }
+
 void RenderSystem::OnRender() {
-  const int w = drawableWidth_ > 0 ? drawableWidth_ : Screen::width;
-  const int h = drawableHeight_ > 0 ? drawableHeight_ : Screen::height;
+  int w = drawableWidth_ > 0 ? drawableWidth_ : Screen::width;
+  int h = drawableHeight_ > 0 ? drawableHeight_ : Screen::height;
+  if (gl_ && gl_->targetWidth() > 0) {
+    w = gl_->targetWidth();
+    h = gl_->targetHeight();
+  }
   Render(w, h);
 }
 
@@ -170,6 +176,10 @@ void RenderSystem::Render(int width, int height) {
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
+}
+
+void RenderSystem::Finish() {
+  if (gl_) gl_->Finish();
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

@@ -6,7 +6,9 @@
 //   engine.AddSystem(&render);
 //   // platform, once an SDL GL 3.3 core context is current:
 //   std::string error; if (!render.UseGL(error)) ... ; render.SetDrawableSize(w, h);
-//   // after the frame (before the swap): render.ReadPixels(rgba) for a screenshot.
+//   // after the frame (before the swap): render.ReadPixels(rgba, w, h) for a screenshot.
+//   // before deleting the context: render.ReleaseGL() (a backend outliving its context notices
+//   // and leaves the GL objects to the context's end).
 // The null backend still counts the draw calls it would make (stats()), so tests and headless
 // benchmarks see the same numbers as a window.
 #include <cstdint>
@@ -51,6 +53,10 @@ class RenderSystem final : public EngineSystem {
 
   /// The size of the surface drawn into, pixels; 0 means Screen::width × Screen::height.
   void SetDrawableSize(int width, int height);
+  /// GL only: draw into an offscreen framebuffer of that size instead of the window (benchmarks,
+  /// tests, screenshots larger than the window); 0×0 goes back to the window. False if the
+  /// framebuffer cannot be made or the backend is null.
+  bool SetOffscreenTarget(int width, int height);
 
   /// The render step: Render() at the drawable size.
   void OnRender() override;
@@ -60,6 +66,9 @@ class RenderSystem final : public EngineSystem {
   /// Reads the frame just drawn as RGBA8, width*height*4 bytes, top row first (as PNG files
   /// store it). False on the null backend.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  /// Waits until the GPU has finished the frames drawn so far (benchmarks); no-op when null.
+  void Finish();
 
   const RenderStats& stats() const { return stats_; }
   /// The last frame's items in draw order (opaque, then transparent).

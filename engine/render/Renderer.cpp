@@ -9,8 +9,8 @@ namespace engine {
 
 namespace {
 std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> r;
-  return r;
+  static auto* r = new std::vector<Renderer*>();  // never freed: objects may leave during static teardown
+  return *r;
 }
 }  // namespace
 
@@ -19,17 +19,12 @@ Renderer::Renderer() { Registry().push_back(this); }
 Renderer::~Renderer() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  // The instances and adopted materials are freed with the members; a Ref to one reads null.
   for (auto& m : instances_) m->owner_ = nullptr;
+  for (auto& m : adopted_) m->holder_ = nullptr;
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
-
-void Renderer::OnDestroy() {
-  // Instances go with their renderer; a Ref to one reads null from here on.
-  slots_.clear();
-  instances_.clear();
-  adopted_.clear();
-}
 
 Material* Renderer::sharedMaterial() const {
   const_cast<Renderer*>(this)->PrepareMaterials();
@@ -89,16 +84,18 @@ std::vector<Material*> Renderer::materials() {
 
 Material* Renderer::AdoptMaterial(std::unique_ptr<Material> m) {
   Material* raw = m.get();
+  raw->holder_ = this;
   adopted_.push_back(std::move(m));
   return raw;
 }
 
-void Renderer::ForgetInstance(Material* m) {
-  for (auto it = instances_.begin(); it != instances_.end(); ++it)
-    if (it->get() == m) {
-      instances_.erase(it);  // frees it; the slot's Ref now reads null
-      return;
-    }
+void Renderer::ForgetMaterial(Material* m) {
+  for (auto* list : {&instances_, &adopted_})
+    for (auto it = list->begin(); it != list->end(); ++it)
+      if (it->get() == m) {
+        list->erase(it);  // frees it; the slot's Ref now reads null
+        return;
+      }
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }

@@ -66,8 +66,6 @@ class Renderer : public Component {
   /// Every renderer that exists (active or not), in creation order.
   static const std::vector<Renderer*>& All();
 
-  void OnDestroy() override;
-
  protected:
   /// Called before any material access, so a derived renderer can build its material from its
   /// serialized fields the first time it is needed.
@@ -78,7 +76,7 @@ class Renderer : public Component {
  private:
   friend class Material;
   friend class RenderSystem;
-  void ForgetInstance(Material* m);
+  void ForgetMaterial(Material* m);
   Material* MakeInstance(size_t slot);
 
   std::vector<Ref<Material>> slots_;

@@ -25,8 +25,8 @@ struct GlobalValue {
 };
 
 std::vector<GlobalValue>& Globals() {
-  static std::vector<GlobalValue> g;
-  return g;
+  static auto* g = new std::vector<GlobalValue>();  // never freed: objects may leave during static teardown
+  return *g;
 }
 
 uint32_t& GlobalsVersion() {

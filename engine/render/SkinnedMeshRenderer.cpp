@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -132,6 +134,8 @@ Bounds SkinnedMeshRenderer::bounds() const {
 }
 
 void SkinnedMeshRenderer::Submit(DrawList& list) {
+  // Prefab assets (the loose limb templates) are active but belong to no loaded scene.
+  if (gameObject()->scene() == &Engine::Get().sceneManager().assetScene()) return;
   if (!meshesResolved_) ResolveMeshes();
   PrepareMaterials();
   const Material* mat = sharedMaterial();

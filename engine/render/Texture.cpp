@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 uint64_t nextTextureUid = 1;
 std::vector<uint64_t>& Released() {
-  static std::vector<uint64_t> r;
-  return r;
+  static auto* r = new std::vector<uint64_t>();  // never freed: objects may leave during static teardown
+  return *r;
 }
 }  // namespace
 

@@ -12,6 +12,7 @@ class Haptics {
   static int PulseCount();
   static void ResetCount();
   /// The function that plays a pulse on the device; empty for none (the default, and headless runs).
+  /// The platform sets one that rumbles SDL's haptic device when the window opens and finds one.
   static void SetBackend(std::function<void()> backend);
 };
 

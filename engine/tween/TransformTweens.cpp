@@ -38,8 +38,8 @@ Tween LocalAxis(Transform* t, int axis, float value, float duration) {
       .SetTarget(t, {TweenFamily::LocalPosition, static_cast<uint8_t>(1u << axis)});
 }
 
-Tween Vector(Transform* t, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
-             float duration, TweenKey key) {
+Tween Vector(Transform* t, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration,
+             TweenKey key) {
   TweenSystem* system = TweenSystem::Require();
   if (!system) return {};
   return system->CreateVector(std::move(get), std::move(set), to, duration).SetTarget(t, key);
@@ -53,8 +53,8 @@ Tween Rotation(Transform* t, std::function<Quaternion()> get, std::function<void
       .SetTarget(t, {TweenFamily::LocalRotation, 0xF});
 }
 
-Tween Punch(Transform* t, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 punch,
-            float duration, int vibrato, float elasticity, uint16_t family) {
+Tween Punch(Transform* t, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 punch, float duration,
+            int vibrato, float elasticity, uint16_t family) {
   TweenSystem* system = TweenSystem::Require();
   if (!system) return {};
   return system->CreatePunch(std::move(get), std::move(set), punch, duration, vibrato, elasticity)
@@ -64,13 +64,15 @@ Tween Punch(Transform* t, std::function<Vector3()> get, std::function<void(Vecto
 }  // namespace
 
 Tween TweenMove(Transform* t, Vector3 to, float duration) {
-  return Vector(t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration,
-                {TweenFamily::LocalPosition, 0x7});
+  return Vector(
+      t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration,
+      {TweenFamily::LocalPosition, 0x7});
 }
 
 Tween TweenLocalMove(Transform* t, Vector3 to, float duration) {
-  return Vector(t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, to, duration,
-                {TweenFamily::LocalPosition, 0x7});
+  return Vector(
+      t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, to, duration,
+      {TweenFamily::LocalPosition, 0x7});
 }
 
 Tween TweenLocalMoveX(Transform* t, float x, float duration) { return LocalAxis(t, 0, x, duration); }
@@ -78,28 +80,31 @@ Tween TweenLocalMoveY(Transform* t, float y, float duration) { return LocalAxis(
 Tween TweenLocalMoveZ(Transform* t, float z, float duration) { return LocalAxis(t, 2, z, duration); }
 
 Tween TweenScale(Transform* t, Vector3 to, float duration) {
-  return Vector(t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration,
-                {TweenFamily::LocalScale, 0x7});
+  return Vector(
+      t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration,
+      {TweenFamily::LocalScale, 0x7});
 }
 
 Tween TweenLocalRotate(Transform* t, Vector3 euler, float duration, RotateMode mode) {
-  return Rotation(t, [t] { return t->localRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); }, euler,
-                  duration, mode);
+  return Rotation(
+      t, [t] { return t->localRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); }, euler, duration, mode);
 }
 
 Tween TweenRotate(Transform* t, Vector3 euler, float duration, RotateMode mode) {
-  return Rotation(t, [t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); }, euler, duration,
-                  mode);
+  return Rotation(
+      t, [t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); }, euler, duration, mode);
 }
 
 Tween TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
-  return Punch(t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration,
-               vibrato, elasticity, TweenFamily::LocalScale);
+  return Punch(
+      t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato, elasticity,
+      TweenFamily::LocalScale);
 }
 
 Tween TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
-  return Punch(t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, punch, duration, vibrato,
-               elasticity, TweenFamily::LocalPosition);
+  return Punch(
+      t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, punch, duration, vibrato, elasticity,
+      TweenFamily::LocalPosition);
 }
 
 }  // namespace engine

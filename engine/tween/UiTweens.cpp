@@ -19,12 +19,14 @@ Tween Float(Object* target, uint16_t family, std::function<float()> get, std::fu
 }  // namespace
 
 Tween TweenFade(CanvasGroup* g, float to, float duration) {
-  return Float(g, TweenFamily::Alpha, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, duration);
+  return Float(
+      g, TweenFamily::Alpha, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, duration);
 }
 
 Tween TweenFade(Graphic* g, float to, float duration) {
   // Alpha is one channel of the colour: a colour tween and an alpha tween take over from each other.
-  return Float(g, TweenFamily::Color, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, to, duration);
+  return Float(
+      g, TweenFamily::Color, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, to, duration);
 }
 
 Tween TweenColor(Graphic* g, Color to, float duration) {
@@ -44,8 +46,9 @@ Tween TweenColor(Graphic* g, Color to, float duration) {
 }
 
 Tween TweenFillAmount(Image* image, float to, float duration) {
-  return Float(image, TweenFamily::FillAmount, [image] { return image->fillAmount; },
-               [image](float f) { image->fillAmount = f; }, to, duration);
+  return Float(
+      image, TweenFamily::FillAmount, [image] { return image->fillAmount; },
+      [image](float f) { image->fillAmount = f; }, to, duration);
 }
 
 }  // namespace engine

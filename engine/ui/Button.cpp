@@ -34,8 +34,8 @@ bool Button::Validate(std::string& error) {
       return false;
     }
     if (!target->GetComponentByTypeName(MethodRegistry::TypeOf(m))) {
-      error = "onClickTargets/" + std::to_string(i) + ": \"" + target->name + "\" has no " +
-              MethodRegistry::TypeOf(m) + " component for \"" + m + "\"";
+      error = "onClickTargets/" + std::to_string(i) + ": \"" + target->name + "\" has no " + MethodRegistry::TypeOf(m) +
+              " component for \"" + m + "\"";
       return false;
     }
   }

@@ -20,9 +20,9 @@ class Button final : public Component, public PointerHandler {
   PF_COMPONENT(Button)
 
  public:
-  bool interactable = true;                     ///< taps call the click only while set
-  std::vector<Ref<GameObject>> onClickTargets;  ///< the objects the bound methods are called on
-  std::vector<std::string> onClickMethods;      ///< "Type.Method", one per target
+  bool interactable = true;                       ///< taps call the click only while set
+  std::vector<Ref<GameObject>> onClickTargets;    ///< the objects the bound methods are called on
+  std::vector<std::string> onClickMethods;        ///< "Type.Method", one per target
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  ///< tints the graphic while a finger is down
 
   /// Raised on every click, after the methods bound in the scene.

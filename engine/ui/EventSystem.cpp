@@ -59,8 +59,10 @@ Component* EventSystem::FindHandler(GameObject* go) {
 void EventSystem::Process() {
   // Fingers in platform order; each changes phase at most once per input step.
   for (const Touch& touch : Input::touches()) {
-    if (touch.began()) PointerDown(touch.fingerId, touch.position);
-    else if (touch.ended()) PointerUp(touch.fingerId, touch.position, touch.phase == TouchPhase::Canceled);
+    if (touch.began())
+      PointerDown(touch.fingerId, touch.position);
+    else if (touch.ended())
+      PointerUp(touch.fingerId, touch.position, touch.phase == TouchPhase::Canceled);
   }
 }
 
@@ -84,7 +86,7 @@ void EventSystem::PointerUp(int fingerId, Vector2 position, bool canceled) {
   PointerEventData e{fingerId, position, press.pressPosition, hit ? hit->gameObject() : nullptr};
   AsHandler(handler)->OnPointerUp(e);
   // The up handler may have destroyed or disabled the handler.
-  if (canceled || !press.handler || !handler->isActiveAndEnabled()) return;
+  if (canceled || !press.handler || handler->IsDestroyPending() || !handler->isActiveAndEnabled()) return;
   if (hit && FindHandler(hit->gameObject()) == handler) AsHandler(handler)->OnPointerClick(e);
 }
 

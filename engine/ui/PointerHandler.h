@@ -10,10 +10,10 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-  int pointerId = -1;             ///< the platform's finger id
-  Vector2 position;               ///< screen pixels, origin bottom-left
-  Vector2 pressPosition;          ///< where the pointer went down
-  GameObject* hit = nullptr;      ///< the raycast target under the pointer now, or null
+  int pointerId = -1;         ///< the platform's finger id
+  Vector2 position;           ///< screen pixels, origin bottom-left
+  Vector2 pressPosition;      ///< where the pointer went down
+  GameObject* hit = nullptr;  ///< the raycast target under the pointer now, or null
 };
 
 class PointerHandler {

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,8 @@ void RegisterUIComponents() {
   registry.Register<RaycastTarget>();
   registry.Register<Button>();
   registry.Register<EventSystem>();
+  registry.Register<Dropdown>();
+  registry.Register<DropdownItem>();
   UiDrawList::builder = [](UiDrawList& list, int /*screenWidth*/, int /*screenHeight*/) {
     // The canvases lay out against Screen, which the platform keeps at the drawable's size.
     list.Clear();

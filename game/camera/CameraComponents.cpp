@@ -3,6 +3,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/camera/BlendedMovementAnimator.h"
+#include "game/camera/CameraManager.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterCameraComponents() {
   // The engine's virtual cameras are registered here, beside the rig that uses them.
   registry.Register<engine::VirtualCamera>();
   registry.Register<engine::CameraBrain>();
+  registry.Register<CameraManager>();
 }
 
 }  // namespace game

@@ -1,11 +1,19 @@
 #include "game/core/FlowComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/MethodRegistry.h"
+#include "game/core/FinishLineController.h"
+#include "game/core/LevelManager.h"
 
 namespace game {
 
 void RegisterFlowComponents() {
-  [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<LevelManager>();
+  registry.Register<FinishLineController>();
+  // The Start and Jump buttons are bound to these in the stage scenes.
+  engine::MethodRegistry::Register<LevelManager>("OnStartButtonPressed", &LevelManager::OnStartButtonPressed);
+  engine::MethodRegistry::Register<LevelManager>("OnJumpButtonPressed", &LevelManager::OnJumpButtonPressed);
 }
 
 }  // namespace game

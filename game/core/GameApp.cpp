@@ -10,8 +10,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TapTarget.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/GizmoSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -31,10 +34,14 @@ struct GameApp::Systems {
   InputSystem input;  // first: the fingers are updated before anything routes them
   UISystem ui;        // routes the fingers to the UI at the same input step
   TweenSystem tweens;
+  PhysicsSystem physics;  // bodies, contacts and queries; steps at each fixed step
   SdkSystem sdk;
+  RenderSystem render;  // the null backend unless a window (or offscreen context) is open
 };
 
 GameApp::GameApp(GameOptions options) : options_(std::move(options)) {}
+
+RenderSystem& GameApp::renderSystem() { return systems_->render; }
 
 GameApp::~GameApp() {
   engine_.reset();  // scenes go before the systems they use
@@ -59,13 +66,23 @@ bool GameApp::Start(std::string& error) {
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
+  Physics::ResetLayerSettings();
+  if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
   engine_ = std::make_unique<Engine>();
   systems_ = std::make_unique<Systems>();
   engine_->AddSystem(&systems_->input);
   engine_->AddSystem(&systems_->ui);
   engine_->AddSystem(&systems_->tweens);
+  engine_->AddSystem(&systems_->physics);
   engine_->AddSystem(&systems_->sdk);
+  engine_->AddSystem(&systems_->render);
+  if (platform_ && !systems_->render.UseGL(error)) {
+    // A screenshot needs the picture; a window can still be played on without one.
+    if (!options_.screenshotFile.empty()) return false;
+    Debug::LogError("Drawing nothing: " + error);
+    error.clear();
+  }
 
   SceneManager& sm = engine_->sceneManager();
   if (!sm.LoadBuildList(options_.contentDir, error)) return false;

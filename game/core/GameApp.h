@@ -10,6 +10,7 @@
 
 namespace engine {
 class Platform;
+class RenderSystem;
 }
 
 namespace game {
@@ -72,11 +73,13 @@ class GameApp {
   void WriteDump();
   // The run loop (GameAppRun.cpp).
   bool OpenPlatform(std::string& error);
+  bool LogWindow() const;
   int RunHeadless();
   int RunWindow();
   bool ScreenshotDue() const;
   bool WriteScreenshot();
   void ReleaseTaps(int upcomingFrame);
+  engine::RenderSystem& renderSystem();
 
   GameOptions options_;
   std::unique_ptr<engine::Engine> engine_;

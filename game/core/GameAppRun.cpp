@@ -11,14 +11,22 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FramePacer.h"
-#include "engine/platform/FrameReadback.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/GameApp.h"
 
 namespace game {
 
 using namespace engine;
+
+bool GameApp::LogWindow() const {
+  Debug::Log("Window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels on SDL's " +
+             platform_->videoDriver() + " video driver, " +
+             (platform_->refreshRate() > 0 ? std::to_string(platform_->refreshRate()) + " Hz" : "refresh rate unknown") +
+             (platform_->vsyncActive() ? ", vsync" : ""));
+  return true;
+}
 
 bool GameApp::OpenPlatform(std::string& error) {
   const bool rendering = !options_.headless || !options_.screenshotFile.empty();
@@ -34,11 +42,15 @@ bool GameApp::OpenPlatform(std::string& error) {
     ws.fullscreen = options_.fullscreen;
   }
   platform_ = std::make_unique<Platform>();
-  if (!platform_->Open(ws, error)) {
-    platform_.reset();
-    return false;
+  if (platform_->Open(ws, error)) return LogWindow();
+  if (!ws.offscreen && !options_.screenshotFile.empty()) {
+    // A display that cannot be reached still leaves the offscreen driver for the picture.
+    Debug::LogWarning(error + "; rendering offscreen instead");
+    ws.offscreen = true;
+    if (platform_->Open(ws, error)) return LogWindow();
   }
-  return true;
+  platform_.reset();
+  return false;
 }
 
 bool GameApp::ScreenshotDue() const {
@@ -47,13 +59,13 @@ bool GameApp::ScreenshotDue() const {
 
 bool GameApp::WriteScreenshot() {
   std::vector<uint8_t> rgba;
-  const int w = Screen::width, h = Screen::height;
+  int w = 0, h = 0;
   std::string error;
-  if (!ReadDefaultFramebuffer(w, h, rgba)) {
+  if (!renderSystem().ReadPixels(rgba, w, h)) {
     Debug::LogError(options_.screenshotFile + ": could not read the frame back");
     return false;
   }
-  if (!WriteScreenshotPng(options_.screenshotFile, w, h, rgba, true, error)) {
+  if (!WriteScreenshotPng(options_.screenshotFile, w, h, rgba, false, error)) {
     Debug::LogError(error);
     return false;
   }

@@ -5,6 +5,7 @@
 #include "game/core/EntrySceneHandler.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameStarter.h"
+#include "game/core/LevelManager.h"
 #include "game/reporting/Analytics.h"
 #include "game/input/InputComponents.h"
 #include "game/drawing/DrawingComponents.h"
@@ -74,6 +75,20 @@ bool EndGameCommand(const Json& args, std::string& error) {
   return true;
 }
 
+// A command without arguments that calls `method` on the live LevelManager (the stage's buttons).
+engine::Commands::Fn CallLevel(void (LevelManager::*method)()) {
+  return [method](const Json& args, std::string& error) {
+    if (!NoArgs(args, error)) return false;
+    LevelManager* level = LevelManager::instance.Get();
+    if (!level) {
+      error = "there is no LevelManager in the loaded scene";
+      return false;
+    }
+    (level->*method)();
+    return true;
+  };
+}
+
 }  // namespace
 
 void RegisterGameCommands() {
@@ -81,6 +96,8 @@ void RegisterGameCommands() {
   engine::Commands::Register("GameManager.EndGame", EndGameCommand);
   engine::Commands::Register("GameManager.NextStage", Call(&GameManager::NextStage));
   engine::Commands::Register("GameManager.RestartStage", Call(&GameManager::RestartStage));
+  engine::Commands::Register("LevelManager.OnStartButtonPressed", CallLevel(&LevelManager::OnStartButtonPressed));
+  engine::Commands::Register("LevelManager.OnJumpButtonPressed", CallLevel(&LevelManager::OnJumpButtonPressed));
 }
 
 }  // namespace game

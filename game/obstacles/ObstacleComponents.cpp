@@ -1,11 +1,17 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/ObstacleController.h"
+#include "game/obstacles/Rotater.h"
+#include "game/obstacles/SawController.h"
 
 namespace game {
 
 void RegisterObstacleComponents() {
-  [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<ObstacleController>();
+  registry.Register<SawController>();
+  registry.Register<Rotater>();
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ void KavriExtensions::Fade(Renderer* renderer, float to, float duration, Rendere
   float from = renderer->material()->GetFloat(alphaId);
   GameManager* owner = GameManager::instance.Get();
   assert(owner && "Fade needs a GameManager in the scene to own its routine");
+  if (!owner) return;
   owner->StartCoroutine(FadeRoutine(renderer, from, to, duration, std::move(callback)));
 }
 

@@ -24,10 +24,12 @@ void CanvasManager::Fields(engine::FieldVisitor& v) {
 }
 
 bool CanvasManager::Validate(std::string& error) {
-  const std::pair<const char*, bool> refs[] = {
-      {"mainMenuCanvasGroup", mainMenuCanvasGroup != nullptr}, {"gameCanvasGroup", gameCanvasGroup != nullptr},
-      {"successCanvasGroup", successCanvasGroup != nullptr},   {"failCanvasGroup", failCanvasGroup != nullptr},
-      {"screenFader", screenFader != nullptr},                 {"levelText", levelText != nullptr}};
+  const std::pair<const char*, bool> refs[] = {{"mainMenuCanvasGroup", mainMenuCanvasGroup != nullptr},
+                                               {"gameCanvasGroup", gameCanvasGroup != nullptr},
+                                               {"successCanvasGroup", successCanvasGroup != nullptr},
+                                               {"failCanvasGroup", failCanvasGroup != nullptr},
+                                               {"screenFader", screenFader != nullptr},
+                                               {"levelText", levelText != nullptr}};
   for (const auto& [name, set] : refs)
     if (!set) {
       error = std::string(name) + " must name an object with the right component";
@@ -69,8 +71,10 @@ void CanvasManager::ShowPanel(PanelType panelId) {
   for (size_t i = 0; i < canvasArray.size(); ++i) {
     CanvasGroup* panel = canvasArray[i].Get();
     if (!panel) continue;
-    if (static_cast<int>(i) == static_cast<int>(panelId)) FadePanelIn(panel);
-    else FadePanelOut(panel);
+    if (static_cast<int>(i) == static_cast<int>(panelId))
+      FadePanelIn(panel);
+    else
+      FadePanelOut(panel);
   }
 }
 

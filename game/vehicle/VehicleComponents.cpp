@@ -1,11 +1,33 @@
 #include "game/vehicle/VehicleComponents.h"
 
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/vehicle/BoostController.h"
+#include "game/vehicle/LimbController.h"
+#include "game/vehicle/Ragdoller.h"
+#include "game/vehicle/Vehicle.h"
+#include "game/vehicle/VehicleController.h"
+#include "game/vehicle/VehicleManager.h"
 
 namespace game {
 
 void RegisterVehicleComponents() {
-  [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<VehicleManager>();
+  registry.Register<Vehicle>();
+  registry.Register<DisAssembler>();
+  registry.Register<VehicleController>();
+  registry.Register<WheelController>();
+  registry.Register<Booster>();
+  registry.Register<BoostController>();
+  registry.Register<Ragdoller>();
+  registry.Register<DynamicPinner>();
+  registry.Register<TransformPinner>();
+  registry.Register<CollisionSignaller>();
+  registry.Register<LimbController>();
+  registry.Register<GhostCollider>();
+  // The rider's renderer lives in the engine; the rider and its loose limbs are its only users.
+  registry.Register<engine::SkinnedMeshRenderer>();
 }
 
 }  // namespace game

@@ -11,11 +11,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MethodRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -210,6 +212,44 @@ TEST_F(EventSystemTest, OnlyTheFirstLiveEventSystemRoutes) {
   EXPECT_EQ(Heard().size(), 3u);  // routed once, not twice
   second->SetActive(false);
   EXPECT_EQ(EventSystem::LiveCount(), 1);
+}
+
+TEST_F(EventSystemTest, DropdownListsItsOptionsAndATapPicksOne) {
+  GameObject* go = Box("Dropdown", canvas->transform(), {0, 0}, {400, 100});
+  auto* dropdown = go->AddComponent<Dropdown>();
+  GameObject* caption = GameObject::Create("Caption", go->transform());
+  dropdown->captionText = caption->AddComponent<Text>();
+  dropdown->itemHeight = 100;
+  dropdown->AddOptions({"Bicycle", "Scooter"});
+  dropdown->AddOptions({"Wheelchair"});
+  EXPECT_EQ(dropdown->captionText->text, "Bicycle");
+  std::vector<int> changes;
+  dropdown->onValueChanged.Subscribe(go, std::function<void(int)>([&changes](int v) { changes.push_back(v); }));
+
+  Down(centre);
+  Up(centre);
+  ASSERT_TRUE(dropdown->IsExpanded());
+  // Rows of 100 px hang below the 100 px dropdown: the third row's middle is 300 px below its centre.
+  Down({centre.x, centre.y - 300});
+  Up({centre.x, centre.y - 300});
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(dropdown->value, 2);
+  EXPECT_EQ(dropdown->captionText->text, "Wheelchair");
+  // Open and tap beside the list: closed, nothing chosen.
+  Down(centre);
+  Up(centre);
+  Down({50, 1800});
+  Up({50, 1800});
+  engine_.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+  EXPECT_EQ(changes, std::vector<int>{2});
+
+  dropdown->ClearOptions();
+  EXPECT_TRUE(dropdown->options.empty());
+  EXPECT_EQ(dropdown->captionText->text, "");
+  dropdown->AddOptions({"A", "B", "C", "D"});
+  EXPECT_EQ(dropdown->captionText->text, "C");  // the value is kept across a clear
 }
 
 }  // namespace

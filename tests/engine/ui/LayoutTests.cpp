@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -72,7 +79,14 @@ TEST_F(LayoutTest, ScreenRectanglesFollowAnchorsPivotAndTheCanvasScale) {
   } cases[] = {
       {"centred", 1080, 1920, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {490, 910, 590, 1010}},
       {"stretched with a margin", 1080, 1920, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 1070, 1910}},
-      {"top edge, pivot on top", 1080, 1920, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -90}, {560, 150},
+      {"top edge, pivot on top",
+       1080,
+       1920,
+       {0.5f, 1},
+       {0.5f, 1},
+       {0.5f, 1},
+       {0, -90},
+       {560, 150},
        {260, 1680, 820, 1830}},
       {"bottom-left corner", 1080, 1920, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, {20, 30, 120, 80}},
       // Half the reference on both axes: everything at half size.
@@ -158,8 +172,54 @@ TEST_F(LayoutTest, GroupsFadeWhatTheyHoldAndLabelsDrawInsideTheirRectangle) {
     right = std::fmax(right, v.x);
   }
   EXPECT_NEAR((left + right) * 0.5f, r.center().x, 4.0f);  // centred
+  // Nested groups multiply; one that ignores its parents starts afresh.
+  auto* inner = rt->gameObject()->AddComponent<CanvasGroup>();
+  inner->alpha = 0.5f;
+  EXPECT_NEAR(Draw().vertices[0].color.a, 0.25f, 1e-6f);
+  inner->ignoreParentGroups = true;
+  EXPECT_NEAR(Draw().vertices[0].color.a, 0.5f, 1e-6f);
+  inner->ignoreParentGroups = false;
   group->alpha = 0.0f;
   EXPECT_TRUE(Draw().vertices.empty());
+}
+
+TEST_F(LayoutTest, SpritesAreShapesOrPngFilesFromTheContentFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pathfall-ui-sprites";
+  fs::create_directories(dir / "textures");
+  const unsigned char texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  ASSERT_NE(stbi_write_png((dir / "textures" / "quad.png").c_str(), 2, 2, 4, texels, 8), 0);
+  engine_.sceneManager().SetBuildList({}, dir.string());
+
+  RectTransform* rt = Rect(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  auto* image = rt->gameObject()->AddComponent<Image>();
+  struct Case {
+    const char* sprite;
+    bool valid;
+    int width;  // texels of the drawn texture; 0: plain colour
+  } cases[] = {
+      {"", true, 0},         {"rounded", true, 128},         {"circle", true, 128},
+      {"hand", true, 128},   {"textures/quad.png", true, 2}, {"textures/missing.png", false, 0},
+      {"hexagon", false, 0},
+  };
+  for (const Case& c : cases) {
+    image->sprite = c.sprite;
+    std::string error;
+    EXPECT_EQ(image->Validate(error), c.valid) << c.sprite << ": " << error;
+    if (!c.valid) {
+      EXPECT_NE(error.find(c.sprite), std::string::npos) << error;  // the message names the sprite
+      continue;
+    }
+    UiDrawList list = Draw();
+    ASSERT_EQ(list.commands.size(), 1u) << c.sprite;
+    const UiTexture* tex = list.commands[0].texture;
+    EXPECT_EQ(tex ? tex->width : 0, c.width) << c.sprite;
+  }
+  // The PNG's texels arrive as they are in the file, top row first.
+  image->sprite = "textures/quad.png";
+  const UiTexture* tex = Draw().commands[0].texture;
+  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin(), tex->rgba.end()), std::vector<uint8_t>(texels, texels + 16));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // path holder that gathers the finished stroke.
 #include <cmath>
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/drawing/DrawingFixture.h"
 
 namespace game::testing {
@@ -78,19 +80,19 @@ TEST_F(DrawingTest, ANodeDrawnIntoAWallSitsATenthOffItsSurface) {
   MakeWall({1.05f, 0, 0}, {0.5f, 10, 10});  // its near face is at x = 0.8
   Frames(1);
   Continue(0, 0);
-  Continue(0.5f, 0);
-  Continue(1.0f, 0);  // this step's segment would cross the wall
+  Continue(0.55f, 0);
+  Continue(1.1f, 0);  // this step's segment would cross the wall
   ASSERT_EQ(draw->GetNodeCapsulesCount(), 3);
   ExpectNear(Node(2), {0.7f, 0, 0});
   EXPECT_NEAR(draw->ValidBoxes()[1]->localScale().x, 0.2f, 1e-3f);
 
   // Held behind the wall, the finger adds nothing until it has moved one spacing since the last node.
-  Continue(1.0f, 0.3f);
+  Continue(1.3f, 0.2f);
   EXPECT_EQ(draw->GetNodeCapsulesCount(), 3);
-  Continue(1.2f, 0.5f);
+  Continue(1.4f, 0.5f);
   ASSERT_EQ(draw->GetNodeCapsulesCount(), 4);
   EXPECT_NEAR(Node(3).x, 0.7f, 1e-3f);
-  EXPECT_GT(Node(3).y, 0.0f);
+  EXPECT_GT(Node(3).y, 0.05f);
 }
 
 TEST_F(DrawingTest, AChainCatchingUpStopsAtTheWallUntilTheFingerMovesOn) {
@@ -121,7 +123,7 @@ TEST_F(DrawingTest, LiftingTheFingerGathersTheStrokeUnderOnePathHolderOnce) {
   auto* counter = engine::GameObject::Create("Counter")->AddComponent<Counter>();
   draw->DrawFinishedEvent.Subscribe(counter, &Counter::Hit);
   Continue(0, 0);
-  for (int i = 0; i < 4; ++i) Continue(0.5f * static_cast<float>(i + 1), 0.1f * static_cast<float>(i));
+  for (int i = 0; i < 4; ++i) Continue(0.55f * static_cast<float>(i + 1), 0.1f * static_cast<float>(i));
   std::vector<Vector3> before;
   for (const auto& n : draw->ValidCapsules()) before.push_back(n->position());
   for (const auto& b : draw->ValidBoxes()) before.push_back(b->position());
@@ -153,6 +155,26 @@ TEST_F(DrawingTest, LiftingTheFingerGathersTheStrokeUnderOnePathHolderOnce) {
     EXPECT_NEAR(Vector3::Distance(Node(i), Node(i - 1)), Vector3::Distance(before[static_cast<size_t>(i)], before[static_cast<size_t>(i - 1)]), 1e-3f);
 }
 
+TEST_F(DrawingTest, HidingThePreviewSwitchesOffTheMeshesAndKeepsTheColliders) {
+  BuildStage(100);
+  for (engine::Transform* tmpl : {nodeTemplate, segmentTemplate}) {
+    engine::GameObject* look = engine::GameObject::Create("Look", tmpl);
+    look->AddComponent<engine::MeshFilter>()->mesh = "Box";
+    look->AddComponent<engine::MeshRenderer>();
+  }
+  Continue(0, 0);
+  Continue(0.6f, 0);
+  Continue(1.2f, 0);
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 3);
+  draw->HideValidPreviewMeshes();
+  auto check = [](const engine::Ref<engine::Transform>& t) {
+    EXPECT_FALSE(t->GetComponentInChildren<engine::MeshRenderer>()->enabled());
+    EXPECT_TRUE(t->GetComponent<engine::Collider>()->enabled());
+  };
+  for (const auto& n : draw->ValidCapsules()) check(n);
+  for (const auto& b : draw->ValidBoxes()) check(b);
+}
+
 TEST_F(DrawingTest, AQuickTapMakesAOneNodePath) {
   BuildStage(100);
   Continue(1, 1);
@@ -171,7 +193,7 @@ TEST_F(DrawingTest, TheStrokeFollowsTheTouchManagersEvents) {
   input->OnPointerDown();
   Frames(1);  // the touch manager raises a continue event every frame while the finger is down
   ASSERT_EQ(draw->GetNodeCapsulesCount(), 1);
-  engine::Input::InjectFingerMove(0, Pixels(1, 0));
+  engine::Input::InjectFingerMove(0, Pixels(1.05f, 0));
   for (int i = 0; i < 4; ++i) {
     engine::Input::Update();
     Frames(1);

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -37,6 +38,7 @@ class DrawingTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    engine::RegisterEngineComponents();  // the templates' colliders are cloned by type name
     engine::Screen::SetSize(1080, 1920);
     engine::Input::Reset();
     engine_->AddSystem(&physics_);

@@ -113,9 +113,10 @@ TEST_F(CanvasManagerTest, ContinueAfterAWinFadesOutAndLoadsTheNextStageOnce) {
   Frames(4);  // 1 s after the first tap: covered, the load is asked for and runs at the next frame
   EXPECT_EQ(activeIndex(), 2);
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages", -1), 2);
+  EXPECT_NE(GameObject::Find("EventSystem"), nullptr);  // the old stage's went with it: ours stays
+  EXPECT_EQ(engine::EventSystem::LiveCount(), 1);
   // The next stage's own manager starts again behind its fader.
   ASSERT_NE(CanvasManager::instance.Get(), nullptr);
-  EXPECT_NE(CanvasManager::instance.Get(), manager);
   Frames(1);
   EXPECT_EQ(CanvasManager::instance->levelText->text, "LEVEL 2");
   EXPECT_GT(CanvasManager::instance->screenFader->color.a, 0.9f);
@@ -129,13 +130,16 @@ TEST_F(CanvasManagerTest, RestartAfterAFailCoversTheScreenThenReloadsTheSameStag
   ExpectPanelShown(Panel::Fail);
   Frames(45);
   Tap("RestartButton");
+  const uint64_t before = manager->GetInstanceID();
   Frames(58);  // 1 s after the tap, less a frame
-  EXPECT_EQ(activeIndex(), 1);
-  EXPECT_NE(CanvasManager::instance.Get(), nullptr);
-  EXPECT_EQ(CanvasManager::instance.Get(), manager);
+  EXPECT_GT(fader->color.a, 0.9f);
+  EXPECT_EQ(CanvasManager::instance->GetInstanceID(), before);
+  Frames(1);
+  EXPECT_NEAR(fader->color.a, 1.0f, 1e-4f);  // 1 s: fully covered; the reload follows
   Frames(2);
   EXPECT_EQ(activeIndex(), 1);
-  EXPECT_NE(CanvasManager::instance.Get(), manager);  // reloaded
+  ASSERT_NE(CanvasManager::instance.Get(), nullptr);
+  EXPECT_NE(CanvasManager::instance->GetInstanceID(), before);  // a new stage, its own manager
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages", -1), 3);
 }
 

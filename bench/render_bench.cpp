@@ -1,0 +1,243 @@
+// The renderer's cost on a 300-object stage (toon props with outlines, a few see-through ones,
+// the ambiance's sky and fog) drawn offscreen at 1080×1920 through the GL backend (llvmpipe where
+// there is no GPU; SDL's offscreen driver where there is no display). Prints
+//   render_fps_1080x1920:        whole frames per second, the GPU's work included (glFinish)
+//   render_draw_calls:           draw calls of one frame (outlines and the sky included)
+//   render_allocs_per_frame:     heap allocations per frame in the steady state (goal: zero)
+//   render_cpu_us_per_frame:     the renderer's CPU cost of a frame (collect, cull, sort, count,
+//                                and the UI's draw list) on the null backend
+//   render_ui_us_per_frame:      the UI's share of it: building the UI draw list
+//   render_submit_us_per_frame:  the CPU time of Render() on the GL backend, without waiting
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiDrawList.h"
+#include "game/core/GameComponents.h"
+
+// ---- every heap allocation of the program is counted ----
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced pair below matches
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kObjects = 300;
+
+/// A stage: a camera, a light, a ground slab and 299 props on a grid in front of the camera, and
+/// the stages' own UI (panels, level label, fader) over it.
+struct Stage {
+  Engine engine;
+  std::vector<std::unique_ptr<Material>> materials;
+
+  Stage() {
+    Screen::SetSize(kWidth, kHeight);
+    std::string error;
+    if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
+                                        R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+                                                        {"prefab": "prefabs/StageUI.json", "name": "StageUI"}]})",
+                                        engine.sceneManager().GetActiveScene(), error)) {
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      std::exit(1);
+    }
+    Shader::SetGlobalColor("_kavriAmbiance_horizonColor", Color(0.9f, 0.8f, 0.7f).linear());
+    Shader::SetGlobalColor("_kavriAmbiance_skyColor", Color(0.4f, 0.6f, 0.9f).linear());
+    Shader::SetGlobalFloat("_kavriAmbiance_horizonLength", 0.4f);
+    Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0.9f, 0.8f, 0.7f, 1).linear());
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", 20);
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 40);
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform()->SetPosition({0, 6, -12});
+    cam->transform()->SetEulerAngles({20, 0, 0});
+    cam->AddComponent<Camera>();
+    GameObject::Create("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
+
+    Shader* toon = Shader::Find("Shader Graphs/Toon-v4");
+    Shader* glass = Shader::Find("Shader Graphs/Toon-v4-Transparent");
+    for (int i = 0; i < 6; ++i) {
+      auto m = std::make_unique<Material>(i == 5 ? glass : toon);
+      m->SetColor(Color::HSVToRGB(i / 6.0f, 0.6f, 0.9f));
+      if (i == 5) m->SetFloat("_alpha", 0.5f);
+      materials.push_back(std::move(m));
+    }
+    Add(Mesh::Box({30, 1, 40}), {0, -0.5f, 10}, materials[0].get());
+    Mesh* shapes[] = {Mesh::Box(), Mesh::Sphere(), Mesh::Capsule(0.3f, 1.2f), Mesh::Cylinder(0.4f, 1),
+                      Mesh::Torus(0.4f, 0.12f), Mesh::Cone(0.5f, 1)};
+    for (int i = 1; i < kObjects; ++i) {
+      const int col = i % 13, row = i / 13;
+      MeshRenderer* r = Add(shapes[i % 6], {(col - 6) * 1.6f, 0.6f, row * 1.6f - 4}, materials[static_cast<size_t>(i % 6)].get());
+      if (i % 10 == 0) r->material()->SetFloat("_pulse", 0.5f);  // some with their own material
+    }
+    engine.RunFrames(5, 1.0f / 60.0f);
+  }
+
+  MeshRenderer* Add(Mesh* mesh, Vector3 pos, Material* m) {
+    GameObject* go = GameObject::Create("Prop");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetEulerAngles({0, pos.x * 20, 0});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(m);
+    return r;
+  }
+};
+
+OffscreenContext g_context;
+bool g_hasGl = false;
+double g_cpuUs = 0, g_submitUs = 0, g_fps = 0, g_uiUs = 0;
+int g_uiTriangles = 0;
+
+template <class F>
+double MicrosPerCall(benchmark::State& state, F&& f) {
+  long long n = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    f();
+    ++n;
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(n ? n : 1);
+}
+
+void BM_RenderFrameNull(benchmark::State& state) {
+  Stage stage;
+  RenderSystem render;
+  g_cpuUs = MicrosPerCall(state, [&] { render.Render(kWidth, kHeight); });
+  state.counters["draw_calls"] = render.stats().drawCalls;
+}
+BENCHMARK(BM_RenderFrameNull)->Unit(benchmark::kMicrosecond);
+
+/// The UI's share: building the frame's UI draw list alone.
+void BM_UiDrawList(benchmark::State& state) {
+  Stage stage;
+  UiDrawList list;
+  g_uiUs = MicrosPerCall(state, [&] {
+    list.Clear();
+    if (UiDrawList::builder) UiDrawList::builder(list, kWidth, kHeight);
+  });
+  g_uiTriangles = static_cast<int>(list.indices.size() / 3);
+  state.counters["triangles"] = g_uiTriangles;
+}
+BENCHMARK(BM_UiDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFrameGL(benchmark::State& state) {
+  if (!g_hasGl) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  Stage stage;
+  RenderSystem render;
+  std::string error;
+  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  render.Render(kWidth, kHeight);
+  render.Finish();
+  const double us = MicrosPerCall(state, [&] {
+    render.Render(kWidth, kHeight);
+    render.Finish();
+  });
+  g_fps = 1e6 / us;
+  state.counters["fps"] = g_fps;
+  render.ReleaseGL();
+}
+BENCHMARK(BM_RenderFrameGL)->Unit(benchmark::kMillisecond);
+
+/// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
+void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
+  Stage stage;
+  RenderSystem render;
+  stage.engine.AddSystem(&render);
+  std::string error;
+  if (g_hasGl && render.UseGL(error)) render.SetOffscreenTarget(kWidth, kHeight);
+  stage.engine.RunFrames(10, 1.0f / 60.0f);
+  render.Finish();
+  constexpr int kFrames = 60;
+  const long long before = g_allocations.load();
+  for (int i = 0; i < kFrames; ++i) stage.engine.Frame(1.0f / 60.0f);
+  allocsPerFrame = static_cast<double>(g_allocations.load() - before) / kFrames;
+  render.Finish();
+  double total = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    render.Render(kWidth, kHeight);
+    total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    render.Finish();  // not timed: the GPU's share
+  }
+  g_submitUs = total / kFrames;
+  drawCalls = render.stats().drawCalls;
+  render.ReleaseGL();
+  stage.engine.RemoveSystem(&render);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  RegisterEngineComponents();
+  game::RegisterGameComponents();
+  std::string error;
+  g_hasGl = g_context.Create(64, 64, error);
+  if (!g_hasGl) std::fprintf(stderr, "render_bench: no GL context (%s); GL figures are missing\n", error.c_str());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  int drawCalls = 0;
+  double allocs = 0;
+  SteadyFrames(drawCalls, allocs);
+  if (g_hasGl) std::printf("render_fps_1080x1920: %.2f\n", g_fps);
+  std::printf("render_draw_calls: %d\n", drawCalls);
+  std::printf("render_allocs_per_frame: %.3f\n", allocs);
+  std::printf("render_cpu_us_per_frame: %.1f\n", g_cpuUs);
+  std::printf("render_ui_us_per_frame: %.1f\n", g_uiUs);
+  std::printf("render_ui_triangles: %d\n", g_uiTriangles);
+  if (g_hasGl) std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
+  g_context.Destroy();
+  return 0;
+}

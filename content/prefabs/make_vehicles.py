@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""Writes the vehicle assemblies (Bicycle, Scooter, Wheelchair, Skateboard), their riders' loose
+limb copies (limbs/*.json) and the boost pad. Run from anywhere: python3 make_vehicles.py
+
+Every assembly root faces +z (its direction of travel) with y up; place it in a stage rotated
+[0, 90, 0] to ride along +x. Everything that shows, collides or rides sits under "VehicleMesh",
+which starts inactive: the VehicleManager shows the chosen assembly and the rest stay inert.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOON = "Shader Graphs/Toon-v4"
+OUTLINE = [0.08, 0.06, 0.1, 1]
+
+
+def write(name, obj):
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(dumps(obj) + "\n")
+
+
+def dumps(o, ind=""):
+    """JSON with objects one field a line and short lists of numbers on one line."""
+    if isinstance(o, dict):
+        if not o:
+            return "{}"
+        inner = ind + "  "
+        return "{\n" + ",\n".join(inner + json.dumps(k) + ": " + dumps(v, inner) for k, v in o.items()) + \
+            "\n" + ind + "}"
+    if isinstance(o, list):
+        if all(not isinstance(x, (dict, list)) for x in o) or all(
+                isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x) for x in o):
+            return "[" + ", ".join(dumps(x, ind) for x in o) + "]"
+        inner = ind + "  "
+        return "[\n" + ",\n".join(inner + dumps(x, inner) for x in o) + "\n" + ind + "]"
+    if isinstance(o, float):
+        return json.dumps(round(o, 4))
+    return json.dumps(o)
+
+
+def mesh(kind, color, **params):
+    filt = {"type": "MeshFilter", "mesh": kind}
+    filt.update(params)
+    return [filt, {"type": "MeshRenderer", "shader": TOON, "color": color, "outlineColor": OUTLINE,
+                   "outlineThickness": 0.02}]
+
+
+def part(name, pos, kind, color, collider=None, rot=None, **params):
+    """A visible piece of a vehicle; `collider` ("box" with the mesh's size) makes it solid."""
+    comps = mesh(kind, color, **params)
+    if collider == "box":
+        comps.append({"type": "BoxCollider", "size": params.get("size", [1, 1, 1])})
+    o = {"name": name, "position": pos, "components": comps}
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
+# ---------------------------------------------------------------- the rider
+RIDER_COLOR = [1.0, 0.55, 0.15, 1]
+# Limb shapes: collider and mesh piece hang from the limb's pivot along its local -y.
+LIMBS = {
+    "Hips": {"shape": "Box", "size": [0.3, 0.2, 0.2], "center": [0, 0, 0], "mass": 2.0},
+    "Chest": {"shape": "Box", "size": [0.32, 0.32, 0.18], "center": [0, 0.16, 0], "mass": 2.0},
+    "Head": {"shape": "Sphere", "radius": 0.13, "center": [0, 0.14, 0], "mass": 1.0},
+    "UpperArm": {"shape": "Capsule", "radius": 0.05, "length": 0.28, "mass": 0.5},
+    "LowerArm": {"shape": "Capsule", "radius": 0.045, "length": 0.26, "mass": 0.4},
+    "UpperLeg": {"shape": "Capsule", "radius": 0.065, "length": 0.4, "mass": 1.0},
+    "LowerLeg": {"shape": "Capsule", "radius": 0.055, "length": 0.4, "mass": 0.8},
+}
+
+# Postures: angles about x in degrees (negative leans the limb's -y axis forward).
+POSTURES = {
+    "Sit": {"upperArm": -60, "lowerArm": -30, "upperLeg": -80, "lowerLeg": 80, "legX": 0.15},
+    "Bar": {"upperArm": -50, "lowerArm": -30, "upperLeg": -5, "lowerLeg": 5, "legX": 0.1},
+    "Skate": {"upperArm": 10, "lowerArm": -15, "upperLeg": -10, "lowerLeg": 15, "legX": 0.1},
+    "Chair": {"upperArm": 5, "lowerArm": -40, "upperLeg": -80, "lowerLeg": 80, "legX": 0.15},
+}
+
+
+def skeleton(posture):
+    """(name, parent, local position, local x angle, kind) of the eleven limbs."""
+    p = POSTURES[posture]
+    bones = [
+        ("Hips", None, [0, 0, 0], 0, "Hips"),
+        ("Chest", "Hips", [0, 0.12, 0], 0, "Chest"),
+        ("Head", "Chest", [0, 0.34, 0], 0, "Head"),
+    ]
+    for side, x in (("L", -0.2), ("R", 0.2)):
+        bones.append(("UpperArm" + side, "Chest", [x, 0.28, 0], p["upperArm"], "UpperArm"))
+        bones.append(("LowerArm" + side, "UpperArm" + side, [0, -0.28, 0], p["lowerArm"], "LowerArm"))
+    for side, x in (("L", -p["legX"]), ("R", p["legX"])):
+        bones.append(("UpperLeg" + side, "Hips", [x, -0.08, 0], p["upperLeg"], "UpperLeg"))
+        bones.append(("LowerLeg" + side, "UpperLeg" + side, [0, -0.4, 0], p["lowerLeg"], "LowerLeg"))
+    return bones
+
+
+def rot_x(v, deg):
+    a = math.radians(deg)
+    return [v[0], v[1] * math.cos(a) - v[2] * math.sin(a), v[1] * math.sin(a) + v[2] * math.cos(a)]
+
+
+def pivots(posture):
+    """Rider-local pivot position and accumulated x angle of every limb."""
+    out = {}
+    for name, parent, pos, ang, _ in skeleton(posture):
+        if parent is None:
+            out[name] = (pos, ang)
+        else:
+            ppos, pang = out[parent]
+            off = rot_x(pos, pang)
+            out[name] = ([ppos[i] + off[i] for i in range(3)], pang + ang)
+    return out
+
+
+def limb_collider(kind):
+    d = LIMBS[kind]
+    if d["shape"] == "Box":
+        return {"type": "BoxCollider", "size": d["size"], "center": d["center"]}
+    if d["shape"] == "Sphere":
+        return {"type": "SphereCollider", "radius": d["radius"], "center": d["center"]}
+    return {"type": "CapsuleCollider", "radius": d["radius"], "height": d["length"], "direction": 1,
+            "center": [0, -d["length"] / 2, 0]}
+
+
+def limb_piece(kind):
+    """(mesh kind, size, offset) of a limb's mesh piece."""
+    d = LIMBS[kind]
+    if d["shape"] == "Box":
+        return "Box", d["size"], d["center"]
+    if d["shape"] == "Sphere":
+        return "Sphere", [d["radius"], 0, 0], d["center"]
+    return "Capsule", [d["radius"], d["length"], 0], [0, -d["length"] / 2, 0]
+
+
+def subtree(posture, top):
+    """Limbs of the skeleton from `top` down, parents first."""
+    bones = skeleton(posture)
+    names = {top}
+    out = []
+    for b in bones:
+        if b[0] == top or b[1] in names:
+            names.add(b[0])
+            out.append(b)
+    return out
+
+
+def skinned(bone_paths, kinds, layer=None):
+    comp = {"type": "SkinnedMeshRenderer", "shader": TOON, "color": RIDER_COLOR, "outlineColor": OUTLINE,
+            "outlineThickness": 0.025, "bones": [], "meshes": [], "sizes": [], "offsets": []}
+    for path, kind in zip(bone_paths, kinds):
+        m, size, off = limb_piece(kind)
+        comp["bones"].append(path)
+        comp["meshes"].append(m)
+        comp["sizes"].append(size)
+        comp["offsets"].append(off)
+    o = {"name": "Mesh", "components": [comp]}
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def limb_copy(posture, top):
+    """The loose copy thrown when `top` is cut: one body carrying the limb and all below it."""
+    bones = subtree(posture, top)
+    kind = bones[0][4]
+    objs = {}
+    root = {"name": top + "Copy", "layer": 8, "components": [
+        {"type": "Rigidbody", "mass": LIMBS[kind]["mass"], "angularDrag": 0.5}, limb_collider(kind)],
+        "children": []}
+    objs[top] = (root, "")
+    paths, kinds = [""], [kind]
+    for name, parent, pos, ang, k in bones[1:]:
+        o = {"name": name, "position": pos, "rotation": [ang, 0, 0]}
+        pobj, ppath = objs[parent]
+        pobj.setdefault("children", []).append(o)
+        path = (ppath + "/" if ppath else "") + name
+        objs[name] = (o, path)
+        paths.append(path)
+        kinds.append(k)
+    root["children"].append(skinned(paths, kinds, layer=8))
+    return root
+
+
+def copy_name(posture, name):
+    base = name.rstrip("LR") if name[-1] in "LR" and name not in ("Head",) else name
+    return "prefabs/limbs/%s%s.json" % (posture, base)
+
+
+def rider(posture, prefix, pins):
+    """The rider's hierarchy; `prefix` is its path from the assembly root, `pins` maps a limb to
+    its pinner's path."""
+    bones = skeleton(posture)
+    objs = {}
+    root = {"name": "Rider", "components": [], "children": []}
+    for name, parent, pos, ang, kind in bones:
+        limb = {"type": "LimbController", "limbPrefab": {"prefab": copy_name(posture, name)},
+                "pinner": pins.get(name), "isHead": name == "Head", "isCritical": name in ("Hips", "Chest")}
+        comps = [{"type": "Rigidbody", "mass": LIMBS[kind]["mass"], "angularDrag": 0.5}, limb_collider(kind), limb]
+        if parent is not None:
+            joint = {"type": "HingeJoint", "connectedBody": None, "axis": [1, 0, 0], "useLimits": True,
+                     "minLimit": -120, "maxLimit": 120} if kind in ("LowerArm", "LowerLeg") else \
+                    {"type": "CharacterJoint", "connectedBody": None, "axis": [0, 1, 0], "swingAxis": [1, 0, 0],
+                     "lowTwistLimit": -20, "highTwistLimit": 20, "swing1Limit": 50, "swing2Limit": 50}
+            comps.append(joint)
+        o = {"name": name, "layer": 9, "position": pos, "rotation": [ang, 0, 0], "components": comps}
+        if parent is None:
+            root["children"].append(o)
+            objs[name] = (o, prefix + "/Rider/" + name)
+        else:
+            pobj, ppath = objs[parent]
+            joint["connectedBody"] = ppath
+            pobj.setdefault("children", []).append(o)
+            objs[name] = (o, ppath + "/" + name)
+    root["children"].append({"name": "CamTarget", "position": [0, 0.5, 0]})
+    paths = [objs[b[0]][1][len(prefix) + 1:] for b in bones]
+    mesh_obj = skinned(["" + p for p in paths], [b[4] for b in bones])
+    # Bones are referenced from the assembly root.
+    mesh_obj["components"][0]["bones"] = [prefix + "/" + p for p in paths]
+    mesh_obj["components"].append({"type": "KavriMaterialOverrider"})
+    root["children"].append(mesh_obj)
+    root["components"] = [
+        {"type": "Ragdoller", "skinnedMesh": prefix + "/Rider/Mesh", "hips": prefix + "/Rider/Hips",
+         "camTarget": prefix + "/Rider/CamTarget", "JumpForce": 300, "power": 10, "duration": 0.3},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 1.2, 0.5], "center": [0, 0.2, 0]},
+    ]
+    return root, {name: path for name, (o, path) in objs.items()}
+
+
+def standing_height(posture, floor, clearance=0.03):
+    """Rider root height that puts the lowest foot `clearance` above `floor` (assembly-local)."""
+    pv = pivots(posture)
+    lowest = min(pv[n][0][1] + rot_x([0, -LIMBS["LowerLeg"]["length"], 0], pv[n][1])[1]
+                 for n in ("LowerLegL", "LowerLegR"))
+    return round(floor + clearance - lowest, 3)
+
+
+PINNED = ("Hips", "Chest", "Head", "LowerArmL", "LowerArmR", "LowerLegL", "LowerLegR")
+
+
+def pinners(posture, seat):
+    """A pinner at the rest pivot of every pinned limb (assembly-local)."""
+    pv = pivots(posture)
+    out = []
+    for name in PINNED:
+        p, _ = pv[name]
+        out.append({"name": "Pin" + name, "position": [round(seat[i] + p[i], 4) for i in range(3)],
+                    "components": [{"type": "DynamicPinner", "dynamic": False, "force": 0, "damping": 0,
+                                    "angularDamping": 0, "body": None}]})
+    return out
+
+
+def wheel(name, z, y, radius, suspension, color, spring, damper, width):
+    """The wheel collider (mount at y) and its visual (a tyre and a hub under a posed object)."""
+    rest_y = y - suspension * 0.5
+    visual = {"name": name, "position": [0, rest_y, z], "children": [
+        part("Tyre", [0, 0, 0], "Torus", [0.12, 0.12, 0.14, 1], rot=[0, 0, 90],
+             radius=radius - width, tubeRadius=width),
+        part("Hub", [0, 0, 0], "Cylinder", color, rot=[0, 0, 90], radius=radius * 0.35, height=width * 2.2)]}
+    collider = {"name": name + "Collider", "position": [0, y, z], "components": [
+        {"type": "WheelCollider", "radius": radius, "suspensionDistance": suspension, "spring": spring,
+         "damper": damper, "targetPosition": 0.5, "wheelMass": 1},
+        {"type": "WheelController", "visual": "VehicleMesh/Wheels/" + name}]}
+    return visual, collider
+
+
+def assembly(name, posture, seat, body_parts, wheels, tuning, mass, rest):
+    """`rest`: how far the mesh sits below the root so that the root rides at the ground's height
+    (measured on flat ground with these springs)."""
+    prefix = "VehicleMesh"
+    pins = {n: prefix + "/Pinners/Pin" + n for n in PINNED}
+    rider_obj, limb_paths = rider(posture, prefix, pins)
+    rider_obj["position"] = seat
+    pinner_objs = pinners(posture, seat)
+    for p in pinner_objs:
+        p["components"][0]["body"] = limb_paths[p["name"][3:]]
+    visuals, colliders = [], []
+    for w in wheels:
+        v, c = wheel(*w)
+        visuals.append(v)
+        colliders.append(c)
+    controller = {"type": "VehicleController", "comOffset": tuning.get("comOffset", -0.2),
+                  "acceleration": tuning["acceleration"], "rotationCoeff": tuning.get("rotationCoeff", 0.003),
+                  "downforce": tuning.get("downforce", 8), "JumpForce": 0, "startForce": tuning["startForce"],
+                  "BackWheelTransform": "VehicleMesh/Wheels/" + wheels[0][0],
+                  "FrontWheelTransform": "VehicleMesh/Wheels/" + wheels[-1][0]}
+    return {
+        "name": name,
+        "components": [
+            {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.5, "isKinematic": True,
+             "constraints": 56, "collisionDetectionMode": 1},
+            {"type": "Vehicle", "vehicleMesh": "VehicleMesh", "VehicleBodyParts": "VehicleMesh/Body",
+             "WheelMeshContainer": "VehicleMesh/Wheels", "WheelColliderContainer": "VehicleMesh/WheelColliders",
+             "PinnerContainer": "VehicleMesh/Pinners", "Rider": "VehicleMesh/Rider",
+             "RiderHead": limb_paths["Head"]},
+            {"type": "DisAssembler"},
+            controller,
+            {"type": "BoostController"},
+        ],
+        # Lowered so that the assembly root rests at the ground's height on its wheels.
+        "children": [{"name": "VehicleMesh", "active": False, "position": [0, rest, 0], "children": [
+            {"name": "Body", "children": body_parts},
+            {"name": "Wheels", "children": visuals},
+            {"name": "WheelColliders", "children": colliders},
+            {"name": "Pinners", "children": pinner_objs},
+            rider_obj,
+        ]}],
+    }
+
+
+RED = [0.9, 0.15, 0.2, 1]
+BLUE = [0.15, 0.45, 0.95, 1]
+GREEN = [0.2, 0.8, 0.4, 1]
+PURPLE = [0.6, 0.3, 0.9, 1]
+GREY = [0.55, 0.57, 0.62, 1]
+DARK = [0.15, 0.15, 0.18, 1]
+WOOD = [0.85, 0.6, 0.35, 1]
+
+SPRING, DAMPER = 6000, 300
+
+
+def bicycle():
+    body = [
+        part("Frame", [0, 0.62, 0], "Box", RED, "box", size=[0.08, 0.1, 0.95]),
+        part("DownTube", [0, 0.5, 0.12], "Box", RED, rot=[-35, 0, 0], size=[0.07, 0.07, 0.6]),
+        part("SeatPost", [0, 0.78, -0.22], "Box", DARK, size=[0.05, 0.3, 0.05]),
+        part("Seat", [0, 0.95, -0.24], "Box", DARK, "box", size=[0.16, 0.06, 0.26]),
+        part("Fork", [0, 0.72, 0.5], "Box", GREY, rot=[-15, 0, 0], size=[0.05, 0.5, 0.05]),
+        part("Handlebar", [0, 1.0, 0.45], "Cylinder", DARK, rot=[0, 0, 90], radius=0.025, height=0.55),
+    ]
+    wheels = [("WheelBack", -0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05),
+              ("WheelFront", 0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05)]
+    return assembly("Bicycle", "Sit", [0, 1.1, -0.2], body, wheels,
+                    {"acceleration": 7, "startForce": 100}, 20, -0.13)
+
+
+def scooter():
+    body = [
+        part("Deck", [0, 0.2, 0], "Box", BLUE, "box", size=[0.22, 0.06, 0.8]),
+        part("Column", [0, 0.62, 0.42], "Box", GREY, rot=[-10, 0, 0], size=[0.05, 0.85, 0.05]),
+        part("Handlebar", [0, 1.05, 0.35], "Cylinder", DARK, rot=[0, 0, 90], radius=0.025, height=0.5),
+        part("Fender", [0, 0.28, -0.45], "Box", BLUE, size=[0.14, 0.03, 0.2]),
+    ]
+    wheels = [("WheelBack", -0.42, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035),
+              ("WheelFront", 0.45, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035)]
+    return assembly("Scooter", "Bar", [0, standing_height("Bar", 0.23), -0.1], body, wheels,
+                    {"acceleration": 1.8, "startForce": 100}, 15, -0.098)
+
+
+def wheelchair():
+    body = [
+        part("SeatBase", [0, 0.55, -0.05], "Box", GREEN, "box", size=[0.5, 0.08, 0.45]),
+        part("Backrest", [0, 0.85, -0.28], "Box", GREEN, "box", size=[0.5, 0.5, 0.06]),
+        part("Footrest", [0, 0.2, 0.32], "Box", GREY, size=[0.35, 0.04, 0.14]),
+        part("FrameL", [-0.26, 0.4, 0.05], "Box", GREY, size=[0.04, 0.04, 0.6]),
+        part("FrameR", [0.26, 0.4, 0.05], "Box", GREY, size=[0.04, 0.04, 0.6]),
+    ]
+    wheels = [("WheelBack", -0.15, 0.42, 0.35, 0.12, GREY, SPRING, DAMPER, 0.04),
+              ("WheelFront", 0.35, 0.17, 0.1, 0.12, GREY, SPRING, DAMPER, 0.03)]
+    return assembly("Wheelchair", "Chair", [0, 0.76, -0.05], body, wheels,
+                    {"acceleration": 5, "startForce": 100}, 20, -0.071)
+
+
+def skateboard():
+    body = [
+        part("Deck", [0, 0.16, 0], "Box", PURPLE, "box", size=[0.24, 0.04, 0.85]),
+        part("TruckBack", [0, 0.11, -0.3], "Box", GREY, size=[0.2, 0.04, 0.05]),
+        part("TruckFront", [0, 0.11, 0.3], "Box", GREY, size=[0.2, 0.04, 0.05]),
+    ]
+    wheels = [("WheelBack", -0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025),
+              ("WheelFront", 0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025)]
+    return assembly("Skateboard", "Skate", [0, standing_height("Skate", 0.18), 0], body, wheels,
+                    {"acceleration": 0.8, "startForce": 100}, 12, -0.037)
+
+
+def boost_pad():
+    return {"name": "BoostPad", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.6, 1.2], "center": [0, 0.3, 0]},
+        {"type": "Booster", "speedBoost": 10, "duration": 1.5, "rotationSpeed": 4}],
+        "children": [
+            {"name": "Visual", "position": [0, 0.35, 0], "children": [
+                part("Arrow", [0, 0, 0], "Cone", [1, 0.85, 0.1, 1], rot=[0, 0, -90], radius=0.22, height=0.4),
+                part("Ring", [0, 0, 0], "Torus", [1, 0.6, 0.05, 1], rot=[0, 0, 90], radius=0.32,
+                     tubeRadius=0.05)]},
+            part("Base", [0, 0.02, 0], "Box", [0.95, 0.45, 0.05, 1], size=[1.2, 0.04, 1.0])]}
+
+
+def main():
+    for make in (bicycle, scooter, wheelchair, skateboard):
+        a = make()
+        write(a["name"] + ".json", a)
+    for posture in POSTURES:
+        for top in ("Hips", "Chest", "Head", "UpperArmL", "LowerArmL", "UpperLegL", "LowerLegL"):
+            copy = limb_copy(posture, top)
+            base = top.rstrip("L") if top not in ("Head",) else top
+            copy["name"] = posture + base + "Copy"
+            write("limbs/%s%s.json" % (posture, base), copy)
+    write("BoostPad.json", boost_pad())
+
+
+if __name__ == "__main__":
+    main()

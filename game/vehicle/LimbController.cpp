@@ -1,0 +1,86 @@
+#include "game/vehicle/LimbController.h"
+
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/Instantiate.h"
+#include "game/core/FinishLineController.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Logger.h"
+#include "game/obstacles/Rotater.h"
+#include "game/vehicle/Ragdoller.h"
+
+namespace game {
+
+void LimbController::Fields(engine::FieldVisitor& v) {
+  v("limbPrefab", limbPrefab);
+  v("pinner", pinner);
+  v("isHead", isHead);
+  v("isCritical", isCritical);
+  v("isAlreadyHit", isAlreadyHit);
+}
+
+void LimbController::Start() {
+  FinishLineController* finish = FinishLineController::instance.Get();
+  finishCollider = finish ? finish->GetComponent<engine::BoxCollider>() : nullptr;
+}
+
+void LimbController::AmputateLimb() {
+  if (isAlreadyHit) return;
+  isAlreadyHit = true;
+  Amputate();
+}
+
+void LimbController::SeperateAllLimbs() {
+  if (isAlreadyHit) return;
+  isAlreadyHit = true;
+  Amputate();
+  if (Ragdoller* rider = GetComponentInParent<Ragdoller>(true)) rider->ReleaseAllPinners();
+}
+
+void LimbController::Amputate() {
+  // Scale 0 hides the limb and everything below it in the skeleton; its collider stays.
+  transform()->SetLocalScale(engine::Vector3::zero());
+
+  if (const engine::GameObject* prefab = limbPrefab.Get()) {
+    engine::GameObject* copy = engine::Instantiate(prefab, transform()->position(), transform()->rotation());
+    if (auto* mesh = copy->GetComponentInChildren<engine::SkinnedMeshRenderer>(false))
+      mesh->gameObject()->layer = kCutLimbLayer;
+    if (auto* body = copy->GetComponent<engine::Rigidbody>()) {
+      // Torque drawn first, then the push.
+      const engine::Vector3 spin = engine::Random::insideUnitSphere() * kCutTorque;
+      body->AddTorque(spin, engine::ForceMode::Acceleration);
+      const engine::Vector3 push = engine::Random::insideUnitSphere() * kCutForce;
+      body->AddForce(push, engine::ForceMode::Acceleration);
+    }
+  } else {
+    Logger::Log("LimbController: no loose copy to throw", Logger::LogLevel::Warning, this);
+  }
+
+  if (isHead) {
+    // No limb may reach the finish once the head is gone.
+    if (engine::BoxCollider* finish = finishCollider.Get()) finish->SetEnabled(false);
+    if (LevelManager* level = LevelManager::instance.Get()) level->PrepareEndGame(false);
+  }
+}
+
+void LimbController::OnCuttingHit() {
+  if (isCritical) {
+    SeperateAllLimbs();
+    if (LevelManager* level = LevelManager::instance.Get()) level->OnRagdollCrash();
+    return;
+  }
+  if (DynamicPinner* p = pinner.Get()) p->Release();
+  AmputateLimb();
+}
+
+void LimbController::OnTriggerEnter(engine::Collider* other) {
+  if (!other) return;
+  engine::GameObject* o = other->gameObject();
+  // Two independent tests: a cutter that also spins below it hits twice.
+  if (o->GetComponent<CollisionSignaller>()) OnCuttingHit();
+  if (o->GetComponentInChildren<Rotater>(false)) OnCuttingHit();
+}
+
+}  // namespace game

@@ -1,0 +1,133 @@
+#include "game/vehicle/VehicleController.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Logger.h"
+#include "game/obstacles/ObstacleController.h"
+#include "game/obstacles/SawController.h"
+#include "game/vehicle/VehicleMath.h"
+
+namespace game {
+
+namespace {
+constexpr float kStartDelay = 0.5f;  // seconds from Start to the push
+constexpr float kStopDrag = 3.5f;
+constexpr float kStopAngularDrag = 10.0f;
+}  // namespace
+
+void VehicleController::Fields(engine::FieldVisitor& v) {
+  v("comOffset", comOffset);
+  v("acceleration", acceleration);
+  v("rotationCoeff", rotationCoeff);
+  v("downforce", downforce);
+  v("JumpForce", JumpForce);
+  v("allowMovement", allowMovement);
+  v("startForce", startForce);
+  v("BackWheelTransform", BackWheelTransform);
+  v("FrontWheelTransform", FrontWheelTransform);
+}
+
+void VehicleController::FindWheels() {
+  static thread_local std::vector<WheelController*> found;
+  found.clear();
+  gameObject()->GetComponentsInChildren<WheelController>(found, false);
+  wheels.assign(found.begin(), found.end());
+}
+
+void VehicleController::Awake() {
+  rb = GetComponent<engine::Rigidbody>();
+  FindWheels();
+}
+
+void VehicleController::Start() {
+  // The registry shows the chosen assembly's wheels while the scene is created, possibly after
+  // this controller's own creation step; look again so the chosen vehicle drives on all of them.
+  FindWheels();
+  if (LevelManager* level = LevelManager::instance.Get()) {
+    level->StartButtonEvent.Subscribe(this, &VehicleController::OnStartButton);
+    level->JumpButtonEvent.Subscribe(this, &VehicleController::OnJumpButton);
+  }
+  if (engine::Rigidbody* body = rb.Get()) body->SetCenterOfMass(body->centerOfMass() + engine::Vector3(0, comOffset, 0));
+}
+
+void VehicleController::OnStartButton() { StartCoroutine(InitializeMovement()); }
+
+void VehicleController::OnJumpButton() {}
+
+void VehicleController::JumpTheVehicle() {}
+
+engine::Routine VehicleController::InitializeMovement() {
+  co_await engine::WaitForSeconds{kStartDelay};
+  allowMovement = true;
+  if (engine::Rigidbody* body = rb.Get())
+    body->AddForce(transform()->forward() * startForce, engine::ForceMode::Acceleration);
+}
+
+void VehicleController::FixedUpdate() {
+  if (!allowMovement) return;
+  currentAcceleration = acceleration;
+  for (const auto& w : wheels)
+    if (WheelController* wheel = w.Get())
+      if (engine::WheelCollider* c = wheel->cldr.Get()) c->motorTorque = currentAcceleration;
+  CarStabilizer();
+}
+
+void VehicleController::CarStabilizer() {
+  engine::Rigidbody* body = rb.Get();
+  if (!body) return;
+  const bool grounded = IsGrounded();
+  StabilizerPush push = ComputeStabilizer(grounded, transform()->up(), downforce, rotationCoeff);
+  body->AddForce(push.acceleration, engine::ForceMode::Acceleration);
+  if (!grounded) body->AddTorque(push.angularVelocityChange, engine::ForceMode::VelocityChange);
+}
+
+bool VehicleController::IsGrounded() const {
+  for (const auto& w : wheels) {
+    const WheelController* wheel = w.Get();
+    const engine::WheelCollider* c = wheel ? wheel->cldr.Get() : nullptr;
+    if (c && !c->isGrounded()) return false;
+  }
+  return true;
+}
+
+void VehicleController::StopTheVehicle(bool excludeDrag) {
+  acceleration = 0.0f;
+  if (excludeDrag) return;
+  if (engine::Rigidbody* body = rb.Get()) {
+    body->SetDrag(kStopDrag);
+    body->SetAngularDrag(kStopAngularDrag);
+  }
+}
+
+void VehicleController::Crash() {
+  if (VehicleCrashEvent.HasSubscribers()) VehicleCrashEvent.Raise();
+  StopTheVehicle(false);
+}
+
+void VehicleController::OnCollisionEnter(const engine::Collision& collision) {
+  engine::GameObject* other = collision.gameObject;
+  if (!other) return;
+  Logger::Log("Kaza");
+  // Two independent tests: an object with both markers crashes the vehicle twice.
+  if (other->GetComponentInChildren<ObstacleController>(false)) Crash();
+  if (other->GetComponentInChildren<SawController>(false)) Crash();
+}
+
+void WheelController::Fields(engine::FieldVisitor& v) { v("visual", visual); }
+
+void WheelController::Awake() { cldr = GetComponent<engine::WheelCollider>(); }
+
+void WheelController::FixedUpdate() {
+  engine::WheelCollider* c = cldr.Get();
+  engine::Transform* v = visual.Get();
+  if (!c || !v) return;
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  c->GetWorldPose(position, rotation);
+  v->SetPositionAndRotation(position, rotation);
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// Trigger and collision enter/exit: once per collider pair, both sides and the body's object
+// hear them, the layer matrix silences pairs, handlers may destroy and create objects.
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collision.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace engine::testing {
+namespace {
+
+struct Journal {
+  std::vector<std::string> lines;
+  int Count(const std::string& s) const {
+    int n = 0;
+    for (const auto& l : lines) n += l == s;
+    return n;
+  }
+};
+
+class Listener : public Component {
+  PF_COMPONENT(Listener)
+ public:
+  Journal* journal = nullptr;
+  void OnTriggerEnter(Collider* other) override { Log("TriggerEnter", other); }
+  void OnTriggerExit(Collider* other) override { Log("TriggerExit", other); }
+  void OnCollisionEnter(const Collision& c) override {
+    Log("CollisionEnter", c.collider);
+    lastCollision = c;
+  }
+  void OnCollisionExit(const Collision& c) override { Log("CollisionExit", c.collider); }
+  Collision lastCollision;
+
+ private:
+  void Log(const char* what, Collider* other) {
+    journal->lines.push_back(gameObject()->name + "." + what + ":" + other->gameObject()->name);
+  }
+};
+
+Listener* Listen(GameObject* go, Journal& j) {
+  auto* l = go->AddComponent<Listener>();
+  l->journal = &j;
+  return l;
+}
+
+TEST_F(PhysicsTest, FinishVolumeReportsEnterOncePerColliderAndExitOnLeaving) {
+  Journal j;
+  GameObject* finish = StaticBox("Finish", {0, 0, 0}, {4, 1, 4});
+  finish->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Listen(finish, j);
+  // A body of two colliders (its own and a child's) drifts down through the volume at 1 m/s.
+  Physics::gravity = {0, 0, 0};
+  GameObject* limb = Make("Limb", {0, 1, 0});
+  AddBox(limb, {0.3f, 0.3f, 0.3f});
+  GameObject* hand = Make("Hand", {0.5f, 1, 0}, limb->transform());
+  AddBox(hand, {0.2f, 0.2f, 0.2f});
+  AddBody(limb, 1)->SetVelocity({0, -1, 0});
+  Listen(limb, j);
+  Listen(hand, j);
+  Steps(50);  // at y = 0: inside
+  EXPECT_EQ(j.Count("Finish.TriggerEnter:Limb"), 1);
+  EXPECT_EQ(j.Count("Finish.TriggerEnter:Hand"), 1);
+  // The hand's collider belongs to the limb's body: both objects hear the hand's contact.
+  EXPECT_EQ(j.Count("Hand.TriggerEnter:Finish"), 1);
+  EXPECT_EQ(j.Count("Limb.TriggerEnter:Finish"), 2);
+  EXPECT_EQ(j.Count("Finish.TriggerExit:Limb"), 0);
+  Steps(100);
+  EXPECT_EQ(j.Count("Finish.TriggerEnter:Limb"), 1);
+  EXPECT_EQ(j.Count("Finish.TriggerExit:Limb"), 1);
+  EXPECT_EQ(j.Count("Finish.TriggerExit:Hand"), 1);
+  // It passed through: a trigger pushes nothing.
+  EXPECT_LT(limb->transform()->position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, LayerExcludedByTheMatrixReportsNothing) {
+  Physics::IgnoreLayerCollision(9, 10);
+  Journal j;
+  GameObject* volume = StaticBox("Volume", {0, 0, 0}, {4, 1, 4});
+  volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  volume->layer = 10;
+  Listen(volume, j);
+  Rigidbody* excluded = DynamicBox("Excluded", {0, 2, 0}, {0.3f, 0.3f, 0.3f});
+  excluded->gameObject()->layer = 9;
+  Rigidbody* seen = DynamicBox("Seen", {1, 2, 0}, {0.3f, 0.3f, 0.3f});
+  Steps(100);
+  EXPECT_EQ(j.Count("Volume.TriggerEnter:Excluded"), 0);
+  EXPECT_EQ(j.Count("Volume.TriggerEnter:Seen"), 1);
+  // The matrix also keeps the bodies apart.
+  GameObject* floor = StaticBox("Floor", {0, -5, 0}, {10, 1, 10});
+  floor->layer = 10;
+  excluded->SetPosition({0, -3, 0});
+  excluded->SetVelocity({0, 0, 0});
+  seen->SetPosition({1, -3, 0});
+  seen->SetVelocity({0, 0, 0});
+  Steps(100);
+  EXPECT_LT(excluded->position().y, -6.0f);
+  EXPECT_NEAR(seen->position().y, -4.35f, 0.05f);
+}
+
+TEST_F(PhysicsTest, KinematicAndStaticBodiesMeetTriggers) {
+  Journal j;
+  // A kinematic body moved into a static trigger, and a kinematic trigger moved over a static box.
+  GameObject* zone = StaticBox("Zone", {5, 0, 0}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Listen(zone, j);
+  Rigidbody* mover = DynamicBox("Mover", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  mover->SetIsKinematic(true);
+  GameObject* crate = StaticBox("Crate", {0, 0, 5}, {1, 1, 1});
+  Listen(crate, j);
+  Rigidbody* sensor = DynamicBox("Sensor", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  sensor->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  sensor->SetIsKinematic(true);
+  Steps(1);
+  for (int i = 1; i <= 50; ++i) {
+    mover->MovePosition({0.1f * static_cast<float>(i), 0, 0});
+    sensor->MovePosition({0, 0, 0.1f * static_cast<float>(i)});
+    Steps(1);
+  }
+  EXPECT_EQ(j.Count("Zone.TriggerEnter:Mover"), 1);
+  EXPECT_EQ(j.Count("Crate.TriggerEnter:Sensor"), 1);
+  EXPECT_NEAR(mover->position().x, 5.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CollisionEnterCarriesTheOtherSideAndExitFollowsSeparation) {
+  Journal j;
+  GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  Listen(ground, j);
+  GameObject* car = Make("Car", {0, 1, 0});
+  GameObject* bumper = Make("Bumper", {0, 1, 0}, car->transform());
+  AddBox(bumper, {1, 0.5f, 1});
+  Rigidbody* rb = AddBody(car, 5);
+  Listener* carEars = Listen(car, j);
+  Steps(60);
+  EXPECT_EQ(j.Count("Car.CollisionEnter:Ground"), 1);
+  EXPECT_EQ(j.Count("Ground.CollisionEnter:Bumper"), 1);
+  const Collision& c = carEars->lastCollision;
+  EXPECT_EQ(c.gameObject, ground);
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_EQ(c.thisCollider, bumper->GetComponent<BoxCollider>());
+  EXPECT_NEAR(c.contact.normal.y, 1.0f, 0.01f);  // points at the car
+  EXPECT_LT(c.relativeVelocity.y, -1.0f);        // it was falling onto the ground
+  EXPECT_NEAR(c.contact.point.y, 0.0f, 0.1f);
+  Steps(60);  // resting contact does not flicker
+  EXPECT_EQ(j.Count("Car.CollisionEnter:Ground"), 1);
+  EXPECT_EQ(j.Count("Car.CollisionExit:Ground"), 0);
+  rb->SetVelocity({0, 8, 0});
+  Steps(10);
+  EXPECT_EQ(j.Count("Car.CollisionExit:Ground"), 1);
+  // Other side's view names the body's object.
+  rb->SetVelocity({0, 0, 0});
+  Steps(120);
+  EXPECT_EQ(j.Count("Car.CollisionEnter:Ground"), 2);
+}
+
+// Destroys whatever enters and spawns a new body each time.
+class Shredder : public Component {
+  PF_COMPONENT(Shredder)
+ public:
+  int spawned = 0;
+  void OnTriggerEnter(Collider* other) override {
+    GameObject::Destroy(other->bodyObject());
+    GameObject* fresh = GameObject::Create("Spawn" + std::to_string(spawned++));
+    fresh->transform()->SetPosition({0, 20, 0});
+    fresh->AddComponent<BoxCollider>();
+    fresh->AddComponent<Rigidbody>();
+  }
+};
+
+TEST_F(PhysicsTest, HandlersMayDestroyAndCreateObjects) {
+  GameObject* pit = StaticBox("Pit", {0, 0, 0}, {20, 1, 20});
+  pit->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto* shredder = pit->AddComponent<Shredder>();
+  for (int i = 0; i < 5; ++i) DynamicBox("Drop" + std::to_string(i), {static_cast<float>(i) * 2 - 4, 1.5f, 0}, {0.5f, 0.5f, 0.5f});
+  Steps(40);
+  EXPECT_EQ(shredder->spawned, 5);
+  EXPECT_EQ(GameObject::Find("Drop0"), nullptr);
+  EXPECT_EQ(physics_.bodyCount(), 5);  // the spawned bodies joined the world
+  Steps(120);  // the spawns fall in from 20 m too (about 100 steps) and are replaced in turn
+  EXPECT_EQ(shredder->spawned, 10);
+  EXPECT_EQ(physics_.bodyCount(), 5);
+}
+
+TEST_F(PhysicsTest, InactiveObjectsLeaveTheWorldAndComeBack) {
+  GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody* box = DynamicBox("Box", {0, 2, 0}, {1, 1, 1});
+  Steps(100);
+  EXPECT_NEAR(box->position().y, 0.5f, 0.02f);
+  ground->SetActive(false);
+  Steps(25);
+  EXPECT_LT(box->position().y, 0.0f);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 4.0f));
+  box->gameObject()->SetActive(false);
+  const float frozen = box->transform()->position().y;
+  Steps(10);
+  EXPECT_FLOAT_EQ(box->transform()->position().y, frozen);
+  ground->SetActive(true);
+  box->gameObject()->SetActive(true);
+  box->SetPosition({0, 2, 0});
+  box->SetVelocity({0, 0, 0});
+  Steps(100);
+  EXPECT_NEAR(box->position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace engine::testing

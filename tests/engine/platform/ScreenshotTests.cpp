@@ -1,0 +1,208 @@
+// Screenshots of the real game with no display at all: SDL's offscreen driver, the GL renderer,
+// the frame read back and written as a PNG. The pictures are checked pixel by pixel.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // top row first
+  bool Load(const std::string& file) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &width, &height, &n, 3);
+    if (!data) return false;
+    rgb.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  size_t pixels() const { return rgb.size() / 3; }
+  /// Share of pixels whose every channel is within `tolerance` of `colour` (0..255 each).
+  double ShareNear(const int colour[3], int tolerance) const {
+    size_t near = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      if (std::abs(rgb[i] - colour[0]) <= tolerance && std::abs(rgb[i + 1] - colour[1]) <= tolerance &&
+          std::abs(rgb[i + 2] - colour[2]) <= tolerance)
+        ++near;
+    }
+    return static_cast<double>(near) / static_cast<double>(pixels());
+  }
+  /// Distinct colours after dropping the low 3 bits of each channel.
+  size_t Colours() const {
+    std::map<uint32_t, int> seen;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      ++seen[(static_cast<uint32_t>(rgb[i] >> 3) << 10) | (static_cast<uint32_t>(rgb[i + 1] >> 3) << 5) |
+             static_cast<uint32_t>(rgb[i + 2] >> 3)];
+    return seen.size();
+  }
+  /// The most common colour's share of the picture.
+  double LargestShare() const {
+    std::map<uint32_t, size_t> seen;
+    size_t best = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      const uint32_t key = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+      best = std::max(best, ++seen[key]);
+    }
+    return static_cast<double>(best) / static_cast<double>(pixels());
+  }
+};
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pathfall-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Runs the game with no display; each run starts from a first launch (stage 1).
+  int Run(const std::string& args, const std::string& run) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ + "/" + run +
+                            "' " + args + " > '" + dir_ + "/" + run + ".log' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log(const std::string& run) {
+    std::ifstream in(dir_ + "/" + run + ".log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_;
+};
+
+TEST_F(ScreenshotTest, HeadlessStageScreenshotIsAPicture) {
+  const std::string shot = dir_ + "/stage.png";
+  ASSERT_EQ(Run("--headless --screenshot '" + shot + "' --at-frame 120", "a"), 0) << Log("a");
+  EXPECT_NE(Log("a").find("Screenshot of frame 120"), std::string::npos) << Log("a");
+  Picture p;
+  ASSERT_TRUE(p.Load(shot));
+  EXPECT_EQ(p.width, 1080);
+  EXPECT_EQ(p.height, 1920);
+  // A stage, its panel and label: many colours, and no single colour covering nearly everything.
+  EXPECT_GT(p.Colours(), 50u);
+  EXPECT_LT(p.LargestShare(), 0.9);
+}
+
+// The stage's screen fader is opaque over the whole stage at its first frame, and a second
+// later the stage shows through. The fader's colour and alpha come from the state dump of the same
+// frame, so the pixels are checked against what the scene says is drawn.
+TEST_F(ScreenshotTest, ScreenFaderCoversTheStageAtItsFirstFrameAndClearsWithinASecond) {
+  // The entry scene opens the stage after a short wait: find the stage's first frame.
+  auto sceneAt = [&](int frame) {
+    const std::string dump = dir_ + "/find.json";
+    EXPECT_EQ(Run("--headless --frames " + std::to_string(frame) + " --dump '" + dump + "'", "find"), 0);
+    std::ifstream in(dump);
+    return nlohmann::json::parse(in, nullptr, false).value("buildIndex", -1);
+  };
+  int lo = 1, hi = 120;  // the stage is open at `hi`, not at `lo - 1`
+  ASSERT_EQ(sceneAt(hi), 1);
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (sceneAt(mid) == 1) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  const int first = lo;
+
+  struct Shot {
+    Picture picture;
+    int colour[3] = {0, 0, 0};
+    double alpha = -1;
+  };
+  auto shoot = [&](int frame, Shot& shot) {
+    const std::string run = "f" + std::to_string(frame), png = dir_ + "/" + run + ".png";
+    const std::string dump = dir_ + "/" + run + ".json";
+    ASSERT_EQ(Run("--headless --screenshot '" + png + "' --at-frame " + std::to_string(frame) + " --dump '" + dump +
+                      "' --dump-at " + std::to_string(frame),
+                  run),
+              0)
+        << Log(run);
+    ASSERT_TRUE(shot.picture.Load(png));
+    std::ifstream in(dump);
+    const nlohmann::json state = nlohmann::json::parse(in);
+    for (const auto& o : state["objects"]) {
+      if (o["name"] != "ScreenFader") continue;
+      for (const auto& c : o["components"]) {
+        if (c["type"] != "Image") continue;
+        const auto& rgba = c["fields"]["color"];
+        for (int i = 0; i < 3; ++i) shot.colour[i] = static_cast<int>(std::lround(rgba[i].get<double>() * 255.0));
+        shot.alpha = rgba[3].get<double>();
+      }
+    }
+    ASSERT_GE(shot.alpha, 0.0) << "frame " << frame << ": no ScreenFader image in the state dump";
+  };
+
+  Shot start, later;
+  shoot(first, start);
+  shoot(first + 66, later);  // 1.1 s of game time at 60 frames a second
+  EXPECT_GT(start.alpha, 0.9) << "frame " << first;
+  EXPECT_GT(start.picture.ShareNear(start.colour, 16), 0.99) << "frame " << first << ": the fader should cover it";
+  EXPECT_EQ(later.alpha, 0.0);
+  EXPECT_LT(later.picture.ShareNear(later.colour, 16), 0.5) << "frame " << first + 66 << ": the stage should show";
+  EXPECT_GT(later.picture.Colours(), 50u);
+}
+
+TEST_F(ScreenshotTest, WindowModeWithoutADisplayRendersOffscreen) {
+  const std::string shot = dir_ + "/window.png";
+  ASSERT_EQ(Run("--window 360x640 --screenshot '" + shot + "' --at-frame 90", "w"), 0) << Log("w");
+  Picture p;
+  ASSERT_TRUE(p.Load(shot));
+  EXPECT_EQ(p.width, 360);
+  EXPECT_EQ(p.height, 640);
+  EXPECT_GT(p.Colours(), 1u);
+}
+
+// The game asks for 999 frames a second; the window never runs faster than the display refreshes
+// (60 Hz when the display does not say, as offscreen).
+TEST_F(ScreenshotTest, WindowFramesArePacedToTheRefreshRate) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run("--window 270x480 --frames 60", "paced"), 0) << Log("paced");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 60.0 / 60.0 - 0.01);
+}
+
+TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--window 0x960", 2, "--window needs WIDTHxHEIGHT"},
+      {"--window wide", 2, "--window needs WIDTHxHEIGHT"},
+      {"--at-frame 3", 2, "--at-frame names the frame of a --screenshot"},
+      {"--screenshot x.png --at-frame 0", 2, "--at-frame needs a frame number from 1"},
+      {"--headless --screenshot /nonexistent-dir/x.png --at-frame 2", 1, "/nonexistent-dir/x.png: could not write"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args, "bad"), c.status) << c.args << "\n" << Log("bad");
+    EXPECT_NE(Log("bad").find(c.message), std::string::npos) << c.args << "\n" << Log("bad");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// An engine with the null render backend and a camera at (0, 0, −10) looking along +z.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GizmoSettings.h"
+#include "engine/render/Gizmos.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine::testing {
+
+class RenderExtrasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineComponents();
+    GizmoSettings::enabled = false;
+    GizmoSettings::forced = false;
+    Gizmos::Clear();
+    Gizmos::color = Color::white();
+    engine_.AddSystem(&render_);
+    render_.SetDrawableSize(540, 960);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+  }
+  void TearDown() override {
+    GizmoSettings::enabled = false;
+    GizmoSettings::forced = false;
+    Gizmos::Clear();
+  }
+
+  void Frames(int n, float dt = 1.0f / 60.0f) { engine_.RunFrames(n, dt); }
+
+  RenderSystem render_;  // declared first: outlives the engine that calls it
+  Engine engine_;
+};
+
+}  // namespace engine::testing

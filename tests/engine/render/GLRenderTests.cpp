@@ -1,0 +1,146 @@
+// The GL backend on a real (software) context: SDL's offscreen driver gives an EGL context with
+// no display. The tests skip only when no context can be made at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 64;
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+class GLRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    if (!context_.Create(kSize, kSize, error)) GTEST_SKIP() << "no GL context: " << error;
+    ASSERT_TRUE(render_.UseGL(error)) << error;
+    ASSERT_TRUE(render_.SetOffscreenTarget(kSize, kSize));
+    engine_ = std::make_unique<Engine>();
+    Shader::ResetGlobals();
+    savedBuilder_ = UiDrawList::builder;
+    UiDrawList::builder = nullptr;
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -5});
+    camera_ = cam->AddComponent<Camera>();
+    camera_->clearFlags = CameraClearFlags::SolidColor;
+    camera_->backgroundColor = Color(0, 0, 1, 1);
+  }
+  void TearDown() override {
+    UiDrawList::builder = savedBuilder_;
+    engine_.reset();
+    render_.ReleaseGL();
+    Shader::ResetGlobals();
+  }
+
+  MeshRenderer* AddBox(Vector3 pos, Vector3 size, const char* shader, Color color) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->SetPosition(pos);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box(size));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material()->SetShader(Shader::Find(shader));
+    r->material()->SetColor(color);
+    return r;
+  }
+
+  Pixel At(int x, int yFromTop) {
+    const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+  }
+
+  void Draw() {
+    render_.Render(kSize, kSize);
+    ASSERT_TRUE(render_.ReadPixels(pixels_, width_, height_));
+    ASSERT_EQ(width_, kSize);
+    ASSERT_EQ(height_, kSize);
+  }
+
+  OffscreenContext context_;
+  RenderSystem render_;
+  std::unique_ptr<Engine> engine_;
+  Camera* camera_ = nullptr;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  decltype(UiDrawList::builder) savedBuilder_;
+};
+
+TEST_F(GLRenderTest, ColouredBoxRendersOverTheBackgroundWithAnOutline) {
+  MeshRenderer* box = AddBox({0, 0, 0}, {2, 2, 2}, "Shader Graphs/Toon-v4", Color::red());
+  box->material()->SetFloat("_outlineThickness", 0.15f);
+  box->material()->SetColor("_outlineColor", Color(0, 0, 0, 1));
+  Draw();
+  const Pixel centre = At(kSize / 2, kSize / 2), corner = At(1, 1);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  EXPECT_EQ(corner.b, 255) << "background";
+  EXPECT_EQ(corner.r, 0);
+  // Walk right from the centre: red, then the dark hull, then the background.
+  bool sawOutline = false;
+  for (int x = kSize / 2; x < kSize; ++x) {
+    Pixel p = At(x, kSize / 2);
+    if (p.r < 30 && p.g < 30 && p.b < 30) sawOutline = true;
+  }
+  EXPECT_TRUE(sawOutline);
+  EXPECT_EQ(render_.stats().outlineDraws, 1);
+}
+
+TEST_F(GLRenderTest, TransparentBoxBlendsOverTheOpaqueOne) {
+  AddBox({0, 0, 1}, {4, 4, 0.5f}, "Unlit/Color", Color::red());
+  MeshRenderer* glass = AddBox({0, 0, -1}, {4, 4, 0.5f}, "Unlit/Transparent", Color(0, 1, 0, 0.5f));
+  (void)glass;
+  Draw();
+  const Pixel centre = At(kSize / 2, kSize / 2);
+  EXPECT_GT(centre.r, 60) << "the red behind shows through";
+  EXPECT_GT(centre.g, 60) << "the green glass is on top";
+  EXPECT_LT(centre.b, 40);
+}
+
+TEST_F(GLRenderTest, SkyGradientFillsTheBackgroundFromTheAmbianceValues) {
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  camera_->fieldOfView = 90;
+  Shader::SetGlobalColor("_kavriAmbiance_horizonColor", Color(1, 0, 0, 1));
+  Shader::SetGlobalColor("_kavriAmbiance_skyColor", Color(0, 0, 1, 1));
+  Shader::SetGlobalFloat("_kavriAmbiance_horizonLength", 0.5f);
+  Shader::SetGlobalFloat("_kavriAmbiance_horizonShift", 0.0f);
+  Draw();
+  const Pixel top = At(kSize / 2, 1), middle = At(kSize / 2, kSize / 2 + 2);
+  EXPECT_GT(top.b, 200);
+  EXPECT_LT(top.r, 60);
+  EXPECT_GT(middle.r, 200) << "the horizon colour at eye level";
+}
+
+TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
+  AddBox({0, 0, 0}, {10, 10, 1}, "Unlit/Color", Color::red());
+  UiDrawList::builder = [](UiDrawList& list, int w, int h) {
+    // A white rectangle over the left half of the screen.
+    const Color white = Color::white();
+    list.vertices = {{0, 0, 0, 0, white}, {w * 0.5f, 0, 1, 0, white}, {w * 0.5f, float(h), 1, 1, white},
+                     {0, float(h), 0, 1, white}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    list.commands = {{nullptr, 0, 6}};
+  };
+  Draw();
+  const Pixel left = At(8, kSize / 2), right = At(kSize - 8, kSize / 2);
+  EXPECT_EQ(left.r, 255);
+  EXPECT_EQ(left.g, 255);
+  EXPECT_GT(right.r, 200);
+  EXPECT_LT(right.g, 40);
+}
+
+}  // namespace
+}  // namespace engine

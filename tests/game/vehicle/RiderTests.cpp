@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "game/obstacles/ObstacleController.h"
+#include "game/obstacles/Rotater.h"
+#include "game/toolkit/KavriMaterialOverrider.h"
+#include "game/vehicle/RideFixture.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using testing::RideTest;
+
+TEST_F(RideTest, PinnedBodiesRideWithTheVehicle) {
+  PressStart();
+  Seconds(2.0f);
+  for (engine::Transform* child : vehicle->PinnerContainer->transform()->children()) {
+    auto* pinner = child->gameObject()->GetComponent<DynamicPinner>();
+    SCOPED_TRACE(child->gameObject()->name);
+    EXPECT_LT((pinner->body->position() - child->position()).magnitude(), 0.15f);
+  }
+}
+
+TEST_F(RideTest, PinnerReplacesTheSpinAndStopsOnceReleased) {
+  auto* pinner = vehicle->PinnerContainer->transform()->GetChild(0)->gameObject()->GetComponent<DynamicPinner>();
+  engine::Rigidbody* body = pinner->body.Get();
+  pinner->angularDamping = 1.0f;
+  body->SetAngularVelocity({0, 0, 2});
+  pinner->FixedUpdate();
+  EXPECT_NEAR(body->angularVelocity().z, -2.0f, 1e-4f) << "same size, reversed";
+  pinner->Release();
+  body->SetAngularVelocity({0, 0, 2});
+  pinner->FixedUpdate();
+  EXPECT_NEAR(body->angularVelocity().z, 2.0f, 1e-4f);
+}
+
+TEST_F(RideTest, PulseFlashesTheRiderOnce) {
+  rider->duration = 0.3f;
+  auto* flash = rider->skinnedMesh->GetComponent<KavriMaterialOverrider>();
+  ASSERT_NE(flash, nullptr);
+  levelManager->StartCoroutine(rider->Pulse());
+  EXPECT_TRUE(rider->isAlreadyHit);
+  EXPECT_EQ(flash->GetPulse(), 1.0f);
+  Seconds(0.35f);
+  EXPECT_EQ(flash->GetPulse(), 0.0f);
+  EXPECT_TRUE(rider->isAlreadyHit) << "a short rest before the next pulse";
+  Seconds(0.1f);
+  EXPECT_FALSE(rider->isAlreadyHit);
+}
+
+TEST_F(RideTest, TouchingHazardsDropsTheCameraTarget) {
+  struct Case {
+    const char* what;
+    int marker;  // 0 none, 1 obstacle, 2 signaller, 3 rotater on a child
+    bool drops;
+  };
+  const Case cases[] = {{"plain", 0, false}, {"obstacle", 1, true}, {"cutter", 2, true}, {"spinner below", 3, true}};
+  engine::Transform* cam = rider->camTarget.Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam->SetParent(rider->transform(), true);
+    GameObject* o = GameObject::Create("Hazard");
+    o->transform()->SetPosition({0, -50, 0});
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    if (c.marker == 1) o->AddComponent<ObstacleController>();
+    if (c.marker == 2) o->AddComponent<CollisionSignaller>();
+    if (c.marker == 3) GameObject::Create("Blade", o->transform())->AddComponent<Rotater>();
+    const engine::Vector3 at = cam->position();
+    rider->OnTriggerEnter(box);
+    EXPECT_EQ(cam->parent() == nullptr, c.drops);
+    EXPECT_LT((cam->position() - at).magnitude(), 1e-5f);
+  }
+}
+
+TEST_F(RideTest, ThrownRiderReachingTheFinishWinsAndTheLateCrashReportDoesNothing) {
+  finish->transform()->SetPosition({5, 1.5f, 0});
+  // Past the unlock stages: this fixture has no unlock screen to show.
+  engine::Prefs::SetInt(GameManager::cumulativeStagePlayedKey, 13);
+  PressStart();
+  Seconds(1.0f);
+  ASSERT_LT(vehicle->transform()->position().x, 3.0f);
+  PressJump();
+  Seconds(1.0f);
+  EXPECT_TRUE(finish->isLevelSuccessful) << "a limb of the thrown rider reached the finish";
+  Seconds(2.0f);  // the finish check reports its crash meanwhile
+  EXPECT_FALSE(gameManager->isLevelActive);
+  EXPECT_TRUE(gameManager->isLevelSuccessful);
+}
+
+}  // namespace
+}  // namespace game
