@@ -17,6 +17,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/Commands.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -29,6 +31,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/core/GameComponents.h"
 
@@ -71,10 +74,12 @@ constexpr int kObjects = 300;
 /// the stages' own UI (panels, level label, fader) over it.
 struct Stage {
   Engine engine;
+  TweenSystem tweens;  // the screen fader's fade-out
   std::vector<std::unique_ptr<Material>> materials;
 
   Stage() {
     Screen::SetSize(kWidth, kHeight);
+    engine.AddSystem(&tweens);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
                                         R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -112,7 +117,11 @@ struct Stage {
       MeshRenderer* r = Add(shapes[i % 6], {(col - 6) * 1.6f, 0.6f, row * 1.6f - 4}, materials[static_cast<size_t>(i % 6)].get());
       if (i % 10 == 0) r->material()->SetFloat("_pulse", 0.5f);  // some with their own material
     }
-    engine.RunFrames(5, 1.0f / 60.0f);
+    // The level begins (the game panel and its level label fade in) and the fader clears.
+    engine.RunFrames(2, 1.0f / 60.0f);
+    if (!Commands::Call("GameManager.StartGame", nlohmann::json::array(), error))
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    engine.RunFrames(90, 1.0f / 60.0f);
   }
 
   MeshRenderer* Add(Mesh* mesh, Vector3 pos, Material* m) {
@@ -219,8 +228,10 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Debug::SetEchoToStdout(false);
   RegisterEngineComponents();
   game::RegisterGameComponents();
+  game::RegisterGameCommands();
   std::string error;
   g_hasGl = g_context.Create(64, 64, error);
   if (!g_hasGl) std::fprintf(stderr, "render_bench: no GL context (%s); GL figures are missing\n", error.c_str());

@@ -123,6 +123,8 @@ struct PlayFigures {
   std::string note;
   double gameSeconds = 0, wallSeconds = 0;
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
+  double slowestFrameSeconds = 0;  // the stage's load, as a rule
+  int slowestFrame = 0;
   long long rideAllocations = 0;
   int rideFrames = 0;
   bool won = false;
@@ -174,6 +176,11 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
           break;
+        }
+        const double frameSeconds = Seconds(Clock::now() - f0);
+        if (frameSeconds > fig.slowestFrameSeconds) {
+          fig.slowestFrameSeconds = frameSeconds;
+          fig.slowestFrame = gameApp.frameIndex();
         }
         // The frame in which the level ended shows the end panels: it belongs to the end, not the ride.
         if (allocsAtRide >= 0 && !watcher.done()) {
@@ -260,6 +267,7 @@ int main(int argc, char** argv) {
               "physics %.3f s, game %.3f s, %lld allocations\n",
               scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
               best.physicsSeconds, gameCost, best.rideAllocations);
+  std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n",

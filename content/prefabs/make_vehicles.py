@@ -12,6 +12,9 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOON = "Shader Graphs/Toon-v4"
+# Physics layers (content/physics.json): the vehicle and its rider do not collide with each other.
+VEHICLE_LAYER = 9
+RIDER_LAYER = 10
 OUTLINE = [0.08, 0.06, 0.1, 1]
 
 
@@ -49,11 +52,17 @@ def mesh(kind, color, **params):
 
 
 def part(name, pos, kind, color, collider=None, rot=None, **params):
-    """A visible piece of a vehicle; `collider` ("box" with the mesh's size) makes it solid."""
+    """A visible piece; `collider` "box" gives it a box collider around its mesh, so that it is
+    solid on the vehicle and lands on the ground when the vehicle falls apart."""
     comps = mesh(kind, color, **params)
     if collider == "box":
-        comps.append({"type": "BoxCollider", "size": params.get("size", [1, 1, 1])})
-    o = {"name": name, "position": pos, "components": comps}
+        if kind == "Cylinder":
+            r, h = params["radius"], params["height"]
+            size = [2 * r, h, 2 * r]
+        else:
+            size = params.get("size", [1, 1, 1])
+        comps.append({"type": "BoxCollider", "size": size})
+    o = {"name": name, "layer": VEHICLE_LAYER, "position": pos, "components": comps}
     if rot:
         o["rotation"] = rot
     return o
@@ -195,18 +204,18 @@ def rider(posture, prefix, pins):
     its pinner's path."""
     bones = skeleton(posture)
     objs = {}
-    root = {"name": "Rider", "components": [], "children": []}
+    root = {"name": "Rider", "layer": RIDER_LAYER, "components": [], "children": []}
     for name, parent, pos, ang, kind in bones:
         limb = {"type": "LimbController", "limbPrefab": {"prefab": copy_name(posture, name)},
                 "pinner": pins.get(name), "isHead": name == "Head", "isCritical": name in ("Hips", "Chest")}
         comps = [{"type": "Rigidbody", "mass": LIMBS[kind]["mass"], "angularDrag": 0.5}, limb_collider(kind), limb]
         if parent is not None:
             joint = {"type": "HingeJoint", "connectedBody": None, "axis": [1, 0, 0], "useLimits": True,
-                     "minLimit": -120, "maxLimit": 120} if kind in ("LowerArm", "LowerLeg") else \
+                     "minLimit": -15 if kind == "LowerArm" else -30, "maxLimit": 15 if kind == "LowerArm" else 30} if kind in ("LowerArm", "LowerLeg") else \
                     {"type": "CharacterJoint", "connectedBody": None, "axis": [0, 1, 0], "swingAxis": [1, 0, 0],
                      "lowTwistLimit": -20, "highTwistLimit": 20, "swing1Limit": 50, "swing2Limit": 50}
             comps.append(joint)
-        o = {"name": name, "layer": 9, "position": pos, "rotation": [ang, 0, 0], "components": comps}
+        o = {"name": name, "layer": RIDER_LAYER, "position": pos, "rotation": [ang, 0, 0], "components": comps}
         if parent is None:
             root["children"].append(o)
             objs[name] = (o, prefix + "/Rider/" + name)
@@ -260,7 +269,7 @@ def wheel(name, z, y, radius, suspension, color, spring, damper, width):
         part("Tyre", [0, 0, 0], "Torus", [0.12, 0.12, 0.14, 1], rot=[0, 0, 90],
              radius=radius - width, tubeRadius=width),
         part("Hub", [0, 0, 0], "Cylinder", color, rot=[0, 0, 90], radius=radius * 0.35, height=width * 2.2)]}
-    collider = {"name": name + "Collider", "position": [0, y, z], "components": [
+    collider = {"name": name + "Collider", "layer": VEHICLE_LAYER, "position": [0, y, z], "components": [
         {"type": "WheelCollider", "radius": radius, "suspensionDistance": suspension, "spring": spring,
          "damper": damper, "targetPosition": 0.5, "wheelMass": 1},
         {"type": "WheelController", "visual": "VehicleMesh/Wheels/" + name}]}
@@ -289,6 +298,7 @@ def assembly(name, posture, seat, body_parts, wheels, tuning, mass, rest):
                   "FrontWheelTransform": "VehicleMesh/Wheels/" + wheels[-1][0]}
     return {
         "name": name,
+        "layer": VEHICLE_LAYER,
         "components": [
             {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.5, "isKinematic": True,
              "constraints": 56, "collisionDetectionMode": 1},
@@ -325,11 +335,11 @@ SPRING, DAMPER = 6000, 300
 def bicycle():
     body = [
         part("Frame", [0, 0.62, 0], "Box", RED, "box", size=[0.08, 0.1, 0.95]),
-        part("DownTube", [0, 0.5, 0.12], "Box", RED, rot=[-35, 0, 0], size=[0.07, 0.07, 0.6]),
-        part("SeatPost", [0, 0.78, -0.22], "Box", DARK, size=[0.05, 0.3, 0.05]),
+        part("DownTube", [0, 0.5, 0.12], "Box", RED, "box", rot=[-35, 0, 0], size=[0.07, 0.07, 0.6]),
+        part("SeatPost", [0, 0.78, -0.22], "Box", DARK, "box", size=[0.05, 0.3, 0.05]),
         part("Seat", [0, 0.95, -0.24], "Box", DARK, "box", size=[0.16, 0.06, 0.26]),
-        part("Fork", [0, 0.72, 0.5], "Box", GREY, rot=[-15, 0, 0], size=[0.05, 0.5, 0.05]),
-        part("Handlebar", [0, 1.0, 0.45], "Cylinder", DARK, rot=[0, 0, 90], radius=0.025, height=0.55),
+        part("Fork", [0, 0.72, 0.5], "Box", GREY, "box", rot=[-15, 0, 0], size=[0.05, 0.5, 0.05]),
+        part("Handlebar", [0, 1.0, 0.45], "Cylinder", DARK, "box", rot=[0, 0, 90], radius=0.025, height=0.55),
     ]
     wheels = [("WheelBack", -0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05),
               ("WheelFront", 0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05)]
@@ -340,9 +350,9 @@ def bicycle():
 def scooter():
     body = [
         part("Deck", [0, 0.2, 0], "Box", BLUE, "box", size=[0.22, 0.06, 0.8]),
-        part("Column", [0, 0.62, 0.42], "Box", GREY, rot=[-10, 0, 0], size=[0.05, 0.85, 0.05]),
-        part("Handlebar", [0, 1.05, 0.35], "Cylinder", DARK, rot=[0, 0, 90], radius=0.025, height=0.5),
-        part("Fender", [0, 0.28, -0.45], "Box", BLUE, size=[0.14, 0.03, 0.2]),
+        part("Column", [0, 0.62, 0.42], "Box", GREY, "box", rot=[-10, 0, 0], size=[0.05, 0.85, 0.05]),
+        part("Handlebar", [0, 1.05, 0.35], "Cylinder", DARK, "box", rot=[0, 0, 90], radius=0.025, height=0.5),
+        part("Fender", [0, 0.28, -0.45], "Box", BLUE, "box", size=[0.14, 0.03, 0.2]),
     ]
     wheels = [("WheelBack", -0.42, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035),
               ("WheelFront", 0.45, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035)]
@@ -354,9 +364,9 @@ def wheelchair():
     body = [
         part("SeatBase", [0, 0.55, -0.05], "Box", GREEN, "box", size=[0.5, 0.08, 0.45]),
         part("Backrest", [0, 0.85, -0.28], "Box", GREEN, "box", size=[0.5, 0.5, 0.06]),
-        part("Footrest", [0, 0.2, 0.32], "Box", GREY, size=[0.35, 0.04, 0.14]),
-        part("FrameL", [-0.26, 0.4, 0.05], "Box", GREY, size=[0.04, 0.04, 0.6]),
-        part("FrameR", [0.26, 0.4, 0.05], "Box", GREY, size=[0.04, 0.04, 0.6]),
+        part("Footrest", [0, 0.15, 0.32], "Box", GREY, "box", size=[0.35, 0.04, 0.14]),
+        part("FrameL", [-0.26, 0.4, 0.05], "Box", GREY, "box", size=[0.04, 0.04, 0.6]),
+        part("FrameR", [0.26, 0.4, 0.05], "Box", GREY, "box", size=[0.04, 0.04, 0.6]),
     ]
     wheels = [("WheelBack", -0.15, 0.42, 0.35, 0.12, GREY, SPRING, DAMPER, 0.04),
               ("WheelFront", 0.35, 0.17, 0.1, 0.12, GREY, SPRING, DAMPER, 0.03)]
@@ -367,8 +377,8 @@ def wheelchair():
 def skateboard():
     body = [
         part("Deck", [0, 0.16, 0], "Box", PURPLE, "box", size=[0.24, 0.04, 0.85]),
-        part("TruckBack", [0, 0.11, -0.3], "Box", GREY, size=[0.2, 0.04, 0.05]),
-        part("TruckFront", [0, 0.11, 0.3], "Box", GREY, size=[0.2, 0.04, 0.05]),
+        part("TruckBack", [0, 0.11, -0.3], "Box", GREY, "box", size=[0.2, 0.04, 0.05]),
+        part("TruckFront", [0, 0.11, 0.3], "Box", GREY, "box", size=[0.2, 0.04, 0.05]),
     ]
     wheels = [("WheelBack", -0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025),
               ("WheelFront", 0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025)]

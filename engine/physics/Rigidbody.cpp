@@ -57,6 +57,10 @@ void Rigidbody::SetIsKinematic(bool k) {
   isKinematic_ = k;
   if (auto* w = CurrentWorld()) w->BodyPropertiesChanged(this);
 }
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
+  ccdMode_ = m;
+  if (auto* w = CurrentWorld()) w->BodyPropertiesChanged(this);
+}
 void Rigidbody::SetConstraints(RigidbodyConstraints c) {
   constraints_ = c;
   if (auto* w = CurrentWorld()) w->BodyPropertiesChanged(this);

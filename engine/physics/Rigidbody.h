@@ -76,7 +76,7 @@ class Rigidbody final : public Component {
   void SetConstraints(RigidbodyConstraints c);
   void SetConstraints(int bits) { SetConstraints(static_cast<RigidbodyConstraints>(bits)); }
   CollisionDetectionMode collisionDetectionMode() const { return ccdMode_; }
-  void SetCollisionDetectionMode(CollisionDetectionMode m) { ccdMode_ = m; }
+  void SetCollisionDetectionMode(CollisionDetectionMode m);
   /// rad/s; the angular speed is clamped to this after every step.
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void SetMaxAngularVelocity(float radPerSecond);

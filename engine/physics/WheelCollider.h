@@ -29,7 +29,9 @@ class World;
 }
 
 /// Suspension spring: N/m and N·s/m; targetPosition 0..1 is the rest point along the travel
-/// (0 = fully extended, 1 = fully compressed).
+/// (0 = fully extended, 1 = fully compressed). On a body too light for them at the 0.02 s step,
+/// spring and damper are capped at what one step can integrate stably (k ≤ m/(2·dt²), c ≤ m/(2·dt)
+/// with m the body's mass share at the wheel).
 struct JointSpring {
   float spring = 35000.0f;
   float damper = 4500.0f;

@@ -68,9 +68,24 @@ void World::StepWheels(float dt) {
       const btVector3 vRel = rb.getVelocityInLocalPoint(centre - rb.getCenterOfMassPosition()) - groundVel;
 
       // Suspension: F = k·(x − target·travel) − c·v_up, never pulling; a stiff stop past full travel.
+      // One explicit step of a spring on mass m is stable while k·dt² and c·dt stay well below m,
+      // so k and c are capped by the body's mass at this wheel (a light cart on stiff springs).
       const JointSpring& sp = w.suspensionSpring;
-      float load = sp.spring * (compression - sp.targetPosition * w.suspensionDistance) - sp.damper * vRel.dot(up);
-      if (compression > w.suspensionDistance) load += 4.0f * sp.spring * (compression - w.suspensionDistance);
+      const bool dynamic = !body.body->isKinematic();
+      const float share = 1.0f / static_cast<float>(std::max(1, body.groundedWheels));
+      float k = sp.spring, c = sp.damper, mUp = 0.0f;
+      if (dynamic) {
+        mUp = share / rb.computeImpulseDenominator(centre, up);
+        k = std::min(k, 0.5f * mUp / (dt * dt));
+        c = std::min(c, 0.5f * mUp / dt);
+      }
+      const float vUp = vRel.dot(up);
+      const float sprung = std::min(compression, w.suspensionDistance);
+      float load = k * (sprung - sp.targetPosition * w.suspensionDistance) - c * vUp;
+      if (compression > w.suspensionDistance && dynamic) {
+        // Past full travel the wheel is a hard stop: it stops the fall at the wheel, no bounce.
+        load += std::max(0.0f, -vUp) * mUp / dt;
+      }
       load = std::max(0.0f, load);
 
       // Friction frame on the ground plane.
@@ -81,8 +96,6 @@ void World::StepWheels(float dt) {
       fwd.normalize();
       const btVector3 side = n.cross(fwd);
       const float vF = vRel.dot(fwd), vS = vRel.dot(side);
-      const float share = 1.0f / static_cast<float>(std::max(1, body.groundedWheels));
-      const bool dynamic = !body.body->isKinematic();
       const float mF = dynamic ? share / rb.computeImpulseDenominator(centre, fwd) : 0.0f;
       const float mS = dynamic ? share / rb.computeImpulseDenominator(centre, side) : 0.0f;
 

@@ -1,6 +1,7 @@
 #include "engine/render/BuiltinResources.h"
 
 #include <map>
+#include <memory>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
@@ -129,10 +130,8 @@ const Entry kMeshes[] = {
     {"GizmoMesh/Question", BuildQuestion},
 };
 
-// Built-in meshes live for the whole run and are never freed: freeing them at exit would run
-// after the renderer's own static tables are gone.
-std::map<std::string, Mesh*>& Built() {
-  static std::map<std::string, Mesh*> meshes;
+std::map<std::string, std::unique_ptr<Mesh>>& Built() {
+  static std::map<std::string, std::unique_ptr<Mesh>> meshes;
   return meshes;
 }
 
@@ -144,15 +143,16 @@ std::map<std::string, int>& Counts() {
 Mesh* Build(const std::string& path) {
   auto& built = Built();
   auto it = built.find(path);
-  if (it != built.end()) return it->second;
+  if (it != built.end()) return it->second.get();
   for (const Entry& e : kMeshes) {
     if (path != e.path) continue;
-    Mesh* mesh = new Mesh();
+    auto mesh = std::make_unique<Mesh>();
     mesh->name = path;
     e.build(*mesh);
     mesh->MarkChanged();
-    built.emplace(path, mesh);
-    return mesh;
+    Mesh* raw = mesh.get();
+    built.emplace(path, std::move(mesh));
+    return raw;
   }
   return nullptr;
 }

@@ -152,6 +152,37 @@ struct GLBackend::Impl {
   std::vector<uint64_t> released;
   void* context = nullptr;  // the SDL_GLContext the objects above belong to
 
+  // GL state as last set by DrawMesh, so consecutive draws skip what has not changed. Reset
+  // whenever anything else touches the state.
+  struct State {
+    const Material* material = nullptr;
+    const MaterialPropertyBlock* block = nullptr;
+    bool outline = false;
+    int blend = -1, depthMask = -1, cullFront = -1;
+    GLuint vao = 0;
+  } state;
+  void ResetState() { state = State{}; }
+  void SetBlend(bool on) {
+    if (state.blend == int(on)) return;
+    state.blend = on;
+    if (on) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  void SetDepthMask(bool on) {
+    if (state.depthMask == int(on)) return;
+    state.depthMask = on;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+  }
+  void SetCullFront(bool front) {
+    if (state.cullFront == int(front)) return;
+    state.cullFront = front;
+    glCullFace(front ? GL_FRONT : GL_BACK);
+  }
+
   ~Impl();
   bool Init(std::string& error);
   const GpuMesh& Upload(const Mesh& mesh);
@@ -269,6 +300,7 @@ const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
     glBindVertexArray(g.vao);
+    state.vao = g.vao;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
@@ -317,6 +349,7 @@ const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
     std::memcpy(v, values, sizeof values);
   }
   glBindVertexArray(g.vao);
+  state.vao = g.vao;
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   const size_t vbytes = scratch.size() * sizeof(float), ibytes = mesh.triangles.size() * sizeof(uint32_t);
   if (vbytes > g.vboBytes) {
@@ -344,7 +377,8 @@ GLuint GLBackend::Impl::TextureFor(const Texture* t) {
   if (added || g.version != t->version()) {
     g.version = t->version();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
     const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = t->wrapRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -412,6 +446,9 @@ Vector4 Resolve(const engine::DrawItem& item, int id, ShaderPropertyType type, V
   return fallback;
 }
 
+// Material colours are authored in sRGB; the shaders light in linear space.
+Vector4 Linear(Vector4 c) { return {Color::ToLinear(c.x), Color::ToLinear(c.y), Color::ToLinear(c.z), c.w}; }
+
 Texture* ResolveTexture(const engine::DrawItem& item, int id) {
   if (item.properties)
     if (const auto* e = item.properties->store().Find(id, ShaderPropertyType::Texture)) return e->texture;
@@ -430,44 +467,47 @@ void GLBackend::Impl::DrawMesh(const engine::DrawItem& item, bool outline) {
   float nm[9];
   NormalMatrix(item.localToWorld, nm);
   glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, nm);
-  glUniform1i(mu.transparent, transparent ? 1 : 0);
   const Vector4 one{1, 1, 1, 1}, zero{0, 0, 0, 0};
-  int mode = 4;
-  if (shader) mode = shader->model() == ShaderModel::Toon ? 0 : (shader->model() == ShaderModel::Standard ? 1 : 2);
-  const bool toon = mode == 0;
-  const Vector4 alpha = toon ? Resolve(item, id.alpha, ShaderPropertyType::Float, one) : one;
-  glUniform1f(mu.alpha, alpha.x);
-  if (outline) {
-    glUniform1i(mu.mode, 3);
-    glUniform1f(mu.outline, Resolve(item, id.outlineThickness, ShaderPropertyType::Float, zero).x);
-    const Vector4 oc = Resolve(item, id.outlineColor, ShaderPropertyType::Color, {0, 0, 0, 1});
-    glUniform4f(mu.outlineColor, oc.x, oc.y, oc.z, oc.w);
-    glUniform1f(mu.outlineAlpha, Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x);
-  } else {
-    glUniform1i(mu.mode, mode);
-    glUniform1f(mu.outline, 0.0f);
-    const Vector4 tint = Resolve(item, toon ? id.tint : id.baseColor, ShaderPropertyType::Color, one);
-    glUniform4f(mu.tint, tint.x, tint.y, tint.z, tint.w);
-    const Vector4 mask = toon ? Resolve(item, id.mask, ShaderPropertyType::Color, zero) : zero;
-    glUniform4f(mu.mask, mask.x, mask.y, mask.z, mask.w);
-    glUniform1f(mu.exposure, toon ? Resolve(item, id.exposure, ShaderPropertyType::Float, one).x : 1.0f);
-    glUniform1f(mu.pulse, toon ? Resolve(item, id.pulse, ShaderPropertyType::Float, zero).x : 0.0f);
-    const Vector4 pc = toon ? Resolve(item, id.pulseColor, ShaderPropertyType::Color, one) : one;
-    glUniform4f(mu.pulseColor, pc.x, pc.y, pc.z, pc.w);
-    glActiveTexture(GL_TEXTURE0);
-    TextureFor(ResolveTexture(item, toon ? id.tex : id.baseMap));
+  // The material's values only change between items of different materials or blocks.
+  const bool sameValues = state.material == item.material && state.block == item.properties && state.outline == outline;
+  if (!sameValues) {
+    state.material = item.material;
+    state.block = item.properties;
+    state.outline = outline;
+    int mode = 4;
+    if (shader) mode = shader->model() == ShaderModel::Toon ? 0 : (shader->model() == ShaderModel::Standard ? 1 : 2);
+    const bool toon = mode == 0;
+    glUniform1i(mu.transparent, transparent ? 1 : 0);
+    glUniform1f(mu.alpha, toon ? Resolve(item, id.alpha, ShaderPropertyType::Float, one).x : 1.0f);
+    if (outline) {
+      glUniform1i(mu.mode, 3);
+      glUniform1f(mu.outline, Resolve(item, id.outlineThickness, ShaderPropertyType::Float, zero).x);
+      const Vector4 oc = Linear(Resolve(item, id.outlineColor, ShaderPropertyType::Color, {0, 0, 0, 1}));
+      glUniform4f(mu.outlineColor, oc.x, oc.y, oc.z, oc.w);
+      glUniform1f(mu.outlineAlpha, Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x);
+    } else {
+      glUniform1i(mu.mode, mode);
+      glUniform1f(mu.outline, 0.0f);
+      const Vector4 tint = Linear(Resolve(item, toon ? id.tint : id.baseColor, ShaderPropertyType::Color, one));
+      glUniform4f(mu.tint, tint.x, tint.y, tint.z, tint.w);
+      const Vector4 mask = toon ? Linear(Resolve(item, id.mask, ShaderPropertyType::Color, zero)) : zero;
+      glUniform4f(mu.mask, mask.x, mask.y, mask.z, mask.w);
+      glUniform1f(mu.exposure, toon ? Resolve(item, id.exposure, ShaderPropertyType::Float, one).x : 1.0f);
+      glUniform1f(mu.pulse, toon ? Resolve(item, id.pulse, ShaderPropertyType::Float, zero).x : 0.0f);
+      const Vector4 pc = toon ? Linear(Resolve(item, id.pulseColor, ShaderPropertyType::Color, one)) : one;
+      glUniform4f(mu.pulseColor, pc.x, pc.y, pc.z, pc.w);
+      glActiveTexture(GL_TEXTURE0);
+      TextureFor(ResolveTexture(item, toon ? id.tex : id.baseMap));
+    }
   }
-  // Transparent surfaces and see-through outlines blend and leave the depth buffer alone.
-  const bool blend = transparent || (outline && Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x < 1.0f);
-  if (blend) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glDisable(GL_BLEND);
+  // Transparent surfaces and see-through outlines blend; transparent ones leave the depth alone.
+  SetBlend(transparent || (outline && Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x < 1.0f));
+  SetDepthMask(!transparent);
+  SetCullFront(outline);
+  if (state.vao != g.vao) {
+    state.vao = g.vao;
+    glBindVertexArray(g.vao);
   }
-  glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-  glCullFace(outline ? GL_FRONT : GL_BACK);
-  glBindVertexArray(g.vao);
   glDrawElements(item.mesh->topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT,
                  nullptr);
 }
@@ -579,10 +619,12 @@ void GLBackend::DrawScene(const DrawList& list, const FrameView& view, int width
   bool skyPending =
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.SetFrameUniforms(view);
+  s.ResetState();
   for (const engine::DrawItem& item : list.items()) {
     if (skyPending && item.queue >= RenderQueue::kFirstTransparent) {
       s.DrawSky(view);
       s.SetFrameUniforms(view);
+      s.ResetState();
       skyPending = false;
     }
     const bool transparent = item.material->shader() && item.material->shader()->transparent();

@@ -19,6 +19,7 @@ out vec3 v_normal;
 out vec3 v_world;
 out vec2 v_uv;
 out vec4 v_color;
+vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
 void main() {
   vec3 n = normalize(u_normalMatrix * a_normal);
   vec4 world = u_model * vec4(a_pos, 1.0);
@@ -26,7 +27,7 @@ void main() {
   v_normal = n;
   v_world = world.xyz;
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = vec4(toLinear(a_color.rgb), a_color.a);
   gl_Position = u_viewProj * world;
 }
 )";
@@ -42,6 +43,7 @@ vec3 toGamma(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
 vec3 applyFog(vec3 c, vec3 world) {
+  if (u_fogColor.a <= 0.0) return c;
   float d = distance(world, u_cameraPos);
   float lin = pow(clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0), max(u_linearFog.z, 0.01));
   float ver = pow(clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0), max(u_verticalFog.z, 0.01));
@@ -56,8 +58,9 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
 uniform sampler2D u_tex;
-uniform vec4 u_tint;            // sRGB
-uniform vec4 u_mask;            // sRGB colour, alpha = how much it replaces the colour
+// Colours arrive in linear space (converted on the CPU; textures decode as sRGB).
+uniform vec4 u_tint;
+uniform vec4 u_mask;            // alpha: how much it replaces the colour
 uniform float u_exposure;
 uniform float u_alpha;
 uniform float u_pulse;
@@ -72,14 +75,14 @@ out vec4 o_color;
 void main() {
   if (u_mode == 4) { o_color = vec4(1.0, 0.0, 1.0, 1.0); return; }
   if (u_mode == 3) {
-    vec3 oc = applyFog(toLinear(u_outlineColor.rgb), v_world);
+    vec3 oc = applyFog(u_outlineColor.rgb, v_world);
     float oa = u_outlineColor.a * u_outlineAlpha * (u_transparent == 1 ? u_alpha : 1.0);
     o_color = vec4(toGamma(oc), clamp(oa, 0.0, 1.0));
     return;
   }
   vec4 tex = texture(u_tex, v_uv);
-  vec3 albedo = toLinear(u_tint.rgb) * toLinear(tex.rgb) * toLinear(v_color.rgb);
-  if (u_mode == 0) albedo = mix(albedo, toLinear(u_mask.rgb), clamp(u_mask.a, 0.0, 1.0));
+  vec3 albedo = u_tint.rgb * tex.rgb * v_color.rgb;
+  if (u_mode == 0) albedo = mix(albedo, u_mask.rgb, clamp(u_mask.a, 0.0, 1.0));
   float alpha = u_tint.a * tex.a * v_color.a;
   vec3 c;
   if (u_mode == 2) {
@@ -93,7 +96,7 @@ void main() {
       float lit = smoothstep(0.0, 0.08, ndl);
       c = albedo * mix(shadowTint, vec3(1.0), lit) * u_lightColor;
       c *= u_exposure;
-      c = mix(c, toLinear(u_pulseColor.rgb), clamp(u_pulse, 0.0, 1.0) * u_pulseColor.a * 0.75);
+      c = mix(c, u_pulseColor.rgb, clamp(u_pulse, 0.0, 1.0) * u_pulseColor.a * 0.75);
       alpha *= u_alpha;
     } else {
       c = albedo * mix(shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0)) * u_lightColor;

@@ -10,6 +10,12 @@
 //   "Unlit/Color"                        vertex colour × _BaseColor × _BaseMap, queue 2000
 //   "Unlit/Transparent"                  the same, alpha-blended, queue 3000 (lines, particles)
 // Shaders live for the whole run; Find never hands out a pointer that goes stale.
+// Global values the built-in shaders read (unset ones fall back to no fog and no sky gradient):
+//   _kavriAmbiance_shadowColor (rgb: the tint of the unlit side, a: how strong, else a plain 45%),
+//   _kavriAmbiance_horizonColor, _skyColor (linear), _horizonLength, _horizonShift (the sky
+//   gradient of cameras that clear to the skybox), _fogColor (linear; a: strength),
+//   _linearFogStart, _linearFogDepth, _linearFogBlend (distance fog: ((d − start)/depth)^blend),
+//   _verticalFogStartHeight, _verticalFogDepth, _verticalFogBlend (height fog below the start).
 #include <cstdint>
 #include <string>
 #include <vector>

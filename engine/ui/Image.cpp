@@ -157,7 +157,9 @@ void Image::PopulateRadial(UiDrawList& list, const UiTexture* tex, const UiRect&
     if (along < 0) along += 2.0f * Mathf::PI;
     if (along > 0 && along < sweep) corners[n++] = {along, p};
   }
-  std::sort(corners, corners + n, [](const Corner& a, const Corner& b) { return a.along < b.along; });
+  // At most four: an insertion sort (std::sort's unrolled small-array path trips GCC's bounds check).
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && corners[j].along < corners[j - 1].along; --j) std::swap(corners[j], corners[j - 1]);
   Vector2 outline[6];
   int count = 0;
   outline[count++] = edgePoint(start);

@@ -139,6 +139,7 @@ int GameApp::RunWindow() {
 
 int GameApp::Run() {
   std::string error;
+  Application::quitRequested = false;  // a new run (verify plays several in one process)
   if (!OpenPlatform(error)) {
     Debug::LogError(error);
     return 1;

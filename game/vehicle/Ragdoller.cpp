@@ -139,6 +139,12 @@ void DynamicPinner::FixedUpdate() {
   b->SetAngularVelocity(step.angularVelocity);
 }
 
+void DynamicPinner::OnDrawGizmos() {
+  engine::Gizmos::color = engine::Color(1, 0, 0, 1);
+  engine::Gizmos::DrawSphere(transform()->position(), 0.1f);
+  if (engine::Rigidbody* b = body.Get()) engine::Gizmos::DrawLine(transform()->position(), b->position());
+}
+
 void TransformPinner::LateUpdate() {
   if (engine::Transform* t = pinTarget.Get()) transform()->SetPosition(t->position());
 }

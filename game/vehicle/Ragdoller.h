@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Gizmos.h"
 
 namespace engine {
 class Animator;
@@ -62,7 +63,7 @@ class Ragdoller : public engine::MonoBehaviour {
 };
 
 /// Holds one rider body to this point on the vehicle, every physics step.
-class DynamicPinner : public engine::MonoBehaviour {
+class DynamicPinner : public engine::MonoBehaviour, public engine::GizmoDrawer {
   PF_COMPONENT(DynamicPinner)
 
  public:
@@ -76,6 +77,10 @@ class DynamicPinner : public engine::MonoBehaviour {
   void Fields(engine::FieldVisitor& v) override;
   void FixedUpdate() override;
   void Release() { body.Reset(); }
+  void OnEnable() override { GizmoDrawer::Register(this); }
+  void OnDisable() override { GizmoDrawer::Unregister(this); }
+  /// The pin point in red, and a line to the held body.
+  void OnDrawGizmos() override;
 };
 
 /// Copies the position (not the rotation) of `pinTarget` after every frame's updates.

@@ -116,6 +116,13 @@ void VehicleController::OnCollisionEnter(const engine::Collision& collision) {
   if (other->GetComponentInChildren<SawController>(false)) Crash();
 }
 
+void VehicleController::OnDrawGizmos() {
+  engine::Rigidbody* body = rb.Get();
+  if (!body) return;
+  engine::Gizmos::color = engine::Color(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+  engine::Gizmos::DrawSphere(body->worldCenterOfMass(), 0.25f);
+}
+
 void WheelController::Fields(engine::FieldVisitor& v) { v("visual", visual); }
 
 void WheelController::Awake() { cldr = GetComponent<engine::WheelCollider>(); }

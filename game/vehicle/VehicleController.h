@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Gizmos.h"
 
 namespace engine {
 class Rigidbody;
@@ -16,7 +17,7 @@ namespace game {
 
 class WheelController;
 
-class VehicleController : public engine::MonoBehaviour {
+class VehicleController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   PF_COMPONENT(VehicleController)
 
  public:
@@ -44,6 +45,10 @@ class VehicleController : public engine::MonoBehaviour {
   void Start() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnEnable() override { GizmoDrawer::Register(this); }
+  void OnDisable() override { GizmoDrawer::Unregister(this); }
+  /// The centre of mass, as a yellow sphere.
+  void OnDrawGizmos() override;
 
   /// Motor torque to 0; unless `excludeDrag`, drag 3.5 and angular drag 10. Keeps allowMovement.
   void StopTheVehicle(bool excludeDrag);

@@ -167,8 +167,9 @@ TEST_F(PhysicsTest, FastCartDoesNotTunnelThroughAThinChain) {
     GameObject::Destroy(cart.body->gameObject());
     Steps(1);
   }
-  // A small loose box at 60 m/s is swept as well.
+  // A small continuous box at 60 m/s is swept as well.
   Rigidbody* pellet = DynamicBox("Pellet", {0, 5, 0}, {0.2f, 0.2f, 0.2f});
+  pellet->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
   Steps(1);
   pellet->SetVelocity({0, -60, 0});
   Steps(30);
@@ -233,6 +234,26 @@ TEST(PhysicsDeterminism, PathAndCartTwiceGiveTheSamePoseHash) {
   uint64_t b = RunPathAndCart();
   EXPECT_EQ(a, b);
   Debug::SetEchoToStdout(true);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(PhysicsTest, StiffDefaultSuspensionStaysStableOnALightCart) {
+  StaticBox("Ground", {0, -0.5f, 0}, {50, 1, 50});
+  Cart cart = BuildCart({0, 0.7f, 0});
+  for (WheelCollider* w : {cart.front, cart.back}) w->suspensionSpring = JointSpring{};  // 35000 N/m, 4500 N·s/m
+  float maxSpeed = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    if (i > 100) maxSpeed = std::max(maxSpeed, cart.body->velocity().magnitude());
+  }
+  EXPECT_LT(maxSpeed, 0.05f);
+  EXPECT_TRUE(cart.front->isGrounded());
+  EXPECT_GT(cart.body->position().y, 0.2f);
 }
 
 }  // namespace

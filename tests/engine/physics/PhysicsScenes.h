@@ -83,7 +83,6 @@ inline Cart BuildCart(Vector3 position, float motorTorque = 0.0f) {
   c.body->SetMass(20);
   c.body->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY |
                          RigidbodyConstraints::FreezePositionZ);
-  c.body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
   GameObject* wheels = GameObject::Create("Wheels", root->transform());
   auto wheel = [&](const char* name, float z) {
     GameObject* w = GameObject::Create(name, wheels->transform());

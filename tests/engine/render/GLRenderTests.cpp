@@ -144,3 +144,37 @@ TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Both fogs, at full strength, turn a box far inside them into the fog colour; with the fog's
+// alpha at 0 it stays as it is.
+TEST_F(GLRenderTest, LinearAndVerticalFogTakeOverWithDistanceAndDepth) {
+  AddBox({0, 0, 0}, {3, 3, 1}, "Unlit/Color", Color::red());
+  struct Case {
+    const char* what;
+    float fogAlpha, linearStart, verticalStart;
+    bool fogged;
+  } cases[] = {
+      {"no fog", 0.0f, 0.0f, -100.0f, false},
+      {"linear fog", 1.0f, 0.0f, -100.0f, true},
+      {"vertical fog", 1.0f, 1000.0f, 100.0f, true},
+  };
+  for (const Case& c : cases) {
+    Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0, 1, 0, c.fogAlpha));
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", c.linearStart);
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 1.0f);
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogBlend", 1.0f);
+    Shader::SetGlobalFloat("_kavriAmbiance_verticalFogStartHeight", c.verticalStart);
+    Shader::SetGlobalFloat("_kavriAmbiance_verticalFogDepth", 1.0f);
+    Shader::SetGlobalFloat("_kavriAmbiance_verticalFogBlend", 1.0f);
+    Draw();
+    const Pixel p = At(kSize / 2, kSize / 2);
+    EXPECT_EQ(p.g > 200 && p.r < 40, c.fogged) << c.what << ": " << p.r << " " << p.g << " " << p.b;
+    EXPECT_EQ(p.r > 200 && p.g < 40, !c.fogged) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -30,8 +30,8 @@ class TweenTest : public ::testing::Test {
     return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
   }
 
+  TweenSystem tweens_;  // declared first: outlives the engine that calls it
   Engine engine_;
-  TweenSystem tweens_;
   float value = 0.0f;
 };
 

@@ -77,9 +77,9 @@ class EventSystemTest : public ::testing::Test {
   }
   static std::vector<std::string> Heard() { return PointerRecorder::Heard(); }
 
-  Engine engine_;
-  InputSystem input_;
+  InputSystem input_;  // the systems outlive the engine that calls them
   UISystem ui_;
+  Engine engine_;
   Canvas* canvas = nullptr;
   const Vector2 centre{540, 960};
 };

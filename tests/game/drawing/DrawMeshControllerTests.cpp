@@ -95,6 +95,23 @@ TEST_F(DrawingTest, ANodeDrawnIntoAWallSitsATenthOffItsSurface) {
   EXPECT_GT(Node(3).y, 0.05f);
 }
 
+TEST_F(DrawingTest, PushingStraightIntoAWallStacksANodeWithoutBreakingThePath) {
+  BuildStage(100);
+  MakeWall({1.05f, 0, 0}, {0.5f, 10, 10});
+  Frames(1);
+  Continue(0, 0);
+  Continue(0.55f, 0);
+  Continue(1.1f, 0);
+  Continue(1.7f, 0);  // straight on into the wall: the new node lands on the last one
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 4);
+  ExpectNear(Node(3), Node(2));
+  End();
+  Frames(90);
+  const Vector3 p = engine::GameObject::Find("PathHolder")->transform()->position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_LT(p.y, -1.0f);
+}
+
 TEST_F(DrawingTest, AChainCatchingUpStopsAtTheWallUntilTheFingerMovesOn) {
   BuildStage(100);
   MakeWall({1.05f, 0, 0}, {0.5f, 10, 10});

@@ -69,7 +69,7 @@ TEST_F(LimbTest, CutLimbIsNeverCutTwice) {
     const engine::Vector3 p = body->position();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << body->gameObject()->name;
   }
-  EXPECT_EQ(HeldBodies(), 5);
+  EXPECT_EQ(HeldBodies(), 6);
 }
 
 TEST_F(LimbTest, CutCopyFliesOffOnTheCutLimbLayer) {
@@ -77,7 +77,9 @@ TEST_F(LimbTest, CutCopyFliesOffOnTheCutLimbLayer) {
   leg->AmputateLimb();
   GameObject* copy = GameObject::Find("SitLowerLegCopy");
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->GetComponentInChildren<engine::SkinnedMeshRenderer>()->gameObject()->layer, 8);
+  auto* copyMesh = copy->GetComponentInChildren<engine::SkinnedMeshRenderer>();
+  EXPECT_EQ(copyMesh->gameObject()->layer, 8);
+  EXPECT_EQ(copyMesh->bones[0].Get(), copy->transform()) << "the copy's mesh follows the copy, not its template";
   EXPECT_LT((copy->transform()->position() - leg->transform()->position()).magnitude(), 1e-4f);
   Frames(3);
   EXPECT_GT(copy->GetComponent<engine::Rigidbody>()->velocity().magnitude(), 0.1f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
 #include "game/toolkit/KavriMaterialOverrider.h"
@@ -86,6 +87,33 @@ TEST_F(RideTest, ThrownRiderReachingTheFinishWinsAndTheLateCrashReportDoesNothin
   Seconds(2.0f);  // the finish check reports its crash meanwhile
   EXPECT_FALSE(gameManager->isLevelActive);
   EXPECT_TRUE(gameManager->isLevelSuccessful);
+}
+
+TEST_F(RideTest, CrashAfterAJumpWaitsForASecondFinishCheck) {
+  PressStart();
+  Seconds(1.0f);
+  PressJump();
+  Seconds(2.0f);
+  GameObject* rock = GameObject::Create("Rock");
+  rock->AddComponent<ObstacleController>();
+  engine::Collision hit;
+  hit.gameObject = rock;
+  controller->OnCollisionEnter(hit);  // thrown: the crash goes to a new finish check, not straight to the level
+  EXPECT_FALSE(levelManager->doOnce);
+  Seconds(0.6f);
+  EXPECT_TRUE(levelManager->doOnce) << "the first check, 2.5 s after the Jump";
+}
+
+TEST(TransformPinnerFollow, CopiesPositionNotRotation) {
+  engine::Engine engine;
+  GameObject* target = GameObject::Create("Target");
+  GameObject* follower = GameObject::Create("Follower");
+  auto* pin = follower->AddComponent<TransformPinner>();
+  pin->pinTarget = target->transform();
+  target->transform()->SetPositionAndRotation({3, 4, 5}, engine::Quaternion::Euler({0, 90, 0}));
+  engine.RunFrames(1, 1.0f / 60.0f);
+  EXPECT_EQ(follower->transform()->position(), engine::Vector3(3, 4, 5));
+  EXPECT_EQ(follower->transform()->rotation(), engine::Quaternion::identity());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(VehicleBreakTest, LayerSeventeenBreaksTheVehicleAndRestartsTwoSecondsLate
     EXPECT_NE(parts[i]->gameObject()->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_LT((parts[i]->position() - at[i]).magnitude(), 1e-4f) << "detached where it was";
   }
-  EXPECT_EQ(HeldBodies(), 6) << "a break does not release the rider";
+  EXPECT_EQ(HeldBodies(), 7) << "a break does not release the rider";
   EXPECT_FALSE(levelManager->doOnce) << "nor does it end the level";
 
   Seconds(0.5f);

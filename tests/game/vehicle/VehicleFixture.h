@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -24,6 +25,13 @@ class VehicleTest : public GameTest {
     engine::RegisterEngineComponents();
     GameTest::SetUp();
     engine_->AddSystem(&physics_);
+    // The game's own layer matrix: the rider and its vehicle do not collide.
+    std::string error;
+    ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error)) << error;
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    engine::Physics::ResetLayerSettings();
   }
 
   /// GameManager, LevelManager and a finish line far away (a trigger box), as a stage has them.

@@ -23,7 +23,7 @@ TEST_F(RideTest, StartPushesAfterHalfASecondThenDrivesEveryWheel) {
   Seconds(1.5f);
   EXPECT_GT(vehicle->transform()->position().x - x0, 1.0f) << "the bicycle rides forward (+x)";
   EXPECT_TRUE(controller->IsGrounded());
-  EXPECT_EQ(HeldBodies(), 6) << "the rider rides along, pinned";
+  EXPECT_EQ(HeldBodies(), 7) << "the rider rides along, pinned";
 }
 
 TEST_F(RideTest, JumpStopsTheMotorButKeepsTheDrag) {
