@@ -153,7 +153,7 @@ class World {
   void RebuildJoint(Joint* j);
   void AddWheel(WheelCollider* w);
   void RemoveWheel(WheelCollider* w);
-  void HierarchyChanged() { structureDirty_ = true; }
+  void HierarchyChanged() { structureDirty_ = anyDirty_ = true; }
 
   /// Applies pending changes: new and removed objects, re-parenting, rebuilt shapes and joints.
   void Flush();

@@ -106,6 +106,7 @@ int GameApp::RunWindow() {
   FramePacer pacer;
   double last = Platform::NowSeconds() - options_.frameTime;
   while (!Application::quitRequested && (options_.frames < 0 || frame_ < options_.frames)) {
+    // Events only queue fingers and keys; the frame's input step (step 4) applies them.
     platform_->PumpEvents(*engine_);
     if (Application::quitRequested) break;
     if (platform_->paused()) {

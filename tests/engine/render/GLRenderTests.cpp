@@ -97,6 +97,18 @@ TEST_F(GLRenderTest, ColouredBoxRendersOverTheBackgroundWithAnOutline) {
   }
   EXPECT_TRUE(sawOutline);
   EXPECT_EQ(render_.stats().outlineDraws, 1);
+
+  // The renderer's property block wins over its material for the outline's colour.
+  MaterialPropertyBlock block;
+  block.SetColor("_outlineColor", Color::green());
+  box->SetPropertyBlock(block);
+  Draw();
+  bool sawGreen = false;
+  for (int x = kSize / 2; x < kSize; ++x) {
+    Pixel p = At(x, kSize / 2);
+    if (p.g > 200 && p.r < 40 && p.b < 40) sawGreen = true;
+  }
+  EXPECT_TRUE(sawGreen);
 }
 
 TEST_F(GLRenderTest, TransparentBoxBlendsOverTheOpaqueOne) {
