@@ -98,8 +98,14 @@ std::string LastLogError() {
 }
 
 nlohmann::json ToJson(const StageOutcome& o) {
-  return {{"buildIndex", o.buildIndex}, {"scene", o.scene},   {"vehicle", o.vehicle}, {"ended", o.ended},
-          {"won", o.won},               {"frames", o.frames}, {"seconds", o.seconds}, {"hash", HashText(o.hash)},
+  return {{"buildIndex", o.buildIndex},
+          {"scene", o.scene},
+          {"vehicle", o.vehicle},
+          {"ended", o.ended},
+          {"won", o.won},
+          {"frames", o.frames},
+          {"seconds", o.seconds},
+          {"hash", HashText(o.hash)},
           {"note", o.note}};
 }
 

@@ -16,10 +16,10 @@ struct StageOutcome {
   std::string vehicle = "-";  ///< the stage's VehicleType, by name
   bool ended = false;         ///< the level ended (GameManager.EndGame) on the stage it began on
   bool won = false;
-  int frames = 0;             ///< frames run until the level ended (or the run stopped)
-  float seconds = 0;          ///< game time at that frame
-  uint64_t hash = 0;          ///< PoseHash() at that frame
-  std::string note;           ///< why a stage did not end as won (empty when it did)
+  int frames = 0;     ///< frames run until the level ended (or the run stopped)
+  float seconds = 0;  ///< game time at that frame
+  uint64_t hash = 0;  ///< PoseHash() at that frame
+  std::string note;   ///< why a stage did not end as won (empty when it did)
 };
 
 /// FNV-1a over the world pose of every object that has a rigid body ("Rigidbody"), in scene order,

@@ -7,6 +7,7 @@
 //                          level (goal 0)
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +55,10 @@ void* operator new(std::size_t size, std::align_val_t align) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+// The replaced operator new takes its memory from malloc, so free is the matching release; GCC
+// cannot see that across the replacement and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -62,6 +67,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -77,12 +83,24 @@ class TimedSystem final : public engine::EngineSystem {
   explicit TimedSystem(engine::EngineSystem* inner) : inner_(inner) {}
   double physicsSeconds = 0, otherSeconds = 0;
 
-  void OnFrameBegin() override { Time(otherSeconds, [&] { inner_->OnFrameBegin(); }); }
-  void OnPhysicsStep(float dt) override { Time(physicsSeconds, [&] { inner_->OnPhysicsStep(dt); }); }
-  void OnInput() override { Time(otherSeconds, [&] { inner_->OnInput(); }); }
-  void OnTweens(float dt) override { Time(otherSeconds, [&] { inner_->OnTweens(dt); }); }
-  void OnRender() override { Time(otherSeconds, [&] { inner_->OnRender(); }); }
-  void OnFrameEnd() override { Time(otherSeconds, [&] { inner_->OnFrameEnd(); }); }
+  void OnFrameBegin() override {
+    Time(otherSeconds, [&] { inner_->OnFrameBegin(); });
+  }
+  void OnPhysicsStep(float dt) override {
+    Time(physicsSeconds, [&] { inner_->OnPhysicsStep(dt); });
+  }
+  void OnInput() override {
+    Time(otherSeconds, [&] { inner_->OnInput(); });
+  }
+  void OnTweens(float dt) override {
+    Time(otherSeconds, [&] { inner_->OnTweens(dt); });
+  }
+  void OnRender() override {
+    Time(otherSeconds, [&] { inner_->OnRender(); });
+  }
+  void OnFrameEnd() override {
+    Time(otherSeconds, [&] { inner_->OnFrameEnd(); });
+  }
   void OnObjectDestroyed(engine::Object* o) override { inner_->OnObjectDestroyed(o); }
 
  private:
@@ -123,7 +141,7 @@ struct PlayFigures {
   std::string note;
   double gameSeconds = 0, wallSeconds = 0;
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
-  double slowestFrameSeconds = 0;  // the stage's load, as a rule
+  double slowestFrameSeconds = 0;                                     // the stage's load, as a rule
   int slowestFrame = 0;
   long long rideAllocations = 0;
   int rideFrames = 0;
@@ -215,7 +233,8 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
 std::string StageOneScript(const std::string& contentDir, std::string& scene) {
   engine::Engine reader;
   std::string error;
-  if (!reader.sceneManager().LoadBuildList(contentDir, error) || reader.sceneManager().buildList().size() < 2) return "";
+  if (!reader.sceneManager().LoadBuildList(contentDir, error) || reader.sceneManager().buildList().size() < 2)
+    return "";
   scene = reader.sceneManager().buildList()[1].name;
   return contentDir + "/solutions/" + scene + ".json";
 }
@@ -233,7 +252,17 @@ BENCHMARK(BM_StagePlay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
+/// Keeps the process on the core it runs on now: the figures are for one core.
+void PinToOneCore() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cpu = sched_getcpu();
+  CPU_SET(cpu < 0 ? 0 : cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 int main(int argc, char** argv) {
+  PinToOneCore();
   benchmark::Initialize(&argc, argv);
   // `--content DIR` plays another content folder's first stage.
   if (argc == 3 && std::string(argv[1]) == "--content") {
@@ -263,10 +292,11 @@ int main(int argc, char** argv) {
   // Over the riding frames: everything but the engine systems is the game's own cost (its
   // components' steps, routines and the engine's dispatch of them).
   const double gameCost = best.rideWallSeconds - best.systemSeconds;
-  std::printf("stage: %s, %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
-              "physics %.3f s, game %.3f s, %lld allocations\n",
-              scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
-              best.physicsSeconds, gameCost, best.rideAllocations);
+  std::printf(
+      "stage: %s, %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
+      "physics %.3f s, game %.3f s, %lld allocations\n",
+      scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
+      best.physicsSeconds, gameCost, best.rideAllocations);
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);

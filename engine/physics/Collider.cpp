@@ -13,8 +13,7 @@ namespace engine {
 using physics_detail::CurrentWorld;
 
 Collider::~Collider() {
-  if (state_)
-    if (auto* w = CurrentWorld()) w->RemoveCollider(this);
+  if (state_) state_->world->RemoveCollider(this);
 }
 
 void Collider::ShapeChanged() {
@@ -79,7 +78,7 @@ GameObject* Collider::bodyObject() const {
 }
 
 Vector3 Collider::ClosestPoint(Vector3 position) const {
-  if (auto* w = CurrentWorld(); w && state_) return w->ClosestPoint(this, position);
+  if (state_) return state_->world->ClosestPoint(this, position);
   return transform()->TransformPoint(center_);
 }
 
@@ -107,7 +106,7 @@ void Collider::OnEnable() {
   if (auto* w = CurrentWorld()) w->AddCollider(this);
 }
 void Collider::OnDisable() {
-  if (auto* w = CurrentWorld()) w->RemoveCollider(this);
+  if (state_) state_->world->RemoveCollider(this);
 }
 void Collider::OnTransformParentChanged() {
   if (auto* w = CurrentWorld()) w->HierarchyChanged();

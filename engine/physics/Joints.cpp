@@ -12,8 +12,7 @@ namespace engine {
 using physics_detail::CurrentWorld;
 
 Joint::~Joint() {
-  if (state_)
-    if (auto* w = CurrentWorld()) w->RemoveJoint(this);
+  if (state_) state_->world->RemoveJoint(this);
 }
 
 void Joint::Rebuild() {
@@ -48,7 +47,7 @@ void Joint::OnEnable() {
   if (auto* w = CurrentWorld()) w->AddJoint(this);
 }
 void Joint::OnDisable() {
-  if (auto* w = CurrentWorld()) w->RemoveJoint(this);
+  if (state_) state_->world->RemoveJoint(this);
 }
 
 void CharacterJoint::Fields(FieldVisitor& v) {

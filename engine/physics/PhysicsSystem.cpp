@@ -1,26 +1,35 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/WorldInternal.h"
 
 namespace engine {
 namespace {
-PhysicsSystem* g_current = nullptr;
+// Systems alive now, oldest first; the newest is current.
+std::vector<PhysicsSystem*>& Live() {
+  static std::vector<PhysicsSystem*> live;
+  return live;
 }
+}  // namespace
 
 namespace physics_detail {
-World* CurrentWorld() { return g_current ? &g_current->world() : nullptr; }
+World* CurrentWorld() {
+  PhysicsSystem* s = PhysicsSystem::current();
+  return s ? &s->world() : nullptr;
+}
 }  // namespace physics_detail
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics_detail::World>()), previous_(g_current) {
-  g_current = this;
-}
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics_detail::World>()) { Live().push_back(this); }
 
 PhysicsSystem::~PhysicsSystem() {
-  if (g_current == this) g_current = previous_;
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   world_.reset();
 }
 
-PhysicsSystem* PhysicsSystem::current() { return g_current; }
+PhysicsSystem* PhysicsSystem::current() { return Live().empty() ? nullptr : Live().back(); }
 
 void PhysicsSystem::OnPhysicsStep(float dt) { world_->Step(dt); }
 

@@ -44,7 +44,6 @@ class PhysicsSystem final : public EngineSystem {
 
  private:
   std::unique_ptr<physics_detail::World> world_;
-  PhysicsSystem* previous_ = nullptr;  // the one that was current before this one
 };
 
 }  // namespace engine

@@ -14,8 +14,7 @@ using physics_detail::FromBt;
 using physics_detail::ToBt;
 
 Rigidbody::~Rigidbody() {
-  if (state_)
-    if (auto* w = CurrentWorld()) w->RemoveBody(this);
+  if (state_) state_->world->RemoveBody(this);
 }
 
 bool Rigidbody::CheckFinite(const char* what, Vector3 v) const {
@@ -130,7 +129,7 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::SetPosition(Vector3 p) {
   if (!CheckFinite("position", p)) return;
   transform()->SetPosition(p);
-  if (state_ && state_->inWorld) CurrentWorld()->Teleport(*state_);
+  if (state_ && state_->inWorld) state_->world->Teleport(*state_);
 }
 
 void Rigidbody::SetRotation(Quaternion q) {
@@ -139,7 +138,7 @@ void Rigidbody::SetRotation(Quaternion q) {
     return;
   }
   transform()->SetRotation(q);
-  if (state_ && state_->inWorld) CurrentWorld()->Teleport(*state_);
+  if (state_ && state_->inWorld) state_->world->Teleport(*state_);
 }
 
 void Rigidbody::MovePosition(Vector3 p) {
@@ -172,8 +171,8 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
   switch (mode) {
     case ForceMode::Force: state_->force += v; break;
     case ForceMode::Acceleration: state_->force += v * mass_; break;
-    case ForceMode::Impulse: CurrentWorld()->ApplyImpulse(*state_, v / mass_, btVector3(0, 0, 0)); break;
-    case ForceMode::VelocityChange: CurrentWorld()->ApplyImpulse(*state_, v, btVector3(0, 0, 0)); break;
+    case ForceMode::Impulse: state_->world->ApplyImpulse(*state_, v / mass_, btVector3(0, 0, 0)); break;
+    case ForceMode::VelocityChange: state_->world->ApplyImpulse(*state_, v, btVector3(0, 0, 0)); break;
   }
   state_->rb->activate(true);
 }
@@ -189,8 +188,8 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
   switch (mode) {
     case ForceMode::Force: state_->torque += v; break;
     case ForceMode::Acceleration: state_->torque += invI.inverse() * v; break;
-    case ForceMode::Impulse: CurrentWorld()->ApplyImpulse(*state_, btVector3(0, 0, 0), invI * v); break;
-    case ForceMode::VelocityChange: CurrentWorld()->ApplyImpulse(*state_, btVector3(0, 0, 0), v); break;
+    case ForceMode::Impulse: state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), invI * v); break;
+    case ForceMode::VelocityChange: state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), v); break;
   }
   r.activate(true);
 }
@@ -212,10 +211,10 @@ void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 p, ForceMode mode) {
       state_->torque += ToBt(torque * mass_);
       break;
     case ForceMode::Impulse:
-      CurrentWorld()->ApplyImpulse(*state_, ToBt(f) / mass_, r.getInvInertiaTensorWorld() * ToBt(torque));
+      state_->world->ApplyImpulse(*state_, ToBt(f) / mass_, r.getInvInertiaTensorWorld() * ToBt(torque));
       break;
     case ForceMode::VelocityChange:
-      CurrentWorld()->ApplyImpulse(*state_, ToBt(f), r.getInvInertiaTensorWorld() * ToBt(torque * mass_));
+      state_->world->ApplyImpulse(*state_, ToBt(f), r.getInvInertiaTensorWorld() * ToBt(torque * mass_));
       break;
   }
   r.activate(true);
@@ -295,7 +294,7 @@ void Rigidbody::OnEnable() {
   if (auto* w = CurrentWorld()) w->AddBody(this);
 }
 void Rigidbody::OnDisable() {
-  if (auto* w = CurrentWorld()) w->RemoveBody(this);
+  if (state_) state_->world->RemoveBody(this);
 }
 void Rigidbody::OnTransformParentChanged() {
   if (auto* w = CurrentWorld()) w->HierarchyChanged();

@@ -138,6 +138,7 @@ btTransform World::ObjectWorld(const Transform* t) const {
 void World::AddBody(Rigidbody* rb) {
   if (rb->state_) return;
   auto b = std::make_unique<BodyState>();
+  b->world = this;
   b->body = rb;
   b->serial = nextSerial_++;
   b->info.body = b.get();
@@ -157,7 +158,7 @@ void World::AddBody(Rigidbody* rb) {
 
 void World::RemoveBody(Rigidbody* rb) {
   BodyState* b = rb->state_;
-  if (!b) return;
+  if (!b || b->world != this) return;
   rb->velocity_ = FromBt(b->rb->getLinearVelocity());
   rb->angularVelocity_ = FromBt(b->rb->getAngularVelocity());
   for (JointState* j : b->joints) {
@@ -180,12 +181,13 @@ void World::RemoveBody(Rigidbody* rb) {
   for (auto& w : wheels_)
     if (w.body == b) w.body = nullptr;
   rb->state_ = nullptr;
+  bodiesByDepth_.erase(std::remove(bodiesByDepth_.begin(), bodiesByDepth_.end(), b), bodiesByDepth_.end());
   EraseState(bodies_, b);
   structureDirty_ = anyDirty_ = true;
 }
 
 void World::BodyPropertiesChanged(Rigidbody* rb) {
-  if (!rb->state_) return;
+  if (!rb->state_ || rb->state_->world != this) return;
   rb->state_->dirty = true;
   anyDirty_ = true;
 }
@@ -193,6 +195,7 @@ void World::BodyPropertiesChanged(Rigidbody* rb) {
 void World::AddCollider(Collider* c) {
   if (c->state_) return;
   auto cs = std::make_unique<ColliderState>();
+  cs->world = this;
   cs->collider = c;
   cs->serial = nextSerial_++;
   cs->info.collider = cs.get();
@@ -204,7 +207,7 @@ void World::AddCollider(Collider* c) {
 
 void World::RemoveCollider(Collider* c) {
   ColliderState* cs = c->state_;
-  if (!cs) return;
+  if (!cs || cs->world != this) return;
   PurgePairs(cs);
   for (auto& e : events_) {
     if (e.a == c) e.a.Reset();
@@ -230,7 +233,7 @@ void World::RemoveCollider(Collider* c) {
 
 void World::ColliderChanged(Collider* c) {
   ColliderState* cs = c->state_;
-  if (!cs) return;
+  if (!cs || cs->world != this) return;
   cs->shapeDirty = true;
   structureDirty_ = anyDirty_ = true;  // a trigger flag change moves it between compound and own object
 }
@@ -238,6 +241,7 @@ void World::ColliderChanged(Collider* c) {
 void World::AddJoint(Joint* j) {
   if (j->state_) return;
   auto js = std::make_unique<JointState>();
+  js->world = this;
   js->joint = j;
   js->serial = nextSerial_++;
   j->state_ = js.get();
@@ -247,7 +251,7 @@ void World::AddJoint(Joint* j) {
 
 void World::RemoveJoint(Joint* j) {
   JointState* js = j->state_;
-  if (!js) return;
+  if (!js || js->world != this) return;
   DestroyJointConstraint(*js);
   for (BodyState* b : {js->a, js->b})
     if (b) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), js), b->joints.end());
@@ -256,7 +260,7 @@ void World::RemoveJoint(Joint* j) {
 }
 
 void World::RebuildJoint(Joint* j) {
-  if (JointState* js = j->state_) {
+  if (JointState* js = j->state_; js && js->world == this) {
     DestroyJointConstraint(*js);
     js->framesKnown = false;
     js->broken = false;
@@ -563,56 +567,6 @@ void World::RebuildBody(BodyState& b) {
     cs->objectInWorld = true;
   }
   if (!b.joints.empty()) anyDirty_ = true;  // the joints are rebuilt at the end of the next Flush
-}
-
-void World::BuildMassProperties(BodyState& b) {
-  Rigidbody* rb = b.body;
-  const float mass = rb->mass_;
-  const Transform* t = rb->transform();
-  const btTransform objInv = ObjectWorld(t).inverse();
-  struct Part {
-    btTransform local;
-    float mass;
-    btVector3 inertia;
-  };
-  float volume = 0.0f;
-  for (ColliderState* cs : b.solids) volume += ShapeVolume(*cs->shape);
-  btVector3 com(0, 0, 0);
-  btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
-  if (!b.solids.empty() && volume > 0.0f) {
-    for (ColliderState* cs : b.solids) {
-      const Transform* ct = cs->collider->transform();
-      btTransform local = objInv * btTransform(ToBt(ct->rotation()), ToBt(ct->TransformPoint(cs->collider->center())));
-      com += local.getOrigin() * (mass * ShapeVolume(*cs->shape) / volume);
-    }
-    com /= mass;
-    if (!rb->automaticCenterOfMass_) com = ToBt(rb->centerOfMass_);
-    for (ColliderState* cs : b.solids) {
-      const Transform* ct = cs->collider->transform();
-      btTransform local = objInv * btTransform(ToBt(ct->rotation()), ToBt(ct->TransformPoint(cs->collider->center())));
-      float m = mass * ShapeVolume(*cs->shape) / volume;
-      btVector3 li;
-      cs->shape->calculateLocalInertia(m, li);
-      const btMatrix3x3& r = local.getBasis();
-      btMatrix3x3 rotated = r.scaled(li) * r.transpose();  // R·diag(I)·Rᵀ
-      btVector3 d = local.getOrigin() - com;
-      // Parallel axis theorem: I + m(|d|²E − d dᵀ).
-      float d2 = d.length2();
-      btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),
-                        -d.y() * d.x(), d2 - d.y() * d.y(), -d.y() * d.z(),
-                        -d.z() * d.x(), -d.z() * d.y(), d2 - d.z() * d.z());
-      for (int i = 0; i < 3; ++i) tensor[i] = tensor[i] + rotated[i] + shift[i] * m;
-    }
-  } else {
-    if (!rb->automaticCenterOfMass_) com = ToBt(rb->centerOfMass_);
-    float i = 0.4f * mass * 0.25f;  // a solid ball of radius 0.5
-    tensor = btMatrix3x3(i, 0, 0, 0, i, 0, 0, 0, i);
-  }
-  btMatrix3x3 rot;
-  tensor.diagonalize(rot, 1e-5f, 20);
-  b.inertia = btVector3(std::max(tensor[0][0], 1e-6f), std::max(tensor[1][1], 1e-6f), std::max(tensor[2][2], 1e-6f));
-  b.comOffset = btTransform(rot, com);
-  if (rb->automaticCenterOfMass_) rb->centerOfMass_ = FromBt(com);
 }
 
 void World::Teleport(BodyState& b) {

@@ -41,7 +41,10 @@ struct ObjectInfo {
   bool dynamic = false;               // moves under forces (not static, not kinematic)
 };
 
+class World;
+
 struct ColliderState {
+  World* world = nullptr;  // the world that made this record
   Collider* collider = nullptr;
   uint32_t serial = 0;
   std::unique_ptr<btCollisionShape> shape;  // local shape with the world scale baked in
@@ -59,6 +62,7 @@ struct ColliderState {
 };
 
 struct JointState {
+  World* world = nullptr;
   Joint* joint = nullptr;
   uint32_t serial = 0;
   std::unique_ptr<btTypedConstraint> constraint;
@@ -70,6 +74,7 @@ struct JointState {
 };
 
 struct BodyState {
+  World* world = nullptr;
   Rigidbody* body = nullptr;
   uint32_t serial = 0;
   std::unique_ptr<btRigidBody> rb;
@@ -177,7 +182,6 @@ class World {
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
  private:
-  friend class WheelStepper;
   BodyState* FindOwner(Collider* c) const;
   void ResolveOwners();
   void RebuildBody(BodyState& b);
@@ -222,7 +226,6 @@ class World {
   std::vector<BodyState*> bodiesByDepth_;
   std::vector<ContactPair> pairs_, newPairs_;
   std::vector<ContactEvent> events_;
-  std::vector<ColliderState*> pendingStatics_;
 
   btSphereShape querySphere_{1.0f};
   btCollisionObject queryObject_;
@@ -232,7 +235,6 @@ class World {
   int steps_ = 0;
   bool structureDirty_ = false;
   bool anyDirty_ = false;
-  bool inStep_ = false;
   bool dispatching_ = false;
 };
 

@@ -60,14 +60,12 @@ ColliderState* World::ColliderFor(const ObjectInfo* info, int childIndex) const 
 //   6. touching pairs diffed against the last step; enter/exit events dispatched.
 void World::Step(float dt) {
   Flush();
-  inStep_ = true;
   SyncFromTransforms();
   StepWheels(dt);
   IntegrateForces(dt);
   dynamics_->stepSimulation(dt, 0, dt);
   WriteBack();
   CollectContacts();
-  inStep_ = false;
   ++steps_;
   DispatchEvents();
 }

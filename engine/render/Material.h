@@ -7,8 +7,9 @@
 //   mat->SetShader(Shader::Find("Shader Graphs/Toon-v4-Transparent"));
 //   mat->SetRenderQueue(3000);
 // A material is an engine Object, so Ref<Material> reads null once it has been destroyed.
-// Whoever makes a material owns it (a renderer owns the instances it makes; Material::Destroy
-// frees a material made with new, or an instance, and tells its renderer).
+// Whoever makes a material owns it: a renderer owns the instances it makes and the material it
+// built from a scene file. Material::Destroy frees any of them (the renderer lets go of it) or a
+// material made with new.
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ class Material final : public Object {
   Material& operator=(const Material&) = delete;
   ~Material() override;
 
-  /// Frees `m`: an instance is taken from the renderer that made it; any other material must
-  /// have been made with new. Null is ignored.
+  /// Frees `m`: an instance or scene material is taken from the renderer that owns it; any other
+  /// material must have been made with new. Null is ignored.
   static void Destroy(Material* m);
 
   std::string name;

@@ -58,6 +58,14 @@ bool InsideView(const Bounds& b, const Matrix4x4& viewProj) {
   return true;
 }
 
+// Whether the matrix squashes space flat (a zero scale on some axis).
+bool Degenerate(const Matrix4x4& m) {
+  const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                    m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                    m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+  return Mathf::Abs(det) < 1e-12f;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem() = default;
@@ -79,13 +87,7 @@ void RenderSystem::SetDrawableSize(int width, int height) {
 bool RenderSystem::SetOffscreenTarget(int width, int height) { return gl_ && gl_->SetOffscreenTarget(width, height); }
 
 void RenderSystem::OnRender() {
-  int w = drawableWidth_ > 0 ? drawableWidth_ : Screen::width;
-  int h = drawableHeight_ > 0 ? drawableHeight_ : Screen::height;
-  if (gl_ && gl_->targetWidth() > 0) {
-    w = gl_->targetWidth();
-    h = gl_->targetHeight();
-  }
-  Render(w, h);
+  Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width, drawableHeight_ > 0 ? drawableHeight_ : Screen::height);
 }
 
 void RenderSystem::Collect(const Camera* camera, float aspect) {
@@ -104,7 +106,8 @@ void RenderSystem::Collect(const Camera* camera, float aspect) {
   for (size_t i = 0; i < items.size(); ++i) {
     DrawItem& item = items[i];
     const Bounds world = item.mesh->bounds().Transformed(item.localToWorld);
-    if (!InsideView(world, viewProj)) {
+    // A zero scale hides an object: it has no surface, and its outline must not show either.
+    if (Degenerate(item.localToWorld) || !InsideView(world, viewProj)) {
       ++stats_.culledItems;
       continue;
     }
@@ -145,6 +148,10 @@ void RenderSystem::CountDraws() {
 }
 
 void RenderSystem::Render(int width, int height) {
+  if (gl_ && gl_->targetWidth() > 0) {  // an offscreen target has its own size
+    width = gl_->targetWidth();
+    height = gl_->targetHeight();
+  }
   ++frames_;
   lastWidth_ = width;
   lastHeight_ = height;

@@ -60,7 +60,8 @@ class RenderSystem final : public EngineSystem {
 
   /// The render step: Render() at the drawable size.
   void OnRender() override;
-  /// Collects, sorts and draws one frame into a width×height surface.
+  /// Collects, sorts and draws one frame into a width×height surface (the offscreen target's
+  /// size when one is set).
   void Render(int width, int height);
 
   /// Reads the frame just drawn as RGBA8, width*height*4 bytes, top row first (as PNG files

@@ -171,6 +171,15 @@ Tween TweenSystem::Allocate(Data*& out) {
 }
 
 void TweenSystem::Free(Data& d) {
+  if (!updating_) {
+    Release(d);
+    return;
+  }
+  d.alive = false;
+  d.pendingFree = true;
+}
+
+void TweenSystem::Release(Data& d) {
   const uint32_t index = d.index, generation = d.generation + 1;
   d = Data{};  // drops the callbacks and what they hold
   d.index = index;
@@ -331,7 +340,7 @@ void TweenSystem::Update(float dt) {
       const uint32_t generation = d.generation;
       d.elapsed = d.duration;
       ApplyRun(d, 1.0f);
-      // The setter may have killed this tween (and a new one may have taken its slot).
+      // The setter may have killed this tween.
       if (d.alive && d.generation == generation) {
         ++d.completedLoops;
         Finish(d, true);
@@ -340,8 +349,11 @@ void TweenSystem::Update(float dt) {
       ApplyRun(d, d.duration > 0.0f ? d.elapsed / d.duration : 1.0f);
     }
   }
-  for (Data& d : tweens_) d.fresh = false;
   updating_ = false;
+  for (Data& d : tweens_) {
+    d.fresh = false;
+    if (d.pendingFree) Release(d);
+  }
 }
 
 size_t TweenSystem::ActiveCount() const {

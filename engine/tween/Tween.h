@@ -126,6 +126,7 @@ class TweenSystem final : public EngineSystem {
     uint32_t generation = 1;
     uint32_t index = 0;
     bool alive = false, started = false, fresh = false, relative = false, hasFrom = false, hasTarget = false;
+    bool pendingFree = false;  // killed during an update pass: the slot is cleared after the pass
     Kind kind = Kind::Float;
     RotateMode rotateMode = RotateMode::Fast;
     LoopType loopType = LoopType::Restart;
@@ -151,7 +152,10 @@ class TweenSystem final : public EngineSystem {
   Data* Resolve(const Tween& t);
   const Data* Resolve(const Tween& t) const;
   Tween Allocate(Data*& out);
+  /// Ends the tween. During an update pass the slot is only marked: one of the tween's own
+  /// callbacks may be running, and clearing the slot would destroy it mid-call.
   void Free(Data& d);
+  void Release(Data& d);
   bool TargetGone(const Data& d) const { return d.hasTarget && !d.target; }
   void Begin(Data& d);
   void ApplyRun(Data& d, float progress);

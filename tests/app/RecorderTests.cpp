@@ -68,7 +68,8 @@ TEST(Recorder, TurnsTheFingerSeenByTheInputStepIntoTouchEvents) {
   EXPECT_EQ(recorder.frameTimes(), runs);
 
   // The written replay reads back: the events as a script, the frame times one per frame.
-  const std::string text = ReplayText(recorder, 0.016f, 7, {{"k_lastPlayedStage", false, 2, 0}}, {"Stage2", 2, 5, "ab"});
+  const std::string text =
+      ReplayText(recorder, 0.016f, 7, {{"k_lastPlayedStage", false, 2, 0}}, {"Stage2", 2, 5, "ab"});
   engine::InputScript script;
   std::string error;
   ASSERT_TRUE(engine::InputScript::Parse(text, "replay.json", script, error)) << error;

@@ -43,12 +43,12 @@ TEST_P(BadInput, IsRefusedWithAMessageNamingTheEvent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, BadInput,
-    ::testing::Values(BadScript{"not_json.json", "not_json.json: not valid JSON"},
-                      BadScript{"unknown_command.json", "event 1: unknown command \"GameManager.Explode\""},
-                      BadScript{"frames_back.json", "event 1: frame 12 goes back"},
-                      BadScript{"unknown_tap.json", "(tap NoSuchButton)"}));
+INSTANTIATE_TEST_SUITE_P(Scripts, BadInput,
+                         ::testing::Values(BadScript{"not_json.json", "not_json.json: not valid JSON"},
+                                           BadScript{"unknown_command.json",
+                                                     "event 1: unknown command \"GameManager.Explode\""},
+                                           BadScript{"frames_back.json", "event 1: frame 12 goes back"},
+                                           BadScript{"unknown_tap.json", "(tap NoSuchButton)"}));
 
 /// The table rows of a verify run: "index scene vehicle result frames seconds hash".
 std::vector<std::string> Rows(const std::string& output) {
@@ -85,9 +85,9 @@ TEST(Verify, RefusesOtherOptions) {
 TEST(Replay, ARecordedRunPlaysBackToTheSameEnd) {
   TempDir dir;
   const std::string replay = dir.path() + "/run.json";
-  const ExeResult rec = RunPathfall("--headless --content " + kFixture + " --data-dir " + dir.path() +
-                                    "/data --script " + kFixture + "/solutions/Winning.json --frames 90 --record " +
-                                    replay);
+  const ExeResult rec =
+      RunPathfall("--headless --content " + kFixture + " --data-dir " + dir.path() + "/data --script " + kFixture +
+                  "/solutions/Winning.json --frames 90 --record " + replay);
   ASSERT_EQ(rec.status, 0) << rec.output;
   nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
   ASSERT_EQ(doc["events"].size(), 1u);

@@ -57,7 +57,9 @@ TEST_F(PhysicsTest, LayerChangedAtRunTimeTakesEffectAtTheNextStep) {
   limb->gameObject()->layer = 8;  // a cut limb: falls through the ground
   Steps(50);
   EXPECT_LT(limb->position().y, -1.0f);
-  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100.0f, 1 << 8));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100.0f, 1 << 8));  // the ground is not on 8
+  EXPECT_EQ(hit.rigidbody, limb);
 }
 
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicBodies) {

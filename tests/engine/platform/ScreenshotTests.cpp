@@ -177,6 +177,27 @@ TEST_F(ScreenshotTest, WindowModeWithoutADisplayRendersOffscreen) {
   EXPECT_GT(p.Colours(), 1u);
 }
 
+// Debug drawing is off in a plain screenshot and forced on by --gizmos: a scene with a gizmo
+// tester and nothing else shows the tester's green up-handle only with the flag.
+TEST_F(ScreenshotTest, GizmosFlagForcesDebugDrawingOn) {
+  auto greenPixels = [&](const std::string& flags, const std::string& run) {
+    const std::string png = dir_ + "/" + run + ".png";
+    EXPECT_EQ(Run("--headless --content '" PATHFALL_TEST_DATA_DIR "/platform-gizmos' --screen 270x480 --screenshot '" +
+                      png + "' --at-frame 3 " + flags,
+                  run),
+              0)
+        << Log(run);
+    Picture p;
+    EXPECT_TRUE(p.Load(png));
+    size_t green = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+      if (p.rgb[i + 1] > 200 && p.rgb[i] < 80 && p.rgb[i + 2] < 80) ++green;
+    return green;
+  };
+  EXPECT_EQ(greenPixels("", "plain"), 0u);
+  EXPECT_GT(greenPixels("--gizmos", "gizmos"), 50u);
+}
+
 // The game asks for 999 frames a second; the window never runs faster than the display refreshes
 // (60 Hz when the display does not say, as offscreen).
 TEST_F(ScreenshotTest, WindowFramesArePacedToTheRefreshRate) {

@@ -225,6 +225,8 @@ TEST_F(RenderSystemTest, CountsDrawCallsOutlinesAndSkipsWhatIsNotDrawn) {
   MeshRenderer* off = Add("Off", {0, -1, 0}, &toon);
   off->SetEnabled(false);
   MeshRenderer* behind = Add("Behind", {0, 0, -30}, &toon);
+  MeshRenderer* flat = Add("Flat", {0, 0, 3}, &toon);
+  flat->transform()->SetLocalScale({1, 0, 1});  // hidden by a zero scale: no surface, no outline
   MeshRenderer* blocked = Add("Blocked", {2, 0, 0}, &toon);
   MaterialPropertyBlock block;
   block.SetFloat("_outlineAlpha", 0.0f);
@@ -233,9 +235,10 @@ TEST_F(RenderSystemTest, CountsDrawCallsOutlinesAndSkipsWhatIsNotDrawn) {
   const RenderStats& s = render_.stats();
   EXPECT_EQ(s.opaqueItems, 4);
   EXPECT_EQ(s.outlineDraws, 1) << "only the toon box whose outline is neither thin nor transparent";
-  EXPECT_EQ(s.culledItems, 1);
+  EXPECT_EQ(s.culledItems, 2);
   EXPECT_EQ(s.drawCalls, 4 + 1 + 1) << "items, the outline, the sky";
   EXPECT_FALSE(behind->isVisible());
+  EXPECT_FALSE(flat->isVisible());
   EXPECT_TRUE(blocked->isVisible());
   EXPECT_FALSE(hidden->isVisible());
 }

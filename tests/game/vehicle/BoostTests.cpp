@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/vehicle/BoostController.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleFixture.h"
@@ -81,6 +83,22 @@ TEST_F(BoostTest, OtherTriggersDoNothing) {
   boost->OnTriggerEnter(wall->AddComponent<engine::BoxCollider>());
   EXPECT_EQ(controller->acceleration, 10.0f);
   EXPECT_FALSE(boost->hasBoost);
+}
+
+TEST_F(BoostTest, ThePadPrefabBoostsAndSpinsItsVisual) {
+  std::string error;
+  GameObject* asset = engine::SceneLoader::LoadPrefabAsset(PATHFALL_CONTENT_DIR, "prefabs/BoostPad.json", error);
+  ASSERT_NE(asset, nullptr) << error;
+  GameObject* pad = engine::Instantiate(asset);
+  auto* trigger = pad->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->isTrigger());
+  const engine::Quaternion before = pad->transform()->GetChild(0)->localRotation();
+  Frames(2);
+  EXPECT_NE(pad->transform()->GetChild(0)->localRotation(), before) << "the visual spins";
+  boost->OnTriggerEnter(trigger);
+  EXPECT_GT(controller->acceleration, 10.0f);
+  EXPECT_FALSE(VisualShown(trigger));
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// The GL backend's GPU resources: the built-in programs, and the meshes and textures copied to the
+// GPU (again whenever their version changes, freed when they are destroyed).
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/render/GLBackendImpl.h"
+#include "engine/render/GLShaders.h"
+
+namespace engine {
+
+using namespace gldetail;
+
+namespace gldetail {
+const Ids& PropertyIds() {
+  static const Ids ids;
+  return ids;
+}
+}  // namespace gldetail
+
+namespace {
+
+GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {header, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader compile failed: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fsHeader, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, "", vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fsHeader, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("program link failed: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+
+}  // namespace
+
+GLBackend::Impl::~Impl() {
+  // Once the context has been deleted its objects went with it, and GL calls would land nowhere.
+  if (!context || SDL_GL_GetCurrentContext() != context) return;
+  for (auto& [uid, m] : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [uid, t] : textures) glDeleteTextures(1, &t.id);
+  for (auto& [p, t] : uiTextures) glDeleteTextures(1, &t.id);
+  const GLuint vaos[] = {emptyVao, lineVao, uiVao};
+  glDeleteVertexArrays(3, vaos);
+  const GLuint buffers[] = {lineVbo, uiVbo, uiEbo};
+  glDeleteBuffers(3, buffers);
+  for (GLuint p : {meshProgram, skyProgram, lineProgram, uiProgram})
+    if (p) glDeleteProgram(p);
+  if (fbo) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &fboColor);
+    glDeleteRenderbuffers(1, &fboDepth);
+  }
+}
+
+bool GLBackend::Impl::Init(std::string& error) {
+  const std::string header = std::string("#version 330 core\n") + glsl::kCommonFragment;
+  meshProgram = Link(glsl::kMeshVertex, header.c_str(), glsl::kMeshFragment, error);
+  if (!meshProgram) return false;
+  skyProgram = Link(glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, error);
+  if (!skyProgram) return false;
+  lineProgram = Link(glsl::kLineVertex, "", glsl::kLineFragment, error);
+  if (!lineProgram) return false;
+  uiProgram = Link(glsl::kUiVertex, "", glsl::kUiFragment, error);
+  if (!uiProgram) return false;
+
+  auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  GLuint p = meshProgram;
+  mu = {loc(p, "u_model"), loc(p, "u_normalMatrix"), loc(p, "u_viewProj"), loc(p, "u_outline"), loc(p, "u_mode"),
+        loc(p, "u_tex"), loc(p, "u_tint"), loc(p, "u_mask"), loc(p, "u_exposure"), loc(p, "u_alpha"),
+        loc(p, "u_pulse"), loc(p, "u_pulseColor"), loc(p, "u_outlineColor"), loc(p, "u_outlineAlpha"),
+        loc(p, "u_transparent"), loc(p, "u_lightDir"), loc(p, "u_lightColor"), loc(p, "u_shadowColor"),
+        loc(p, "u_fogColor"), loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
+  su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
+        loc(skyProgram, "u_horizonLength"), loc(skyProgram, "u_horizonShift")};
+  lineViewProj = loc(lineProgram, "u_viewProj");
+  uiScreen = loc(uiProgram, "u_screen");
+  uiTex = loc(uiProgram, "u_tex");
+
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &lineVao);
+  glGenBuffers(1, &lineVbo);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glGenBuffers(1, &uiEbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(err) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GLBackend::Impl::ReleaseDead() {
+  TakeReleasedMeshes(released);
+  for (uint64_t uid : released) {
+    auto it = meshes.find(uid);
+    if (it == meshes.end()) continue;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ebo);
+    meshes.erase(it);
+  }
+  TakeReleasedTextures(released);
+  for (uint64_t uid : released) {
+    auto it = textures.find(uid);
+    if (it == textures.end()) continue;
+    glDeleteTextures(1, &it->second.id);
+    textures.erase(it);
+  }
+}
+
+const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
+  auto [it, added] = meshes.try_emplace(mesh.uid());
+  GpuMesh& g = it->second;
+  if (added) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    state.vao = g.vao;
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const int sizes[5] = {3, 3, 2, 4, 3};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+      offset += static_cast<size_t>(sizes[a]);
+    }
+  }
+  if (g.version == mesh.version() && !added) return g;
+  g.version = mesh.version();
+
+  const size_t n = mesh.vertices.size();
+  const bool hasNormals = mesh.normals.size() == n, hasUv = mesh.uv.size() == n, hasColors = mesh.colors.size() == n;
+  // Outline normals: the average of the normals of every vertex at the same position, so the
+  // hull pushed out along them stays closed across hard edges.
+  smooth.assign(n, Vector3::zero());
+  if (hasNormals) {
+    order.resize(n);
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
+    auto key = [&](uint32_t i) {
+      const Vector3& p = mesh.vertices[i];
+      return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    for (size_t start = 0; start < n;) {
+      size_t end = start + 1;
+      while (end < n && key(order[end]) == key(order[start])) ++end;
+      Vector3 sum;
+      for (size_t k = start; k < end; ++k) sum += mesh.normals[order[k]];
+      const Vector3 avg = sum.sqrMagnitude() > 1e-12f ? sum.normalized() : mesh.normals[order[start]];
+      for (size_t k = start; k < end; ++k) smooth[order[k]] = avg;
+      start = end;
+    }
+  }
+  scratch.resize(n * kFloatsPerVertex);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &scratch[i * kFloatsPerVertex];
+    const Vector3 p = mesh.vertices[i], nn = hasNormals ? mesh.normals[i] : Vector3::up();
+    const Vector2 uv = hasUv ? mesh.uv[i] : Vector2::zero();
+    const Color c = hasColors ? mesh.colors[i] : Color::white();
+    const Vector3 s = hasNormals ? smooth[i] : nn;
+    const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a, s.x, s.y, s.z};
+    std::memcpy(v, values, sizeof values);
+  }
+  glBindVertexArray(g.vao);
+  state.vao = g.vao;
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  const size_t vbytes = scratch.size() * sizeof(float), ibytes = mesh.triangles.size() * sizeof(uint32_t);
+  if (vbytes > g.vboBytes) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch.data(), GL_DYNAMIC_DRAW);
+    g.vboBytes = vbytes;
+  } else if (vbytes > 0) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch.data());
+  }
+  if (ibytes > g.eboBytes) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.triangles.data(), GL_DYNAMIC_DRAW);
+    g.eboBytes = ibytes;
+  } else if (ibytes > 0) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.triangles.data());
+  }
+  g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+  return g;
+}
+
+GLuint GLBackend::Impl::TextureFor(const Texture* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0) t = Texture2D::whiteTexture();
+  auto [it, added] = textures.try_emplace(t->uid());
+  GpuTexture& g = it->second;
+  if (added) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  if (added || g.version != t->version()) {
+    g.version = t->version();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
+    const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = t->wrapRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  return g.id;
+}
+
+
+}  // namespace engine
