@@ -179,6 +179,9 @@ const std::vector<std::string>& BuiltinResources::MeshPaths() {
 }
 
 void BuiltinResources::RegisterMeshes() {
+  static bool registered = false;  // registration runs again for every engine a test makes
+  if (registered) return;
+  registered = true;
   for (const Entry& e : kMeshes) Mesh::RegisterNamed(e.path, Build(e.path));
 }
 

@@ -135,6 +135,41 @@ TEST_F(TweenTest, KillStopsWithoutTheCallbackUnlessCompleting) {
   EXPECT_EQ(completions, 1);
 }
 
+// A tween killed from inside its own setter (directly, by a takeover, or by KillAll) must not
+// have its setter destroyed while that setter is still running: the setter here reads its own
+// captured state after the kill (a heap-use-after-free under the sanitizers if it were freed).
+TEST_F(TweenTest, ATweenKilledFromItsOwnSetterFinishesTheCallSafely) {
+  GameObject* go = GameObject::Create("Faded");
+  auto* group = go->AddComponent<CanvasGroup>();
+  const std::vector<float> marks{1.0f, 2.0f, 3.0f};
+  enum class How { Kill, Takeover, KillAll };
+  for (How how : {How::Kill, How::Takeover, How::KillAll}) {
+    tweens_.KillAll();
+    Tween self;
+    float seen = 0.0f;
+    int calls = 0;
+    self = tweens_
+               .CreateFloat([] { return 0.0f; },
+                            [&, marks, how, group](float) {
+                              ++calls;
+                              if (how == How::Kill) self.Kill();
+                              if (how == How::Takeover) TweenFade(group, 0.25f, 0.1f);
+                              if (how == How::KillAll) Tweens::KillAll();
+                              seen = marks[2];
+                            },
+                            1.0f, 1.0f)
+               .SetTarget(group, {TweenFamily::Alpha, 0xF});
+    Frames(3);
+    EXPECT_EQ(calls, 1) << static_cast<int>(how);
+    EXPECT_EQ(seen, 3.0f);
+    EXPECT_FALSE(self.IsActive());
+    // The takeover's own fade, made during the pass, ran on from the next frame to its end.
+    if (how == How::Takeover) {
+      EXPECT_FLOAT_EQ(group->alpha, 0.25f);
+    }
+  }
+}
+
 TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsSilently) {
   GameObject* go = GameObject::Create("Moved");
   int completions = 0;

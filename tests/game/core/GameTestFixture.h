@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
@@ -32,6 +33,7 @@ class GameTest : public ::testing::Test {
     engine::Debug::SetEchoToStdout(false);
     engine::Debug::ClearHistory();
     engine::Random::InitState(20240601u);
+    engine::RegisterEngineComponents();
     RegisterGameComponents();
     StartEngine();
   }
