@@ -232,6 +232,9 @@ def rider(posture, prefix, pins):
     mesh_obj["components"].append({"type": "KavriMaterialOverrider"})
     root["children"].append(mesh_obj)
     root["components"] = [
+        # "Motion" (0 standing .. 1 at maxSpeed) drives the assembly's MotionCycle.
+        {"type": "Animator", "parameterNames": ["Motion"], "parameterDefaults": [0]},
+        {"type": "BlendedMovementAnimator", "maxSpeed": RIDE_SPEED},
         {"type": "Ragdoller", "skinnedMesh": prefix + "/Rider/Mesh", "hips": prefix + "/Rider/Hips",
          "camTarget": prefix + "/Rider/CamTarget", "JumpForce": 300, "power": 10, "duration": 0.3},
         {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 1.2, 0.5], "center": [0, 0.2, 0]},
@@ -245,6 +248,38 @@ def standing_height(posture, floor, clearance=0.03):
     lowest = min(pv[n][0][1] + rot_x([0, -LIMBS["LowerLeg"]["length"], 0], pv[n][1])[1]
                  for n in ("LowerLegL", "LowerLegR"))
     return round(floor + clearance - lowest, 3)
+
+
+# Ride speed (units/s) at which the rider's cycle plays at its full rate.
+RIDE_SPEED = 6
+
+
+def crank_centre(posture, seat, side="R"):
+    """Assembly-local rest position of a foot: the bicycle's crank turns about it."""
+    p, a = pivots(posture)["LowerLeg" + side]
+    f = rot_x([0, -LIMBS["LowerLeg"]["length"], 0], a)
+    return [round(seat[i] + p[i] + f[i], 4) for i in range(3)]
+
+
+def joint_at(posture, seat, limb):
+    """Assembly-local rest pivot of `limb` (a hip for an upper leg, a shoulder for an upper arm)."""
+    p, _ = pivots(posture)[limb]
+    return [round(seat[i] + p[i], 4) for i in range(3)]
+
+
+def swing(posture, seat, pinned, joint, degrees, offset=0.0):
+    """A pinner that swings about a joint: the limb it holds follows through the physics step."""
+    return ("VehicleMesh/Pinners/Pin" + pinned, joint_at(posture, seat, joint), degrees, offset)
+
+
+def motion_cycle(cycles_per_second, pieces, visuals=()):
+    """The "Drive" object: visual-only moving pieces and the MotionCycle that turns them and swings
+    the rider's pinners with the rider's Motion. `pieces`: (path, pivot, swing degrees, offset)."""
+    return {"name": "Drive", "components": [
+        {"type": "MotionCycle", "animator": "VehicleMesh/Rider", "cyclesPerSecond": cycles_per_second,
+         "axis": [1, 0, 0], "pieces": [p[0] for p in pieces], "pivots": [p[1] for p in pieces],
+         "swings": [p[2] for p in pieces], "phaseOffsets": [p[3] for p in pieces]}],
+        "children": list(visuals)}
 
 
 PINNED = ("Hips", "Chest", "Head", "LowerArmL", "LowerArmR", "LowerLegL", "LowerLegR")
@@ -276,7 +311,7 @@ def wheel(name, z, y, radius, suspension, color, spring, damper, width):
     return visual, collider
 
 
-def assembly(name, posture, seat, body_parts, wheels, tuning, mass, rest):
+def assembly(name, posture, seat, body_parts, wheels, tuning, mass, rest, drive):
     """`rest`: how far the mesh sits below the root so that the root rides at the ground's height
     (measured on flat ground with these springs)."""
     prefix = "VehicleMesh"
@@ -316,6 +351,7 @@ def assembly(name, posture, seat, body_parts, wheels, tuning, mass, rest):
             {"name": "Wheels", "children": visuals},
             {"name": "WheelColliders", "children": colliders},
             {"name": "Pinners", "children": pinner_objs},
+            drive,
             rider_obj,
         ]}],
     }
@@ -343,8 +379,26 @@ def bicycle():
     ]
     wheels = [("WheelBack", -0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05),
               ("WheelFront", 0.55, 0.55, 0.35, 0.2, RED, SPRING, DAMPER, 0.05)]
-    return assembly("Bicycle", "Sit", [0, 1.1, -0.2], body, wheels,
-                    {"acceleration": 7, "startForce": 100}, 20, -0.13)
+    seat = [0, 1.1, -0.2]
+    # The crank turns about the feet's rest point; a knee swing of asin(r / thigh) lifts and drops
+    # each foot by the crank's radius, in step with its pedal.
+    centre = crank_centre("Sit", seat)
+    centre[0] = 0
+    r = 0.12
+    knee = round(math.degrees(math.asin(r / LIMBS["UpperLeg"]["length"])), 2)
+    foot_x = POSTURES["Sit"]["legX"]
+    crank = {"name": "Crank", "position": centre, "children": [
+        part("Axle", [0, 0, 0], "Cylinder", GREY, rot=[0, 0, 90], radius=0.03, height=0.2),
+        part("Chainring", [0.06, 0, 0], "Torus", DARK, rot=[0, 0, 90], radius=0.09, tubeRadius=0.012),
+        part("ArmR", [0.09, 0, r / 2], "Box", GREY, size=[0.025, 0.03, r + 0.03]),
+        part("ArmL", [-0.09, 0, -r / 2], "Box", GREY, size=[0.025, 0.03, r + 0.03]),
+        part("PedalR", [foot_x, 0, r], "Box", DARK, size=[0.1, 0.025, 0.07]),
+        part("PedalL", [-foot_x, 0, -r], "Box", DARK, size=[0.1, 0.025, 0.07])]}
+    drive = motion_cycle(1.5, [("VehicleMesh/Drive/Crank", centre, 0, 0),
+                               swing("Sit", seat, "LowerLegR", "UpperLegR", knee),
+                               swing("Sit", seat, "LowerLegL", "UpperLegL", knee, 0.5)], [crank])
+    return assembly("Bicycle", "Sit", seat, body, wheels,
+                    {"acceleration": 7, "startForce": 100}, 20, -0.13, drive)
 
 
 def scooter():
@@ -356,8 +410,10 @@ def scooter():
     ]
     wheels = [("WheelBack", -0.42, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035),
               ("WheelFront", 0.45, 0.24, 0.12, 0.12, BLUE, SPRING, DAMPER, 0.035)]
-    return assembly("Scooter", "Bar", [0, standing_height("Bar", 0.23), -0.1], body, wheels,
-                    {"acceleration": 1.8, "startForce": 100}, 15, -0.098)
+    seat = [0, standing_height("Bar", 0.23), -0.1]
+    drive = motion_cycle(1.0, [swing("Bar", seat, "LowerLegR", "UpperLegR", 20)])
+    return assembly("Scooter", "Bar", seat, body, wheels,
+                    {"acceleration": 1.8, "startForce": 100}, 15, -0.098, drive)
 
 
 def wheelchair():
@@ -370,8 +426,11 @@ def wheelchair():
     ]
     wheels = [("WheelBack", -0.15, 0.42, 0.35, 0.12, GREY, SPRING, DAMPER, 0.04),
               ("WheelFront", 0.35, 0.17, 0.1, 0.12, GREY, SPRING, DAMPER, 0.03)]
-    return assembly("Wheelchair", "Chair", [0, 0.76, -0.05], body, wheels,
-                    {"acceleration": 5, "startForce": 100}, 20, -0.071)
+    seat = [0, 0.76, -0.05]
+    drive = motion_cycle(0.8, [swing("Chair", seat, "LowerArmL", "UpperArmL", 22),
+                               swing("Chair", seat, "LowerArmR", "UpperArmR", 22)])
+    return assembly("Wheelchair", "Chair", seat, body, wheels,
+                    {"acceleration": 5, "startForce": 100}, 20, -0.071, drive)
 
 
 def skateboard():
@@ -382,8 +441,12 @@ def skateboard():
     ]
     wheels = [("WheelBack", -0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025),
               ("WheelFront", 0.3, 0.12, 0.06, 0.08, WOOD, SPRING, DAMPER, 0.025)]
-    return assembly("Skateboard", "Skate", [0, standing_height("Skate", 0.18), 0], body, wheels,
-                    {"acceleration": 0.8, "startForce": 100}, 12, -0.037)
+    seat = [0, standing_height("Skate", 0.18), 0]
+    drive = motion_cycle(1.0, [swing("Skate", seat, "LowerLegR", "UpperLegR", 22),
+                               swing("Skate", seat, "LowerArmL", "UpperArmL", 12),
+                               swing("Skate", seat, "LowerArmR", "UpperArmR", 12, 0.5)])
+    return assembly("Skateboard", "Skate", seat, body, wheels,
+                    {"acceleration": 0.8, "startForce": 100}, 12, -0.037, drive)
 
 
 def boost_pad():

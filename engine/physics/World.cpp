@@ -90,7 +90,13 @@ bool IsFinite(Quaternion q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 std::string Describe(const Component* c) {
-  return std::string("'") + (c->gameObject() ? c->gameObject()->name : std::string("?")) + "' (" + c->TypeName() + ")";
+  // Appended piece by piece: GCC 12 misreads a chain of + on a temporary as overlapping copies.
+  std::string text = "'";
+  text += c->gameObject() ? c->gameObject()->name : std::string("?");
+  text += "' (";
+  text += c->TypeName();
+  text += ")";
+  return text;
 }
 
 World::World() {

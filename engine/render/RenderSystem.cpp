@@ -9,6 +9,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -94,8 +95,11 @@ void RenderSystem::Collect(const Camera* camera, float aspect) {
   list_.Clear();
   for (Renderer* r : Renderer::All()) r->visible_ = false;
   if (!camera) return;
+  // Prefab assets live in the asset scene to be cloned; they are never drawn themselves.
+  const Scene* assets = &Engine::Get().sceneManager().assetScene();
   for (Renderer* r : Renderer::All())
-    if (r->gameObject() && !r->IsDestroyPending() && r->isActiveAndEnabled()) r->Submit(list_);
+    if (r->gameObject() && !r->IsDestroyPending() && r->isActiveAndEnabled() && r->gameObject()->scene() != assets)
+      r->Submit(list_);
   for (DrawSource* s : DrawSource::All()) s->Submit(list_);
 
   // Cull what the camera cannot see; what is left marks its renderer visible.

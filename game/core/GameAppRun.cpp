@@ -105,7 +105,9 @@ int GameApp::RunWindow() {
   std::string error;
   FramePacer pacer;
   double last = Platform::NowSeconds() - options_.frameTime;
-  while (!Application::quitRequested && (options_.frames < 0 || frame_ < options_.frames)) {
+  int frames = options_.frames;  // −1: until the window closes
+  if (frames >= 0 && !options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
+  while (!Application::quitRequested && (frames < 0 || frame_ < frames)) {
     // Events only queue fingers and keys; the frame's input step (step 4) applies them.
     platform_->PumpEvents(*engine_);
     if (Application::quitRequested) break;

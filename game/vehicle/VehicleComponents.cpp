@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/vehicle/BoostController.h"
 #include "game/vehicle/LimbController.h"
+#include "game/vehicle/MotionCycle.h"
 #include "game/vehicle/Ragdoller.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleController.h"
@@ -26,6 +27,7 @@ void RegisterVehicleComponents() {
   registry.Register<CollisionSignaller>();
   registry.Register<LimbController>();
   registry.Register<GhostCollider>();
+  registry.Register<MotionCycle>();
   // The rider's renderer lives in the engine; the rider and its loose limbs are its only users.
   registry.Register<engine::SkinnedMeshRenderer>();
 }

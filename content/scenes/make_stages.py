@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the four stages (content/scenes/Stage1..4.json), the winning input script of each
+(content/solutions/StageN.json) and a losing one for the scenario tests
+(tests/scenarios/data/StageN.lose.json). Run from anywhere: python3 content/scenes/make_stages.py
+
+Every stage is one portrait screen: the main camera sits at (cx, cy, -11) looking along +z with a
+vertical field of view of 60 degrees, so the track plane z = 0 shows 12.7 units high and 7.14 wide
+(9:16). The vehicle starts on the start platform facing +x, the stroke bridges the gap or the drop,
+and the finish line stands at the right. The ink bar sits at the top of the screen, Start and Jump
+at the bottom: keep the track between y = cy - 4.6 and cy + 4.8.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SCREEN = (1080, 1920)  # the headless runs' screen, pixels
+FOV = 60.0
+TOON = "Shader Graphs/Toon-v4"
+
+# Physics layers (content/physics.json): the track and its walls are on Default, which the drawing
+# refuses to start over or cross (its layer mask); the path is on "Path".
+LAYER_BLOCK = 0
+LAYER_PATH = 11
+LAYER_BREAK = 17
+BLOCK_MASK = 1 << LAYER_BLOCK
+VEHICLES = ["Bicycle", "Scooter", "Wheelchair", "Skateboard"]
+DEPTH = 3.0  # track depth along z: wider than any vehicle
+
+
+def mesh(kind, color, outline=(0.08, 0.06, 0.1, 1), **params):
+    f = {"type": "MeshFilter", "mesh": kind}
+    f.update(params)
+    return [f, {"type": "MeshRenderer", "shader": TOON, "color": list(color), "outlineColor": list(outline),
+                "outlineThickness": 0.03}]
+
+
+def block(name, x0, x1, y0, y1, color, layer=LAYER_BLOCK, rot=None, depth=DEPTH, extra=None):
+    """A solid box spanning x0..x1 and y0..y1 on the track plane."""
+    size = [round(x1 - x0, 4), round(y1 - y0, 4), depth]
+    o = {"name": name, "layer": layer, "position": [round((x0 + x1) / 2, 4), round((y0 + y1) / 2, 4), 0],
+         "components": mesh("Box", color, size=size) + [{"type": "BoxCollider", "size": size}]}
+    if rot:
+        o["rotation"] = rot
+    if extra:
+        o["components"] += extra
+    return o
+
+
+NOTCH_WIDTH = 0.6
+# A path node (0.32 across) resting on a shelf this deep lies a little below the platform's top on
+# the start side and a little above it on the finish side, so that small wheels roll down onto
+# the bridge and down off it instead of meeting a step up.
+NOTCH_DEPTH = {"right": 0.42, "left": 0.25}
+
+
+def platform(name, x0, x1, top, color, notch=None, bottom=-4.0):
+    """A platform with its top at `top`; notch "right" (the start side) or "left" (the finish
+    side) cuts a shelf into that end where the end of a drawn bridge can rest."""
+    if notch is None:
+        return [block(name, x0, x1, bottom, top, color)]
+    depth = NOTCH_DEPTH[notch]
+    if notch == "right":
+        return [block(name, x0, x1 - NOTCH_WIDTH, bottom, top, color),
+                block(name + "Shelf", x1 - NOTCH_WIDTH, x1, bottom, top - depth, color)]
+    return [block(name, x0 + NOTCH_WIDTH, x1, bottom, top, color),
+            block(name + "Shelf", x0, x0 + NOTCH_WIDTH, bottom, top - depth, color)]
+
+
+def spikes(name, x0, x1, y):
+    """A bed of spikes along the bottom of a pit: a solid base and, over the points, a trigger on
+    the breaking layer, so a vehicle that falls in breaks apart and the stage restarts."""
+    n = max(1, int(round((x1 - x0) / 0.4)))
+    base = block(name, x0, x1, y - 0.3, y, [0.3, 0.3, 0.33, 1])
+    base["children"] = [{"name": "Spike%d" % i, "position": [round(-(x1 - x0) / 2 + (i + 0.5) * (x1 - x0) / n, 4), 0.45, 0],
+                         "components": mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.18, height=0.6)} for i in range(n)]
+    base["children"].append({"name": "Points", "layer": LAYER_BREAK, "position": [0, 0.6, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), 0.9, DEPTH]}]})
+    return base
+
+
+def camera(cx, cy, sky):
+    return [
+        {"name": "Main Camera", "position": [cx, cy, -11],
+         "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
+                         "backgroundColor": sky}, {"type": "CameraBrain", "blendTime": 0.5}]},
+        # The drawing view: the whole stage, still while the player draws.
+        {"name": "GameCam", "position": [cx, cy, -11],
+         "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
+        {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
+                                                  "gameCam": "GameCam"}]},
+    ]
+
+
+def hud():
+    """Ink bar at the top; Start and Jump at the bottom, above the touch surface."""
+    def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+        return {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": list(pivot),
+                "anchoredPosition": pos, "sizeDelta": size}
+
+    def button(name, pos, color, label, method):
+        return {"name": name, "components": [
+            rect([0.5, 0], pos, [420, 190]),
+            {"type": "CanvasGroup", "alpha": 0},
+            {"type": "CanvasVisibilityController", "startHidden": True},
+            {"type": "Image", "sprite": "rounded", "imageType": 1, "color": color},
+            {"type": "Button", "onClickTargets": ["LevelManager"], "onClickMethods": [method]}],
+            "children": [{"name": "Label", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": label, "fontSize": 76, "color": "#FFFFFFFF"}]}]}
+
+    return {"name": "HUD", "components": [
+        {"type": "Canvas", "sortingOrder": 1, "scaleMode": 1, "referenceResolution": [1080, 1920],
+         "matchWidthOrHeight": 0.5}],
+        "children": [
+            {"name": "InkBarBack", "components": [
+                rect([0.5, 1], [0, -300], [700, 56]),
+                {"type": "Image", "sprite": "rounded", "imageType": 1, "color": "#00000088",
+                 "raycastTarget": False}]},
+            {"name": "InkBar", "components": [
+                rect([0.5, 1], [0, -300], [680, 40]),
+                {"type": "Image", "sprite": "rounded", "imageType": 2, "fillMethod": 0, "fillAmount": 1,
+                 "color": "#35C2FFFF", "raycastTarget": False}]},
+            button("StartButton", [-250, 190], "#3CC864FF", "START", "LevelManager.OnStartButtonPressed"),
+            button("JumpButton", [250, 190], "#F59B23FF", "JUMP", "LevelManager.OnJumpButtonPressed"),
+            {"name": "UnlockScreen", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "CanvasGroup", "alpha": 0},
+                {"type": "CanvasVisibilityController", "startHidden": True}]},
+        ]}
+
+
+def level(max_nodes):
+    return [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": max_nodes,
+                                                 "inkBar": "HUD/InkBar", "StartButtonCanvas": "HUD/StartButton",
+                                                 "JumpButtonCanvas": "HUD/JumpButton",
+                                                 "UnlockScreenCanvas": "HUD/UnlockScreen"}]},
+    ]
+
+
+def drawing(color):
+    """The path templates: a rod across the track per node, a plank per segment (1 unit along x)."""
+    return [
+        {"name": "PathNode", "active": False, "layer": LAYER_PATH, "rotation": [90, 0, 0],
+         "components": mesh("Capsule", color, radius=0.16, height=1.3) +
+                       [{"type": "CapsuleCollider", "radius": 0.16, "height": 1.3, "direction": 1}]},
+        {"name": "PathSegment", "active": False, "layer": LAYER_PATH,
+         "components": mesh("Box", color, size=[1, 0.3, 1.1]) + [{"type": "BoxCollider", "size": [1, 0.3, 1.1]}]},
+        {"name": "DrawMeshController", "components": [
+            {"type": "DrawMeshController", "nodeCapsule": "PathNode", "nodeBox": "PathSegment",
+             "layerMask": BLOCK_MASK}]},
+    ]
+
+
+def vehicles(kind, x, y):
+    """All four assemblies on the start pose; the stage's own kind is the one that rides."""
+    out = [{"name": "Vehicles", "components": [dict(
+        {"type": "VehicleManager", "vehicleType": VEHICLES.index(kind)}, **{v: v for v in VEHICLES})]}]
+    for v in VEHICLES:
+        out.append({"prefab": "prefabs/%s.json" % v, "name": v, "position": [x, y, 0], "rotation": [0, 90, 0]})
+    return out
+
+
+def finish(x, y, height=1.5, width=1.2):
+    pole = [0.9, 0.9, 0.92, 1]
+    return {"name": "FinishLine", "position": [x, y, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH], "center": [0, height / 2, 0]},
+        {"type": "FinishLineController", "flagMesh": "FinishLine/Pole/Flag"}],
+        "children": [
+            {"name": "Pole", "position": [0, 0, 0.9], "components": mesh("Cylinder", pole, radius=0.05, height=2.6) if False else [],
+             "children": [
+                 {"name": "Stick", "position": [0, 1.3, 0], "components": mesh("Cylinder", pole, radius=0.05, height=2.6)},
+                 {"name": "Flag", "position": [0, 2.3, 0], "children": [
+                     {"name": "Cloth", "position": [0.35, 0, 0],
+                      "components": mesh("Box", [1, 0.2, 0.25, 1], size=[0.7, 0.45, 0.04])}]}]},
+            {"name": "Line", "position": [0, 0.02, 0], "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
+
+
+def boost(x, y):
+    return {"prefab": "prefabs/BoostPad.json", "name": "BoostPad", "position": [x, y, 0], "rotation": [0, 90, 0]}
+
+
+def ambiance(a):
+    return {"name": "Ambiance", "components": [dict({"type": "AmbianceManager"}, **a)]}
+
+
+def light():
+    return {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.97, 0.9, 1],
+                                                                      "intensity": 1.0}]}
+
+
+def write_json(path, obj, indent=1):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=indent)
+        f.write("\n")
+
+
+def to_pixels(cam, x, y):
+    """Where the track-plane point (x, y, 0) shows on the screen (pixels, origin bottom-left)."""
+    half_h = 11 * math.tan(math.radians(FOV / 2))
+    half_w = half_h * SCREEN[0] / SCREEN[1]
+    return (round((0.5 + (x - cam[0]) / (2 * half_w)) * SCREEN[0], 1),
+            round((0.5 + (y - cam[1]) / (2 * half_h)) * SCREEN[1], 1))
+
+
+def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
+    """A finger that goes down on the first point and moves along the polyline at `speed` world
+    units a frame (the chain lays at most one 0.5 node a frame), rests, then lifts. The chain
+    ends on the last whole spacing: make a stroke a little longer than the bridge it must be."""
+    samples = [points[0]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(1, math.ceil(math.hypot(x1 - x0, y1 - y0) / speed))
+        samples += [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
+    frame = first_frame
+    x, y = to_pixels(cam, *samples[0])
+    events = [{"frame": frame, "touch": "down", "x": x, "y": y}]
+    for p in samples[1:]:
+        frame += 1
+        x, y = to_pixels(cam, *p)
+        events.append({"frame": frame, "touch": "move", "x": x, "y": y})
+    frame += hold
+    events.append({"frame": frame, "touch": "up", "x": x, "y": y})
+    return events, frame
+
+
+def solution(cam, points, jump_after=None, start_after=30):
+    """The stroke, Start 0.5 s after the lift, and Jump `jump_after` frames after Start."""
+    events, frame = stroke_events(cam, points)
+    frame += start_after
+    events.append({"frame": frame, "tap": "StartButton"})
+    if jump_after is not None:
+        events.append({"frame": frame + jump_after, "tap": "JumpButton"})
+    return {"events": events}
+
+
+def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, lose=None):
+    """Writes the stage, its solution and its losing script (by default: no path, Start pressed)."""
+    objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [
+        {"prefab": "prefabs/StageUI.json", "name": "StageUI"}, hud()] + drawing(path_color) + \
+        vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
+    write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
+    write_json(os.path.join(ROOT, "content", "solutions", name + ".json"), solution(cam, stroke, jump_after), None)
+    losing = lose if lose is not None else {"events": [
+        {"frame": 60, "call": "LevelManager.OnStartButtonPressed"}]}
+    write_json(os.path.join(ROOT, "tests", "scenarios", "data", name + ".lose.json"), losing, None)
+
+
+def saw_wall(name, x0, x1, height, color):
+    """A wall of spinning saw blades: a vehicle that touches it crashes, a limb that touches a
+    blade is cut."""
+    wall = block(name, x0, x1, 0, height, [0.35, 0.35, 0.4, 1], extra=[{"type": "SawController"}])
+    blades = []
+    for i, y in enumerate((height * 0.3, height * 0.75)):
+        blades.append({"name": "Blade%d" % i, "position": [0, round(y - height / 2, 4), -DEPTH / 2 - 0.06],
+                       "components": mesh("Cylinder", color, radius=0.45, height=0.06) +
+                                     [{"type": "Rotater", "rotationSpeed": 6 if i == 0 else -6},
+                                      {"type": "SawController"}]})
+    for b in blades:
+        b["rotation"] = [90, 0, 0]  # discs on the wall's face, turned to the camera
+    wall["children"] = blades
+    return wall
+
+
+def main():
+    ground = [0.45, 0.75, 0.35, 1]
+    # Stage 1 (bicycle) teaches the stroke: a pit of spikes between two platforms that only a
+    # drawn bridge crosses. Each edge has a shelf where a bridge's end lies flush with the top.
+    stage("Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
+          {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
+          platform("StartPlatform", -6, -0.9, 0, ground, "right") +
+          platform("FinishPlatform", 0.9, 6, 0, ground, "left") +
+          [spikes("Spikes", -0.9, 0.9, -3.4),
+           boost(-2.0, 0),
+           finish(2.6, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
+    # wide to jump; the stroke is a ramp down from shelf to shelf.
+    rock = [0.6, 0.55, 0.5, 1]
+    stage("Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [1, 0.55, 0.1, 1], [0.95, 0.75, 0.55, 1],
+          {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
+          platform("StartLedge", -6, -1.6, 2, rock, "right") +
+          platform("FinishFloor", 1.8, 6, 0, rock, "left") +
+          [spikes("Spikes", -1.6, 1.8, -3.4),
+           boost(2.9, 0),
+           finish(3.4, 0)],
+          stroke=[(-1.9, 1.95), (2.2, -0.03)])
+    # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
+    # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
+    ice = [0.7, 0.85, 0.95, 1]
+    stage("Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
+          {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
+          platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
+          platform("FinishPlatform", 1.1, 6, 0, ice, "left") +
+          [block("Overhang", -0.9, 0.9, 2.2, 3.2, [0.45, 0.5, 0.6, 1]),
+           spikes("Spikes", -1.1, 1.1, -3.4),
+           boost(-1.9, 0.6),
+           finish(2.6, 0)],
+          stroke=[(-1.4, 0.6), (1.6, -0.06)])
+    # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
+    # it, a rider thrown at the right moment flies over it into the finish. The roof over the
+    # start catches a rider thrown too early.
+    brick = [0.75, 0.35, 0.3, 1]
+    stage("Stage4", (0, 1.0), "Skateboard", (-2.7, 0.05), 12, [0.2, 0.7, 1, 1], [0.35, 0.3, 0.5, 1],
+          {"skyColor": [0.3, 0.25, 0.5, 1], "horizonColor": [0.8, 0.5, 0.6, 1]},
+          platform("StartPlatform", -6, -1.0, 0, brick, "right") +
+          platform("FinishPlatform", 0.8, 6, 0, brick, "left") +
+          [block("Roof", -6, -0.4, 2.0, 2.5, [0.5, 0.45, 0.5, 1]),
+           saw_wall("SawWall", 1.6, 1.9, 1.9, [0.85, 0.85, 0.9, 1]),
+           spikes("Spikes", -1.0, 0.8, -3.4),
+           boost(3.4, 0),
+           finish(2.85, 0, height=4.5, width=1.5)],
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=90,
+          # The bridge but no Jump: the board runs into the saws.
+          lose=solution((0, 1.0), [(-1.3, -0.1), (1.28, -0.1)]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,98 @@
+// Every stage of the real build: `pathfall verify` wins them all, with the same
+// pose hashes when run again, and the four stages ride the four vehicles; each
+// stage's losing script (tests/scenarios/data/<Scene>.lose.json: no path at
+// all, or a crash) loses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Verify.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/app/RunTools.h"
+
+namespace app {
+namespace {
+
+const std::string kContent = PATHFALL_CONTENT_DIR;
+const std::string kLosing =
+    std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
+
+std::vector<std::string> StageNames() {
+  engine::Engine reader;
+  std::string error;
+  std::vector<std::string> names;
+  if (!reader.sceneManager().LoadBuildList(kContent, error))
+    return names;
+  for (size_t i = 1; i < reader.sceneManager().buildList().size(); ++i)
+    names.push_back(reader.sceneManager().buildList()[i].name);
+  return names;
+}
+
+struct Row {
+  std::string scene, vehicle, result, hash;
+  int frames = 0;
+};
+
+std::vector<Row> Rows(const std::string &output) {
+  std::vector<Row> rows;
+  std::stringstream ss(output);
+  const std::regex row(
+      R"(^(\d+)\s+(\S+)\s+(\S+)\s+(won|lost)\s+(\d+)\s+[\d.]+\s+([0-9a-f]{16})$)");
+  std::smatch m;
+  for (std::string line; std::getline(ss, line);)
+    if (std::regex_match(line, m, row))
+      rows.push_back({m[2], m[3], m[4], m[6], std::stoi(m[5])});
+  return rows;
+}
+
+TEST(StageScenario, VerifyWinsEveryStageWithTheSameHashesEachRun) {
+  const std::vector<std::string> names = StageNames();
+  ASSERT_GE(names.size(), 4u) << "at least four stages after the entry scene";
+  const testing::ExeResult first = testing::RunPathfall("verify");
+  EXPECT_EQ(first.status, 0) << first.output;
+  const std::vector<Row> rows = Rows(first.output);
+  ASSERT_EQ(rows.size(), names.size()) << first.output;
+  std::vector<std::string> vehicles;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].scene, names[i]);
+    EXPECT_EQ(rows[i].result, "won") << first.output;
+    vehicles.push_back(rows[i].vehicle);
+  }
+  for (const char *v : {"Bicycle", "Scooter", "Wheelchair", "Skateboard"})
+    EXPECT_NE(std::find(vehicles.begin(), vehicles.end(), v), vehicles.end())
+        << "no stage rides a " << v;
+
+  const testing::ExeResult second = testing::RunPathfall("verify");
+  const std::vector<Row> again = Rows(second.output);
+  ASSERT_EQ(again.size(), rows.size()) << second.output;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(again[i].hash, rows[i].hash) << rows[i].scene;
+    EXPECT_EQ(again[i].frames, rows[i].frames) << rows[i].scene;
+  }
+}
+
+TEST(StageScenario, EveryLosingScriptLoses) {
+  const std::vector<std::string> names = StageNames();
+  ASSERT_GE(names.size(), 4u);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string script = kLosing + "/" + names[i] + ".lose.json";
+    ASSERT_TRUE(std::filesystem::exists(script)) << script;
+    const StageOutcome o =
+        PlayStageIsolated(kContent, static_cast<int>(i) + 1, script);
+    EXPECT_FALSE(o.won);
+    // A real loss: the level ended as failed, or the broken vehicle restarted
+    // the stage.
+    EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos)
+        << o.note;
+  }
+}
+
+} // namespace
+} // namespace app
