@@ -6,6 +6,7 @@
 //   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
 //                          level (goal 0)
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
 #include <execinfo.h>
 #include <sched.h>
 
@@ -81,6 +82,14 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 class TimedSystem final : public engine::EngineSystem {
  public:
   explicit TimedSystem(engine::EngineSystem* inner) : inner_(inner) {}
+  /// The class name of the system timed.
+  std::string Name() const {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*inner_).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(*inner_).name();
+    std::free(name);
+    return out;
+  }
   double physicsSeconds = 0, otherSeconds = 0;
 
   void OnFrameBegin() override {
@@ -143,6 +152,7 @@ struct PlayFigures {
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
   double slowestFrameSeconds = 0;                                     // the stage's load, as a rule
   int slowestFrame = 0;
+  std::string systemCosts;  // each engine system's time over the whole run
   long long rideAllocations = 0;
   int rideFrames = 0;
   bool won = false;
@@ -213,6 +223,12 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
         fig.rideAllocations = (endFrame ? allocsBeforeStep : g_allocations.load()) - allocsAtRide;
+      }
+      for (const auto& t : timed) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s%s %.1f ms", fig.systemCosts.empty() ? "" : ", ", t->Name().c_str(),
+                      (t->physicsSeconds + t->otherSeconds) * 1e3);
+        fig.systemCosts += buf;
       }
       fig.physicsSeconds = ridePhysics;
       fig.systemSeconds = rideSystems;
@@ -298,6 +314,7 @@ int main(int argc, char** argv) {
       scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
       best.physicsSeconds, gameCost, best.rideAllocations);
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
+  std::printf("engine systems over the whole run: %s\n", best.systemCosts.c_str());
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n",

@@ -94,7 +94,9 @@ def camera(cx, cy, sky):
 
 
 def hud():
-    """Ink bar at the top; Start and Jump at the bottom, above the touch surface."""
+    """The touch surface, the ink bar at the top and Start and Jump at the bottom. The canvas lies
+    under the stage interface's canvas, so that the screen fader covers it too; the interface's
+    own touch surface is switched off in favour of this one, which lies under the buttons."""
     def rect(anchor, pos, size, pivot=(0.5, 0.5)):
         return {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": list(pivot),
                 "anchoredPosition": pos, "sizeDelta": size}
@@ -111,9 +113,13 @@ def hud():
                 {"type": "Text", "text": label, "fontSize": 76, "color": "#FFFFFFFF"}]}]}
 
     return {"name": "HUD", "components": [
-        {"type": "Canvas", "sortingOrder": 1, "scaleMode": 1, "referenceResolution": [1080, 1920],
+        {"type": "Canvas", "sortingOrder": -1, "scaleMode": 1, "referenceResolution": [1080, 1920],
          "matchWidthOrHeight": 0.5}],
         "children": [
+            {"name": "TouchSurface", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "RaycastTarget"},
+                {"type": "TouchSurface"}]},
             {"name": "InkBarBack", "components": [
                 rect([0.5, 1], [0, -300], [700, 56]),
                 {"type": "Image", "sprite": "rounded", "imageType": 1, "color": "#00000088",
@@ -241,7 +247,8 @@ def solution(cam, points, jump_after=None, start_after=30):
 def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, lose=None):
     """Writes the stage, its solution and its losing script (by default: no path, Start pressed)."""
     objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [
-        {"prefab": "prefabs/StageUI.json", "name": "StageUI"}, hud()] + drawing(path_color) + \
+        {"prefab": "prefabs/StageUI.json", "name": "StageUI",
+         "overrides": [{"path": "Canvas/TouchSurface", "type": "RaycastTarget", "enabled": False}]}, hud()] + drawing(path_color) + \
         vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
     write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
     write_json(os.path.join(ROOT, "content", "solutions", name + ".json"), solution(cam, stroke, jump_after), None)
