@@ -17,6 +17,10 @@ fi
 echo "No display found: playing the first stage headless."
 solution=content/solutions/Stage1.json
 if [ -f "$solution" ]; then
-  exec "$build/app/pathfall" --headless --script "$solution" "$@"
+  # A settings store of its own, so the run opens stage 1 whatever was played before.
+  data=$(mktemp -d)
+  trap 'rm -rf "$data"' EXIT
+  "$build/app/pathfall" --headless --data-dir "$data" --script "$solution" "$@"
+  exit
 fi
 exec "$build/app/pathfall" --headless "$@"

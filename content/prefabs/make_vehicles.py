@@ -5,6 +5,9 @@ limb copies (limbs/*.json) and the boost pad. Run from anywhere: python3 make_ve
 Every assembly root faces +z (its direction of travel) with y up; place it in a stage rotated
 [0, 90, 0] to ride along +x. Everything that shows, collides or rides sits under "VehicleMesh",
 which starts inactive: the VehicleManager shows the chosen assembly and the rest stay inert.
+"VehicleMesh/Drive" holds the rider's cycle (pedalling, kicking, pushing the rims): a MotionCycle
+played from the rider's "Motion" that turns visual-only pieces and swings pinners about their
+joints, so the pinned limbs follow through the physics step.
 """
 import json
 import math

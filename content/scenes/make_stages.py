@@ -73,7 +73,8 @@ def spikes(name, x0, x1, y):
     the breaking layer, so a vehicle that falls in breaks apart and the stage restarts."""
     n = max(1, int(round((x1 - x0) / 0.4)))
     base = block(name, x0, x1, y - 0.3, y, [0.3, 0.3, 0.33, 1])
-    base["children"] = [{"name": "Spike%d" % i, "position": [round(-(x1 - x0) / 2 + (i + 0.5) * (x1 - x0) / n, 4), 0.45, 0],
+    step = (x1 - x0) / n
+    base["children"] = [{"name": "Spike%d" % i, "position": [round(-(x1 - x0) / 2 + (i + 0.5) * step, 4), 0.45, 0],
                          "components": mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.18, height=0.6)} for i in range(n)]
     base["children"].append({"name": "Points", "layer": LAYER_BREAK, "position": [0, 0.6, 0], "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), 0.9, DEPTH]}]})
@@ -172,18 +173,21 @@ def vehicles(kind, x, y):
 
 
 def finish(x, y, height=1.5, width=1.2):
+    """The finish volume (a trigger that counts limbs) with its line on the ground and its flag,
+    which spins when the stage is won."""
     pole = [0.9, 0.9, 0.92, 1]
+    cloth = {"name": "Cloth", "position": [0.35, 0, 0], "components": mesh("Box", [1, 0.2, 0.25, 1],
+                                                                             size=[0.7, 0.45, 0.04])}
     return {"name": "FinishLine", "position": [x, y, 0], "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH], "center": [0, height / 2, 0]},
         {"type": "FinishLineController", "flagMesh": "FinishLine/Pole/Flag"}],
         "children": [
-            {"name": "Pole", "position": [0, 0, 0.9], "components": mesh("Cylinder", pole, radius=0.05, height=2.6) if False else [],
-             "children": [
-                 {"name": "Stick", "position": [0, 1.3, 0], "components": mesh("Cylinder", pole, radius=0.05, height=2.6)},
-                 {"name": "Flag", "position": [0, 2.3, 0], "children": [
-                     {"name": "Cloth", "position": [0.35, 0, 0],
-                      "components": mesh("Box", [1, 0.2, 0.25, 1], size=[0.7, 0.45, 0.04])}]}]},
-            {"name": "Line", "position": [0, 0.02, 0], "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
+            {"name": "Pole", "position": [0, 0, 0.9], "children": [
+                {"name": "Stick", "position": [0, 1.3, 0],
+                 "components": mesh("Cylinder", pole, radius=0.05, height=2.6)},
+                {"name": "Flag", "position": [0, 2.3, 0], "children": [cloth]}]},
+            {"name": "Line", "position": [0, 0.02, 0],
+             "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
 
 
 def boost(x, y):
@@ -246,9 +250,9 @@ def solution(cam, points, jump_after=None, start_after=30):
 
 def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, lose=None):
     """Writes the stage, its solution and its losing script (by default: no path, Start pressed)."""
-    objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [
-        {"prefab": "prefabs/StageUI.json", "name": "StageUI",
-         "overrides": [{"path": "Canvas/TouchSurface", "type": "RaycastTarget", "enabled": False}]}, hud()] + drawing(path_color) + \
+    stage_ui = {"prefab": "prefabs/StageUI.json", "name": "StageUI",
+                "overrides": [{"path": "Canvas/TouchSurface", "type": "RaycastTarget", "enabled": False}]}
+    objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [stage_ui, hud()] + drawing(path_color) + \
         vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
     write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
     write_json(os.path.join(ROOT, "content", "solutions", name + ".json"), solution(cam, stroke, jump_after), None)

@@ -247,13 +247,14 @@ TEST_F(RideCycleTest, RidingTurnsTheCrankAndTheFeetFollowThePedals) {
   Transform* crank = Find("Bicycle/VehicleMesh/Drive/Crank")->transform();
   Transform* pedal = Find("Bicycle/VehicleMesh/Drive/Crank/PedalR")->transform();
   Transform* hips = Find("Bicycle/VehicleMesh/Rider/Hips")->transform();
-  Transform* foot = Find("Bicycle/VehicleMesh/Pinners/PinLowerLegR")->GetComponent<DynamicPinner>()->body->transform();
+  // The right shin, held at the knee; its foot end rides the pedal.
+  Transform* shin = Find("Bicycle/VehicleMesh/Pinners/PinLowerLegR")->GetComponent<DynamicPinner>()->body->transform();
 
   Seconds(1.0f);
   EXPECT_EQ(cycle->phase, 0.0f) << "standing at the start: no turn";
 
   PressStart();
-  // Turns made per second, early (slow) and later (faster); and how the right foot's height (to the
+  // Turns made per second, early (slow) and later (faster); and how the right shin's height (to the
   // hips) moves with its pedal's height (to the crank).
   auto turns = [&](float seconds, std::vector<float>* footY, std::vector<float>* pedalY) {
     float total = 0.0f, last = cycle->phase;
@@ -262,7 +263,7 @@ TEST_F(RideCycleTest, RidingTurnsTheCrankAndTheFeetFollowThePedals) {
       total += cycle->phase - last + (cycle->phase < last ? 1.0f : 0.0f);
       last = cycle->phase;
       if (footY) {
-        footY->push_back(foot->position().y - hips->position().y);
+        footY->push_back(shin->position().y - hips->position().y);
         pedalY->push_back(pedal->position().y - crank->position().y);
       }
     }
