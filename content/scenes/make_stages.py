@@ -238,13 +238,17 @@ def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
     return events, frame
 
 
-def solution(cam, points, jump_after=None, start_after=30):
-    """The stroke, Start 0.5 s after the lift, and Jump `jump_after` frames after Start."""
+def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
+    """The stroke, Start 0.5 s after the lift, Jump `jump_after` frames after Start and, once the
+    success panel is up, Continue `continue_after` frames after Start (a headless run then logs
+    the pass)."""
     events, frame = stroke_events(cam, points)
     frame += start_after
     events.append({"frame": frame, "tap": "StartButton"})
     if jump_after is not None:
         events.append({"frame": frame + jump_after, "tap": "JumpButton"})
+    if continue_after is not None:
+        events.append({"frame": frame + continue_after, "tap": "ContinueButton"})
     return {"events": events}
 
 
@@ -255,7 +259,8 @@ def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke
     objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [stage_ui, hud()] + drawing(path_color) + \
         vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
     write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
-    write_json(os.path.join(ROOT, "content", "solutions", name + ".json"), solution(cam, stroke, jump_after), None)
+    write_json(os.path.join(ROOT, "content", "solutions", name + ".json"),
+               solution(cam, stroke, jump_after, continue_after=240), None)
     losing = lose if lose is not None else {"events": [
         {"frame": 60, "call": "LevelManager.OnStartButtonPressed"}]}
     write_json(os.path.join(ROOT, "tests", "scenarios", "data", name + ".lose.json"), losing, None)

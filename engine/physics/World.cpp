@@ -447,6 +447,8 @@ void World::RemoveBodyFromWorld(BodyState& b) {
 }
 
 void World::RebuildBody(BodyState& b) {
+  const bool wasInWorld = b.inWorld;
+  const btTransform oldObjectPose = b.rb->getWorldTransform() * b.comOffset.inverse();
   RemoveBodyFromWorld(b);
   Rigidbody* rb = b.body;
   Transform* t = rb->transform();
@@ -519,7 +521,9 @@ void World::RebuildBody(BodyState& b) {
   body.setCollisionFlags(flags);
   body.setMassProps(kinematic ? 0.0f : rb->mass_, kinematic ? btVector3(0, 0, 0) : b.inertia);
   body.updateInertiaTensor();
-  body.setCenterOfMassTransform(objWorld * b.comOffset);
+  // Under a parent scaled to zero the transform no longer says where the body is: it stays put.
+  const bool keepPose = wasInWorld && UnderCollapsedParent(t);
+  body.setCenterOfMassTransform((keepPose ? oldObjectPose : objWorld) * b.comOffset);
   auto bits = static_cast<int>(rb->constraints_);
   body.setLinearFactor(btVector3(bits & 2 ? 0.0f : 1.0f, bits & 4 ? 0.0f : 1.0f, bits & 8 ? 0.0f : 1.0f));
   body.setAngularFactor(btVector3(bits & 16 ? 0.0f : 1.0f, bits & 32 ? 0.0f : 1.0f, bits & 64 ? 0.0f : 1.0f));

@@ -27,6 +27,9 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 bool IsFinite(Vector3 v);
 bool IsFinite(Quaternion q);
+/// True when an ancestor has a zero scale on some axis (a cut limb): the transform then sits on
+/// that ancestor's origin and no longer says where a body below it is.
+bool UnderCollapsedParent(const Transform* t);
 /// "'Name' (Type)" for messages.
 std::string Describe(const Component* c);
 

@@ -41,6 +41,12 @@ void Hash(uint64_t& h, const btVector3& v) {
 
 }  // namespace
 
+bool UnderCollapsedParent(const Transform* t) {
+  if (!t->parent()) return false;
+  const Vector3 s = t->parent()->lossyScale();
+  return std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f;
+}
+
 ColliderState* World::ColliderFor(const ObjectInfo* info, int childIndex) const {
   if (info->collider) return info->collider;
   if (!info->body) return nullptr;
@@ -88,6 +94,18 @@ void World::SyncFromTransforms() {
         b.rb->activate(true);
       }
     } else if (t->poseVersion() != b.poseVersion) {
+      // A rescaled body (a limb cut by scaling it to zero) gets its shapes rebuilt at the new size.
+      for (const ColliderState* cs : b.solids)
+        if (!(cs->collider->transform()->lossyScale() == cs->shapeScale)) {
+          b.dirty = anyDirty_ = true;
+          break;
+        }
+      if (UnderCollapsedParent(t)) {
+        // A parent scaled to zero (a cut limb) pulls this transform onto its origin; that is not
+        // a move, and the body stays where the physics has it.
+        b.poseVersion = t->poseVersion();
+        continue;
+      }
       Teleport(b);
       if (b.body->isKinematic_) b.movedKinematic = true;
     }

@@ -13,10 +13,10 @@ Material::Material(Shader* shader) : shader_(shader) {
 
 Material::Material(const Material& source)
     : Object(),
+      PropertyValues(source),
       name(source.name + " (Instance)"),
       shader_(source.shader_),
       renderQueue_(source.renderQueue_),
-      store_(source.store_),
       keywords_(source.keywords_) {}
 
 Material::~Material() = default;
@@ -44,26 +44,6 @@ void Material::SetShader(Shader* shader) {
 int Material::renderQueue() const {
   if (renderQueue_ >= 0) return renderQueue_;
   return shader_ ? shader_->renderQueue() : RenderQueue::Geometry;
-}
-
-float Material::GetFloat(int id) const {
-  const auto* e = store_.Find(id, ShaderPropertyType::Float);
-  return e ? e->value.x : 0.0f;
-}
-
-Color Material::GetColor(int id) const {
-  const auto* e = store_.Find(id, ShaderPropertyType::Color);
-  return e ? Color(e->value.x, e->value.y, e->value.z, e->value.w) : Color(0, 0, 0, 0);
-}
-
-Vector4 Material::GetVector(int id) const {
-  const auto* e = store_.Find(id, ShaderPropertyType::Vector);
-  return e ? e->value : Vector4{};
-}
-
-Texture* Material::GetTexture(int id) const {
-  const auto* e = store_.Find(id, ShaderPropertyType::Texture);
-  return e ? e->texture : nullptr;
 }
 
 bool Material::HasProperty(int id) const {

@@ -22,7 +22,7 @@ namespace engine {
 class Renderer;
 class Texture;
 
-class Material final : public Object {
+class Material final : public Object, public PropertyValues {
  public:
   /// A material on `shader` (null draws in the error colour), with the shader's default values.
   explicit Material(Shader* shader);
@@ -46,28 +46,10 @@ class Material final : public Object {
   /// −1 goes back to the shader's queue.
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
 
-  void SetFloat(int id, float v) { store_.Set(id, ShaderPropertyType::Float, {v, 0, 0, 0}); }
-  void SetFloat(const std::string& name, float v) { SetFloat(Shader::PropertyToID(name), v); }
-  void SetInt(int id, int v) { SetFloat(id, static_cast<float>(v)); }
-  void SetInt(const std::string& name, int v) { SetInt(Shader::PropertyToID(name), v); }
-  void SetColor(int id, Color c) { store_.Set(id, ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}); }
-  void SetColor(const std::string& name, Color c) { SetColor(Shader::PropertyToID(name), c); }
-  void SetVector(int id, Vector4 v) { store_.Set(id, ShaderPropertyType::Vector, v); }
-  void SetVector(const std::string& name, Vector4 v) { SetVector(Shader::PropertyToID(name), v); }
-  void SetTexture(int id, Texture* t) { store_.Set(id, ShaderPropertyType::Texture, {}, t); }
-  void SetTexture(const std::string& name, Texture* t) { SetTexture(Shader::PropertyToID(name), t); }
+  // Typed values (SetFloat, GetColor, ...) come from PropertyValues. Values not set and not
+  // declared by the shader read as 0, (0, 0, 0, 0) and null.
+  using PropertyValues::SetColor;
 
-  /// Values not set and not declared by the shader read as 0, (0, 0, 0, 0) and null.
-  float GetFloat(int id) const;
-  float GetFloat(const std::string& name) const { return GetFloat(Shader::PropertyToID(name)); }
-  int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
-  int GetInt(const std::string& name) const { return GetInt(Shader::PropertyToID(name)); }
-  Color GetColor(int id) const;
-  Color GetColor(const std::string& name) const { return GetColor(Shader::PropertyToID(name)); }
-  Vector4 GetVector(int id) const;
-  Vector4 GetVector(const std::string& name) const { return GetVector(Shader::PropertyToID(name)); }
-  Texture* GetTexture(int id) const;
-  Texture* GetTexture(const std::string& name) const { return GetTexture(Shader::PropertyToID(name)); }
   /// Whether the shader declares `id` or a value has been set for it.
   bool HasProperty(int id) const;
   bool HasProperty(const std::string& name) const { return HasProperty(Shader::PropertyToID(name)); }
@@ -94,7 +76,6 @@ class Material final : public Object {
 
   Shader* shader_ = nullptr;
   int renderQueue_ = -1;
-  PropertyStore store_;
   std::vector<std::string> keywords_;
   Renderer* owner_ = nullptr;   // the renderer this is an instance of
   Renderer* holder_ = nullptr;  // the renderer that adopted it (scene materials)

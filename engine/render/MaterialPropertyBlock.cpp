@@ -29,22 +29,22 @@ const PropertyStore::Entry* PropertyStore::Find(int id, ShaderPropertyType type)
   return e->type == type || fourFloats ? e : nullptr;
 }
 
-float MaterialPropertyBlock::GetFloat(int id) const {
+float PropertyValues::GetFloat(int id) const {
   const auto* e = store_.Find(id, ShaderPropertyType::Float);
   return e ? e->value.x : 0.0f;
 }
 
-Color MaterialPropertyBlock::GetColor(int id) const {
+Color PropertyValues::GetColor(int id) const {
   const auto* e = store_.Find(id, ShaderPropertyType::Color);
   return e ? Color(e->value.x, e->value.y, e->value.z, e->value.w) : Color(0, 0, 0, 0);
 }
 
-Vector4 MaterialPropertyBlock::GetVector(int id) const {
+Vector4 PropertyValues::GetVector(int id) const {
   const auto* e = store_.Find(id, ShaderPropertyType::Vector);
   return e ? e->value : Vector4{};
 }
 
-Texture* MaterialPropertyBlock::GetTexture(int id) const {
+Texture* PropertyValues::GetTexture(int id) const {
   const auto* e = store_.Find(id, ShaderPropertyType::Texture);
   return e ? e->texture : nullptr;
 }

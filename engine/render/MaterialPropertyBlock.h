@@ -39,7 +39,9 @@ class PropertyStore {
   uint32_t version_ = 0;
 };
 
-class MaterialPropertyBlock {
+/// Typed reads and writes of a PropertyStore, shared by materials and property blocks. Values
+/// not set read as 0, (0, 0, 0, 0) and null; colours and vectors read as each other.
+class PropertyValues {
  public:
   void SetFloat(int id, float v) { store_.Set(id, ShaderPropertyType::Float, {v, 0, 0, 0}); }
   void SetFloat(const std::string& name, float v) { SetFloat(Shader::PropertyToID(name), v); }
@@ -52,14 +54,23 @@ class MaterialPropertyBlock {
   void SetTexture(int id, Texture* t) { store_.Set(id, ShaderPropertyType::Texture, {}, t); }
   void SetTexture(const std::string& name, Texture* t) { SetTexture(Shader::PropertyToID(name), t); }
 
-  /// Unset values read as 0, (0, 0, 0, 0) and null.
   float GetFloat(int id) const;
   float GetFloat(const std::string& name) const { return GetFloat(Shader::PropertyToID(name)); }
   int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
+  int GetInt(const std::string& name) const { return GetInt(Shader::PropertyToID(name)); }
   Color GetColor(int id) const;
   Color GetColor(const std::string& name) const { return GetColor(Shader::PropertyToID(name)); }
   Vector4 GetVector(int id) const;
+  Vector4 GetVector(const std::string& name) const { return GetVector(Shader::PropertyToID(name)); }
   Texture* GetTexture(int id) const;
+  Texture* GetTexture(const std::string& name) const { return GetTexture(Shader::PropertyToID(name)); }
+
+ protected:
+  PropertyStore store_;
+};
+
+class MaterialPropertyBlock : public PropertyValues {
+ public:
   /// Whether the block holds a value for `id` (of any type).
   bool HasProperty(int id) const { return store_.Find(id) != nullptr; }
   bool HasProperty(const std::string& name) const { return HasProperty(Shader::PropertyToID(name)); }
@@ -68,9 +79,6 @@ class MaterialPropertyBlock {
   bool isEmpty() const { return store_.empty(); }
   const PropertyStore& store() const { return store_; }
   PropertyStore& store() { return store_; }
-
- private:
-  PropertyStore store_;
 };
 
 }  // namespace engine

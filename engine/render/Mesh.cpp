@@ -287,59 +287,29 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   return raw;
 }
 
-Mesh* Mesh::Box(Vector3 size) {
-  Params p;
-  p.size = size;
-  return Primitive("Box", p);
-}
+Mesh* Mesh::Box(Vector3 size) { return Primitive("Box", {.size = size}); }
 
 Mesh* Mesh::Sphere(float radius, int segments, int rings) {
-  Params p;
-  p.radius = radius;
-  p.segments = segments;
-  p.rings = rings;
-  return Primitive("Sphere", p);
+  return Primitive("Sphere", {.radius = radius, .segments = segments, .rings = rings});
 }
 
 Mesh* Mesh::Capsule(float radius, float height, int segments, int rings) {
-  Params p;
-  p.radius = radius;
-  p.height = height;
-  p.segments = segments;
-  p.rings = rings;
-  return Primitive("Capsule", p);
+  return Primitive("Capsule", {.radius = radius, .height = height, .segments = segments, .rings = rings});
 }
 
 Mesh* Mesh::Cylinder(float radius, float height, int segments) {
-  Params p;
-  p.radius = radius;
-  p.height = height;
-  p.segments = segments;
-  return Primitive("Cylinder", p);
+  return Primitive("Cylinder", {.radius = radius, .height = height, .segments = segments});
 }
 
 Mesh* Mesh::Torus(float radius, float tubeRadius, int segments, int tubeSegments) {
-  Params p;
-  p.radius = radius;
-  p.tubeRadius = tubeRadius;
-  p.segments = segments;
-  p.rings = tubeSegments;
-  return Primitive("Torus", p);
+  return Primitive("Torus", {.radius = radius, .tubeRadius = tubeRadius, .segments = segments, .rings = tubeSegments});
 }
 
 Mesh* Mesh::Cone(float radius, float height, int segments) {
-  Params p;
-  p.radius = radius;
-  p.height = height;
-  p.segments = segments;
-  return Primitive("Cone", p);
+  return Primitive("Cone", {.radius = radius, .height = height, .segments = segments});
 }
 
-Mesh* Mesh::Quad(Vector2 size) {
-  Params p;
-  p.size = Vector3(size.x, size.y, 0);
-  return Primitive("Quad", p);
-}
+Mesh* Mesh::Quad(Vector2 size) { return Primitive("Quad", {.size = Vector3(size.x, size.y, 0)}); }
 
 void Mesh::RegisterNamed(const std::string& name, Mesh* mesh) {
   Named()[name] = mesh;

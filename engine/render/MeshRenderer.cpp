@@ -81,15 +81,7 @@ void MeshFilter::SetMesh(std::unique_ptr<Mesh> m) {
 // ---- MeshRenderer ----
 
 void MeshRenderer::Fields(FieldVisitor& v) {
-  v("shader", shader);
-  v("renderQueue", renderQueue);
-  v("color", color);
-  v("exposure", exposure);
-  v("alpha", alpha);
-  v("outlineColor", outlineColor);
-  v("outlineThickness", outlineThickness);
-  v("outlineAlpha", outlineAlpha);
-  v("pulseColor", pulseColor);
+  VisitMaterialFields(v);
   v("properties", properties);
   v("keywords", keywords);
 }
@@ -169,16 +161,7 @@ void MeshRenderer::PrepareMaterials() {
   if (!s) Debug::LogWarning("MeshRenderer on '" + name() + "': no shader named \"" + shader + "\"; drawn in magenta");
   auto m = std::make_unique<Material>(s);
   m->name = name();
-  if (renderQueue >= 0) m->SetRenderQueue(renderQueue);
-  m->SetColor(color);
-  struct {
-    const char* name;
-    float value;
-  } floats[] = {{"_exposure", exposure}, {"_alpha", alpha}, {"_outlineThickness", outlineThickness}, {"_outlineAlpha", outlineAlpha}};
-  for (const auto& f : floats)
-    if (m->HasProperty(f.name)) m->SetFloat(f.name, f.value);
-  if (m->HasProperty("_outlineColor")) m->SetColor("_outlineColor", outlineColor);
-  if (m->HasProperty("_pulseColor")) m->SetColor("_pulseColor", pulseColor);
+  ApplyTo(*m, /*onlyDeclared=*/true);
   std::string error;
   for (const std::string& p : properties)
     if (!ParseProperty(p, *m, error)) Debug::LogError(error);

@@ -29,6 +29,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ToonMaterialFields.h"
 
 namespace engine {
 
@@ -62,20 +63,11 @@ class MeshFilter final : public Component {
   std::unique_ptr<Mesh> owned_;
 };
 
-class MeshRenderer final : public Renderer {
+class MeshRenderer final : public Renderer, public ToonMaterialFields {
   PF_COMPONENT(MeshRenderer)
 
  public:
-  // ---- serialized: the material (see the comment at the top) ----
-  std::string shader = "Shader Graphs/Toon-v4";
-  int renderQueue = -1;
-  Color color = Color::white();
-  float exposure = 1.0f;
-  float alpha = 1.0f;
-  Color outlineColor = Color(0, 0, 0, 1);
-  float outlineThickness = 0.03f;
-  float outlineAlpha = 1.0f;
-  Color pulseColor = Color::white();
+  // ---- serialized: the material (see the comment at the top), with ToonMaterialFields ----
   std::vector<std::string> properties;
   std::vector<std::string> keywords;
 

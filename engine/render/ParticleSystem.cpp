@@ -19,85 +19,63 @@ uint32_t g_seedCounter = 0x9E3779B9u;  // distinct default seeds per system
 
 // ---- presets ----
 
-bool ParticleSystem::ApplyPreset(const std::string& name) {
-  auto common = [this] {
-    looping = false;
-    duration = 0.1f;
-    emissionRate = 0.0f;
-    shapeRadius = 0.0f;
-    endSizeFactor = 1.0f;
-    fadeOut = true;
+namespace {
+
+// The tuning values a preset sets; every preset is a single burst that fades out.
+struct ParticlePreset {
+  const char* name;
+  int maxParticles, burstCount;
+  float startLifetime, lifetimeRandomness, startSpeed, speedRandomness, startSize, endSizeFactor;
+  ParticleShape shape;
+  float shapeAngle;  // < 0: the cone angle is left as it is (the shape is not a cone)
+  float shapeRadius, gravityModifier, drag, maxSpin;
+  ParticleLook look;
+  std::vector<Color> colors;
+};
+
+const std::vector<ParticlePreset>& Presets() {
+  static const std::vector<ParticlePreset> presets{
+      {"Confetti", 200, 150, 3.0f, 0.3f, 9.0f, 0.4f, 0.18f, 1.0f, ParticleShape::Cone, 35.0f, 0.0f, 0.35f, 1.2f, 540.0f,
+       ParticleLook::Flake,
+       {{0.95f, 0.26f, 0.21f, 1}, {1.0f, 0.84f, 0.1f, 1}, {0.3f, 0.78f, 0.35f, 1}, {0.13f, 0.59f, 0.95f, 1},
+        {0.91f, 0.3f, 0.72f, 1}, {1.0f, 0.6f, 0.1f, 1}}},
+      {"Explosion", 80, 45, 0.7f, 0.4f, 8.0f, 0.5f, 0.7f, 1.8f, ParticleShape::Sphere, -1.0f, 0.3f, -0.1f, 3.5f, 90.0f,
+       ParticleLook::Puff, {{1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.95f, 0.3f, 0.05f, 1}}},
+      {"Smoke", 40, 25, 1.6f, 0.3f, 2.5f, 0.5f, 0.9f, 2.5f, ParticleShape::Hemisphere, -1.0f, 0.4f, -0.05f, 1.5f, 30.0f,
+       ParticleLook::Puff, {{0.35f, 0.35f, 0.35f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.7f}, {0.25f, 0.25f, 0.25f, 0.8f}}},
+      {"Sparks", 60, 40, 0.5f, 0.5f, 14.0f, 0.4f, 0.08f, 0.3f, ParticleShape::Sphere, -1.0f, 0.0f, 1.0f, 0.5f, 0.0f,
+       ParticleLook::Flake, {{1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.7f, 0.2f, 1}}},
   };
-  if (name == "Confetti") {
-    common();
-    maxParticles = 200;
-    burstCount = 150;
-    startLifetime = 3.0f;
-    lifetimeRandomness = 0.3f;
-    startSpeed = 9.0f;
-    speedRandomness = 0.4f;
-    startSize = 0.18f;
-    shape = ParticleShape::Cone;
-    shapeAngle = 35.0f;
-    gravityModifier = 0.35f;
-    drag = 1.2f;
-    maxSpin = 540.0f;
-    look = ParticleLook::Flake;
-    colors = {{0.95f, 0.26f, 0.21f, 1}, {1.0f, 0.84f, 0.1f, 1}, {0.3f, 0.78f, 0.35f, 1},
-              {0.13f, 0.59f, 0.95f, 1}, {0.91f, 0.3f, 0.72f, 1}, {1.0f, 0.6f, 0.1f, 1}};
-  } else if (name == "Explosion") {
-    common();
-    maxParticles = 80;
-    burstCount = 45;
-    startLifetime = 0.7f;
-    lifetimeRandomness = 0.4f;
-    startSpeed = 8.0f;
-    speedRandomness = 0.5f;
-    startSize = 0.7f;
-    endSizeFactor = 1.8f;
-    shape = ParticleShape::Sphere;
-    shapeRadius = 0.3f;
-    gravityModifier = -0.1f;
-    drag = 3.5f;
-    maxSpin = 90.0f;
-    look = ParticleLook::Puff;
-    colors = {{1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.95f, 0.3f, 0.05f, 1}};
-  } else if (name == "Smoke") {
-    common();
-    maxParticles = 40;
-    burstCount = 25;
-    startLifetime = 1.6f;
-    lifetimeRandomness = 0.3f;
-    startSpeed = 2.5f;
-    speedRandomness = 0.5f;
-    startSize = 0.9f;
-    endSizeFactor = 2.5f;
-    shape = ParticleShape::Hemisphere;
-    shapeRadius = 0.4f;
-    gravityModifier = -0.05f;
-    drag = 1.5f;
-    maxSpin = 30.0f;
-    look = ParticleLook::Puff;
-    colors = {{0.35f, 0.35f, 0.35f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.7f}, {0.25f, 0.25f, 0.25f, 0.8f}};
-  } else if (name == "Sparks") {
-    common();
-    maxParticles = 60;
-    burstCount = 40;
-    startLifetime = 0.5f;
-    lifetimeRandomness = 0.5f;
-    startSpeed = 14.0f;
-    speedRandomness = 0.4f;
-    startSize = 0.08f;
-    endSizeFactor = 0.3f;
-    shape = ParticleShape::Sphere;
-    gravityModifier = 1.0f;
-    drag = 0.5f;
-    maxSpin = 0.0f;
-    look = ParticleLook::Flake;
-    colors = {{1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.7f, 0.2f, 1}};
-  } else {
-    return false;
-  }
+  return presets;
+}
+
+}  // namespace
+
+bool ParticleSystem::ApplyPreset(const std::string& name) {
+  const auto& presets = Presets();
+  auto it = std::find_if(presets.begin(), presets.end(), [&](const ParticlePreset& p) { return name == p.name; });
+  if (it == presets.end()) return false;
+  const ParticlePreset& p = *it;
+  looping = false;
+  duration = 0.1f;
+  emissionRate = 0.0f;
+  fadeOut = true;
+  maxParticles = p.maxParticles;
+  burstCount = p.burstCount;
+  startLifetime = p.startLifetime;
+  lifetimeRandomness = p.lifetimeRandomness;
+  startSpeed = p.startSpeed;
+  speedRandomness = p.speedRandomness;
+  startSize = p.startSize;
+  endSizeFactor = p.endSizeFactor;
+  shape = p.shape;
+  if (p.shapeAngle >= 0.0f) shapeAngle = p.shapeAngle;
+  shapeRadius = p.shapeRadius;
+  gravityModifier = p.gravityModifier;
+  drag = p.drag;
+  maxSpin = p.maxSpin;
+  look = p.look;
+  colors = p.colors;
   return true;
 }
 

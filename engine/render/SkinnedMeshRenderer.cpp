@@ -42,15 +42,7 @@ void SkinnedMeshRenderer::Fields(FieldVisitor& v) {
   v("sizes", sizes);
   v("offsets", offsets);
   v("rotations", rotations);
-  v("shader", shader);
-  v("renderQueue", renderQueue);
-  v("color", color);
-  v("exposure", exposure);
-  v("alpha", alpha);
-  v("outlineColor", outlineColor);
-  v("outlineThickness", outlineThickness);
-  v("outlineAlpha", outlineAlpha);
-  v("pulseColor", pulseColor);
+  VisitMaterialFields(v);
 }
 
 bool SkinnedMeshRenderer::Validate(std::string& error) {
@@ -88,14 +80,7 @@ void SkinnedMeshRenderer::PrepareMaterials() {
   if (materialCount() > 0 && sharedMaterial()) return;  // set from code
   auto m = std::make_unique<Material>(Shader::Find(shader));
   m->name = gameObject()->name;
-  m->SetColor(color);
-  m->SetFloat("_exposure", exposure);
-  m->SetFloat("_alpha", alpha);
-  m->SetColor("_outlineColor", outlineColor);
-  m->SetFloat("_outlineThickness", outlineThickness);
-  m->SetFloat("_outlineAlpha", outlineAlpha);
-  m->SetColor("_pulseColor", pulseColor);
-  if (renderQueue >= 0) m->SetRenderQueue(renderQueue);
+  ApplyTo(*m, /*onlyDeclared=*/false);
   SetSharedMaterial(AdoptMaterial(std::move(m)));
 }
 

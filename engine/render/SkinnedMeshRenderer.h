@@ -17,10 +17,11 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ToonMaterialFields.h"
 
 namespace engine {
 
-class SkinnedMeshRenderer final : public Renderer {
+class SkinnedMeshRenderer final : public Renderer, public ToonMaterialFields {
   PF_COMPONENT(SkinnedMeshRenderer)
 
  public:
@@ -31,16 +32,7 @@ class SkinnedMeshRenderer final : public Renderer {
   std::vector<Vector3> offsets;
   std::vector<Quaternion> rotations;
 
-  // ---- serialized: the material ----
-  std::string shader = "Shader Graphs/Toon-v4";
-  int renderQueue = -1;
-  Color color = Color::white();
-  float exposure = 1.0f;
-  float alpha = 1.0f;
-  Color outlineColor = Color(0, 0, 0, 1);
-  float outlineThickness = 0.03f;
-  float outlineAlpha = 1.0f;
-  Color pulseColor = Color::white();
+  // ---- serialized: the material, in ToonMaterialFields ----
 
   int pieceCount() const { return static_cast<int>(bones.size()); }
   /// World matrix of piece `i` this frame (its bone's matrix times its own offset).
