@@ -57,7 +57,7 @@ void Engine::RemoveSystem(EngineSystem* system) {
 //   6. Timed routines resume: those waiting one frame, and those whose game-time wait is over.
 //   7. Tweens advance.
 //   8. After-all updates (LateUpdate).
-//   9. Render, then end-of-frame destroys.
+//   9. Render, then end-of-frame destroys; systems' OnFrameEnd closes the frame.
 // ---------------------------------------------------------------------------------------------
 void Engine::Frame(float dt) {
   dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);

@@ -1,6 +1,8 @@
 #pragma once
 // Multicast callbacks. Subscribers are identified by (owner, member function) so they can be
 // unsubscribed by the same pair; a subscriber whose owner has been destroyed is skipped.
+// Unsubscribing inside a raise takes effect at once without disturbing the others' turns.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -33,8 +35,8 @@ class Event {
     std::memcpy(key, &method, sizeof(method));
     for (size_t i = 0; i < subscribers_.size(); ++i) {
       const Subscriber& s = subscribers_[i];
-      if (s.ownerPtr == owner && std::memcmp(s.method, key, sizeof(key)) == 0) {
-        subscribers_.erase(subscribers_.begin() + static_cast<long>(i));
+      if (!s.removed && s.ownerPtr == owner && std::memcmp(s.method, key, sizeof(key)) == 0) {
+        Remove(i);
         return;  // one subscription removed per call, as multicast delegates do
       }
     }
@@ -52,19 +54,21 @@ class Event {
   }
   void Unsubscribe(int token) {
     for (size_t i = 0; i < subscribers_.size(); ++i)
-      if (subscribers_[i].token == token) {
-        subscribers_.erase(subscribers_.begin() + static_cast<long>(i));
+      if (!subscribers_[i].removed && subscribers_[i].token == token) {
+        Remove(i);
         return;
       }
   }
 
   /// Calls every live subscriber in subscription order. Subscriptions added during the call wait
-  /// for the next raise.
+  /// for the next raise; one removed during the call is not called after its removal.
   void Raise(Args... args) {
+    // Removals during the raise only mark their entry, so no index shifts under the loop.
+    ++raising_;
     const size_t n = subscribers_.size();
-    for (size_t i = 0; i < n && i < subscribers_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       Subscriber& s = subscribers_[i];
-      if (s.ownerPtr && !s.owner) continue;
+      if (s.removed || (s.ownerPtr && !s.owner)) continue;
       if (s.function) {
         auto fn = s.function;  // the callback may unsubscribe itself
         fn(args...);
@@ -72,11 +76,20 @@ class Event {
         s.thunk(s.ownerPtr, s.method, args...);
       }
     }
+    if (--raising_ == 0 && removedCount_ > 0) {
+      subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
+                                        [](const Subscriber& s) { return s.removed; }),
+                         subscribers_.end());
+      removedCount_ = 0;
+    }
   }
 
-  bool HasSubscribers() const { return !subscribers_.empty(); }
-  size_t SubscriberCount() const { return subscribers_.size(); }
-  void Clear() { subscribers_.clear(); }
+  bool HasSubscribers() const { return SubscriberCount() > 0; }
+  size_t SubscriberCount() const { return subscribers_.size() - removedCount_; }
+  void Clear() {
+    for (size_t i = 0; i < subscribers_.size(); ++i)
+      if (!subscribers_[i].removed) Remove(i);
+  }
 
  private:
   struct Subscriber {
@@ -86,8 +99,21 @@ class Event {
     void (*thunk)(void*, const unsigned char*, Args...) = nullptr;
     std::function<void(Args...)> function;
     int token = 0;
+    bool removed = false;  // unsubscribed during a raise; erased when the raise ends
   };
+
+  void Remove(size_t i) {
+    if (raising_ == 0) {
+      subscribers_.erase(subscribers_.begin() + static_cast<long>(i));
+      return;
+    }
+    subscribers_[i].removed = true;
+    ++removedCount_;
+  }
+
   std::vector<Subscriber> subscribers_;
+  size_t removedCount_ = 0;
+  int raising_ = 0;
   int lastToken_ = 0;
 };
 

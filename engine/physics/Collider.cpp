@@ -33,10 +33,7 @@ bool RefuseNonFinite(const Collider* c, const char* what, float v) {
   return true;
 }
 bool RefuseNonPositive(const Collider* c, const char* what, float v) {
-  if (std::isfinite(v) && v > 0.0f) return false;
-  Debug::LogError("Physics: " + physics_detail::Describe(c) + " refused " + what + " " + std::to_string(v) +
-                  " (must be positive and finite)");
-  return true;
+  return !physics_detail::AcceptScalar(c, what, v, true);
 }
 }  // namespace
 
@@ -94,12 +91,7 @@ bool Collider::Validate(std::string& error) {
     error = std::string(TypeName()) + " center, friction and bounciness must be finite";
     return false;
   }
-  int layer = gameObject()->layer;
-  if (layer < 0 || layer >= Physics::kLayerCount) {
-    error = "layer " + std::to_string(layer) + " is out of range 0..31";
-    return false;
-  }
-  return true;
+  return physics_detail::CheckLayer(this, error);
 }
 
 void Collider::OnEnable() {

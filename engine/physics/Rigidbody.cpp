@@ -24,28 +24,19 @@ bool Rigidbody::CheckFinite(const char* what, Vector3 v) const {
   return false;
 }
 
-namespace {
-bool CheckScalar(const Rigidbody* rb, const char* what, float v, bool positive) {
-  if (std::isfinite(v) && (positive ? v > 0.0f : v >= 0.0f)) return true;
-  Debug::LogError("Physics: " + physics_detail::Describe(rb) + " refused " + what + " " + std::to_string(v) +
-                  (positive ? " (must be positive and finite)" : " (must be zero or more and finite)"));
-  return false;
-}
-}  // namespace
-
 void Rigidbody::SetMass(float kg) {
-  if (!CheckScalar(this, "mass", kg, true)) return;
+  if (!physics_detail::AcceptScalar(this, "mass", kg, true)) return;
   mass_ = kg;
   if (auto* w = CurrentWorld()) w->BodyPropertiesChanged(this);
 }
 void Rigidbody::SetDrag(float d) {
-  if (CheckScalar(this, "drag", d, false)) drag_ = d;
+  if (physics_detail::AcceptScalar(this, "drag", d, false)) drag_ = d;
 }
 void Rigidbody::SetAngularDrag(float d) {
-  if (CheckScalar(this, "angular drag", d, false)) angularDrag_ = d;
+  if (physics_detail::AcceptScalar(this, "angular drag", d, false)) angularDrag_ = d;
 }
 void Rigidbody::SetMaxAngularVelocity(float w) {
-  if (CheckScalar(this, "max angular velocity", w, false)) maxAngularVelocity_ = w;
+  if (physics_detail::AcceptScalar(this, "max angular velocity", w, false)) maxAngularVelocity_ = w;
 }
 void Rigidbody::SetUseGravity(bool g) {
   useGravity_ = g;
@@ -282,12 +273,7 @@ bool Rigidbody::Validate(std::string& error) {
     error = "Rigidbody constraints " + std::to_string(bits) + " has bits other than 2, 4, 8, 16, 32 and 64";
     return false;
   }
-  int layer = gameObject()->layer;
-  if (layer < 0 || layer >= Physics::kLayerCount) {
-    error = "layer " + std::to_string(layer) + " is out of range 0..31";
-    return false;
-  }
-  return true;
+  return physics_detail::CheckLayer(this, error);
 }
 
 void Rigidbody::OnEnable() {

@@ -71,11 +71,6 @@ void EraseState(std::vector<std::unique_ptr<T>>& v, const T* s) {
   v.erase(std::remove_if(v.begin(), v.end(), [s](const std::unique_ptr<T>& p) { return p.get() == s; }), v.end());
 }
 
-int LayerOf(const Component* c) {
-  int layer = c->gameObject()->layer;
-  return (layer >= 0 && layer < Physics::kLayerCount) ? layer : 0;
-}
-
 int Depth(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->parent(); p; p = p->parent())
@@ -83,7 +78,40 @@ int Depth(const Transform* t) {
   return d;
 }
 
+// The collider's shape, rebuilt when its settings or its object's world scale changed.
+void EnsureShape(ColliderState& cs) {
+  const Vector3 scale = cs.collider->transform()->lossyScale();
+  if (cs.shape && !cs.shapeDirty && cs.shapeScale == scale) return;
+  cs.shape = BuildShape(*cs.collider, scale);
+  cs.shapeScale = scale;
+  cs.shapeDirty = false;
+}
+
 }  // namespace
+
+btTransform ColliderPose(const Collider& c) {
+  const Transform* t = c.transform();
+  return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(c.center())));
+}
+
+int LayerOf(const Component* c) {
+  int layer = c->gameObject()->layer;
+  return (layer >= 0 && layer < Physics::kLayerCount) ? layer : 0;
+}
+
+bool CheckLayer(const Component* c, std::string& error) {
+  int layer = c->gameObject()->layer;
+  if (layer >= 0 && layer < Physics::kLayerCount) return true;
+  error = "layer " + std::to_string(layer) + " is out of range 0..31";
+  return false;
+}
+
+bool AcceptScalar(const Component* c, const char* what, float v, bool positive) {
+  if (std::isfinite(v) && (positive ? v > 0.0f : v >= 0.0f)) return true;
+  Debug::LogError("Physics: " + Describe(c) + " refused " + what + " " + std::to_string(v) +
+                  (positive ? " (must be positive and finite)" : " (must be zero or more and finite)"));
+  return false;
+}
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool IsFinite(Quaternion q) {
@@ -382,12 +410,7 @@ void World::Flush() {
 void World::AttachStatic(ColliderState& cs) {
   Collider* c = cs.collider;
   Transform* t = c->transform();
-  Vector3 scale = t->lossyScale();
-  if (!cs.shape || cs.shapeDirty || !(cs.shapeScale == scale)) {
-    cs.shape = BuildShape(*c, scale);
-    cs.shapeScale = scale;
-    cs.shapeDirty = false;
-  }
+  EnsureShape(cs);
   if (cs.owner) return;  // carried triggers get their object when the body is rebuilt
   Vector3 p = t->TransformPoint(c->center());
   if (!IsFinite(p) || !IsFinite(t->rotation())) {
@@ -461,22 +484,13 @@ void World::RebuildBody(BodyState& b) {
   const btTransform objInv = objWorld.inverse();
   for (ColliderState* cs : b.solids) {
     cs->layer = LayerOf(cs->collider);
-    Vector3 scale = cs->collider->transform()->lossyScale();
-    if (!cs->shape || cs->shapeDirty || !(cs->shapeScale == scale)) {
-      cs->shape = BuildShape(*cs->collider, scale);
-      cs->shapeScale = scale;
-      cs->shapeDirty = false;
-    }
+    EnsureShape(*cs);
   }
   BuildMassProperties(b);
 
   // Shape: the single child itself when it sits exactly on the body frame, else a compound.
   const btTransform frameInv = b.comOffset.inverse();
-  auto childLocal = [&](const ColliderState* cs) {
-    const Transform* ct = cs->collider->transform();
-    btTransform w(ToBt(ct->rotation()), ToBt(ct->TransformPoint(cs->collider->center())));
-    return frameInv * (objInv * w);
-  };
+  auto childLocal = [&](const ColliderState* cs) { return frameInv * (objInv * ColliderPose(*cs->collider)); };
   btCollisionShape* shape = &b.empty;
   b.compound.reset();
   if (b.solids.size() == 1) {
@@ -557,14 +571,8 @@ void World::RebuildBody(BodyState& b) {
     cs->info.body = &b;
     cs->info.dynamic = false;
     cs->layer = LayerOf(c);
-    Vector3 scale = c->transform()->lossyScale();
-    if (!cs->shape || cs->shapeDirty || !(cs->shapeScale == scale)) {
-      cs->shape = BuildShape(*c, scale);
-      cs->shapeScale = scale;
-      cs->shapeDirty = false;
-    }
-    const Transform* ct = c->transform();
-    btTransform w(ToBt(ct->rotation()), ToBt(ct->TransformPoint(c->center())));
+    EnsureShape(*cs);
+    const btTransform w = ColliderPose(*c);
     cs->localInBody = bodyWorld.inverse() * w;
     if (!cs->object) cs->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *cs->object;

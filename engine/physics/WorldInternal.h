@@ -32,6 +32,14 @@ bool IsFinite(Quaternion q);
 bool UnderCollapsedParent(const Transform* t);
 /// "'Name' (Type)" for messages.
 std::string Describe(const Component* c);
+/// World pose of a collider's shape: its object's rotation, at its centre.
+btTransform ColliderPose(const Collider& c);
+/// The component's object layer, or 0 when it is out of range (refused at load).
+int LayerOf(const Component* c);
+/// Validate's layer check: false with a message when the object's layer is not 0..31.
+bool CheckLayer(const Component* c, std::string& error);
+/// Logs and returns false when `v` is not finite or not positive (`positive`) / not ≥ 0.
+bool AcceptScalar(const Component* c, const char* what, float v, bool positive);
 
 struct BodyState;
 struct ColliderState;
@@ -201,7 +209,6 @@ class World {
   /// Closest non-trigger collider on `mask` from `from` to `to`, skipping colliders the ray starts
   /// inside and, with `excludeRoot`, every collider and body under that transform.
   bool RayClosest(const btVector3& from, const btVector3& to, int mask, const Transform* excludeRoot, RayResult& out);
-  static int CurrentLayer(const ColliderState& cs);
  public:
   ColliderState* ColliderForQuery(const ObjectInfo* info, int childIndex) const;
 

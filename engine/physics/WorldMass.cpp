@@ -25,15 +25,13 @@ void World::BuildMassProperties(BodyState& b) {
   btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
   if (!b.solids.empty() && volume > 0.0f) {
     for (ColliderState* cs : b.solids) {
-      const Transform* ct = cs->collider->transform();
-      btTransform local = objInv * btTransform(ToBt(ct->rotation()), ToBt(ct->TransformPoint(cs->collider->center())));
+      const btTransform local = objInv * ColliderPose(*cs->collider);
       com += local.getOrigin() * (mass * ShapeVolume(*cs->shape) / volume);
     }
     com /= mass;
     if (!rb->automaticCenterOfMass_) com = ToBt(rb->centerOfMass_);
     for (ColliderState* cs : b.solids) {
-      const Transform* ct = cs->collider->transform();
-      btTransform local = objInv * btTransform(ToBt(ct->rotation()), ToBt(ct->TransformPoint(cs->collider->center())));
+      const btTransform local = objInv * ColliderPose(*cs->collider);
       float m = mass * ShapeVolume(*cs->shape) / volume;
       btVector3 li;
       cs->shape->calculateLocalInertia(m, li);

@@ -187,7 +187,7 @@ Vector3 World::ClosestPoint(const Collider* c, Vector3 p) {
   const ColliderState* cs = c->state_;
   const Transform* t = c->transform();
   if (!cs || !cs->shape || !cs->shape->isConvex()) return t->TransformPoint(c->center());
-  const btTransform w(ToBt(t->rotation()), ToBt(t->TransformPoint(c->center())));
+  const btTransform w = ColliderPose(*c);
   btGjkEpaSolver2::sResults r;
   const float d = btGjkEpaSolver2::SignedDistance(ToBt(p), 0.0f, static_cast<const btConvexShape*>(cs->shape.get()), w, r);
   if (d <= 0.0f) return p;

@@ -112,7 +112,7 @@ void World::SyncFromTransforms() {
   }
   for (auto& cp : colliders_) {
     ColliderState& cs = *cp;
-    if (CurrentLayer(cs) != cs.layer) {
+    if (LayerOf(cs.collider) != cs.layer) {
       cs.shapeDirty = true;  // re-added with the new layer's group and mask
       structureDirty_ = anyDirty_ = true;
       continue;
@@ -135,11 +135,6 @@ void World::SyncFromTransforms() {
     dynamics_->updateSingleAabb(cs.object.get());
   }
   if (anyDirty_) Flush();
-}
-
-int World::CurrentLayer(const ColliderState& cs) {
-  int layer = cs.collider->gameObject()->layer;
-  return (layer >= 0 && layer < Physics::kLayerCount) ? layer : 0;
 }
 
 void World::IntegrateForces(float dt) {

@@ -78,10 +78,7 @@ void LineRenderer::PrepareMaterials() {
   if (prepared_) return;
   prepared_ = true;
   if (shader.empty()) return;
-  Shader* s = Shader::Find(shader);
-  if (!s) Debug::LogWarning("LineRenderer on '" + name() + "': no shader named \"" + shader + "\"; drawn in magenta");
-  auto m = std::make_unique<Material>(s);
-  m->name = name();
+  auto m = MaterialFromShaderName(shader);
   if (renderQueue >= 0) m->SetRenderQueue(renderQueue);
   m->SetColor(color);
   SetSharedMaterial(AdoptMaterial(std::move(m)));

@@ -157,10 +157,7 @@ void MeshRenderer::PrepareMaterials() {
   if (prepared_) return;
   prepared_ = true;
   if (shader.empty()) return;
-  Shader* s = Shader::Find(shader);
-  if (!s) Debug::LogWarning("MeshRenderer on '" + name() + "': no shader named \"" + shader + "\"; drawn in magenta");
-  auto m = std::make_unique<Material>(s);
-  m->name = name();
+  auto m = MaterialFromShaderName(shader);
   ApplyTo(*m, /*onlyDeclared=*/true);
   std::string error;
   for (const std::string& p : properties)

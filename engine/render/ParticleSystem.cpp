@@ -273,10 +273,7 @@ void ParticleSystem::PrepareMaterials() {
   if (prepared_) return;
   prepared_ = true;
   if (shader.empty()) return;
-  Shader* s = Shader::Find(shader);
-  if (!s) Debug::LogWarning("ParticleSystem on '" + name() + "': no shader named \"" + shader + "\"; drawn in magenta");
-  auto m = std::make_unique<Material>(s);
-  m->name = name();
+  auto m = MaterialFromShaderName(shader);
   SetSharedMaterial(AdoptMaterial(std::move(m)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -80,6 +81,16 @@ std::vector<Material*> Renderer::materials() {
   std::vector<Material*> out;
   for (size_t i = 0; i < slots_.size(); ++i) out.push_back(MakeInstance(i));
   return out;
+}
+
+std::unique_ptr<Material> Renderer::MaterialFromShaderName(const std::string& shaderName) const {
+  Shader* s = Shader::Find(shaderName);
+  if (!s)
+    Debug::LogWarning(std::string(TypeName()) + " on '" + name() + "': no shader named \"" + shaderName +
+                      "\"; drawn in magenta");
+  auto m = std::make_unique<Material>(s);
+  m->name = name();
+  return m;
 }
 
 Material* Renderer::AdoptMaterial(std::unique_ptr<Material> m) {

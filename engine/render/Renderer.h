@@ -70,6 +70,9 @@ class Renderer : public Component {
   /// Called before any material access, so a derived renderer can build its material from its
   /// serialized fields the first time it is needed.
   virtual void PrepareMaterials() {}
+  /// A material on the shader named `shaderName`, named after this object, for PrepareMaterials
+  /// to fill in. An unknown name is warned about on the debug log and draws in magenta.
+  std::unique_ptr<Material> MaterialFromShaderName(const std::string& shaderName) const;
   /// Materials of the slots, without preparing (for Submit).
   const std::vector<Ref<Material>>& slots() const { return slots_; }
 

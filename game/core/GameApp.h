@@ -64,7 +64,7 @@ class GameApp {
   int plannedFrames() const;
   engine::Engine& engine() { return *engine_; }
   const engine::InputScript& script() const { return script_; }
-  /// Not owned; set before Start.
+  /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).
   void SetObserver(RunObserver* observer) { observer_ = observer; }
 
  private:

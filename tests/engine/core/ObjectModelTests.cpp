@@ -193,6 +193,34 @@ TEST_F(ObjectModel, EventsCallInOrderAndSkipDestroyedOwners) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+TEST_F(ObjectModel, UnsubscribingDuringARaiseSkipsNoOtherSubscriber) {
+  Event<> event;
+  Listener* a = GameObject::Create("A")->AddComponent<Listener>();
+  Listener* b = GameObject::Create("B")->AddComponent<Listener>();
+  std::vector<std::string> order;
+  int selfToken = 0;
+  // The first subscriber leaves in its own call; the second drops the fourth.
+  selfToken = event.Subscribe(a, std::function<void()>([&] {
+    order.push_back("first");
+    event.Unsubscribe(selfToken);
+  }));
+  event.Subscribe(a, std::function<void()>([&] {
+    order.push_back("second");
+    event.Unsubscribe(b, &Listener::Hear);
+  }));
+  event.Subscribe(a, std::function<void()>([&] { order.push_back("third"); }));
+  event.Subscribe(b, &Listener::Hear);
+  event.Raise();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(b->heard, 0);  // removed before its turn came
+  EXPECT_EQ(event.SubscriberCount(), 2u);
+
+  order.clear();
+  event.Raise();
+  EXPECT_EQ(order, (std::vector<std::string>{"second", "third"}));
+  EXPECT_TRUE(event.HasSubscribers());
+}
+
 class Timed : public Component {
   PF_COMPONENT(Timed)
  public:

@@ -38,3 +38,19 @@ TEST_F(PhysicsTest, KinematicBoxMadeDynamicStartsFallingThen) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(PhysicsTest, BodyWithoutGravityHangsUntilGravityIsTurnedBackOn) {
+  Rigidbody* box = DynamicBox("Balloon", {0, 3, 0}, {1, 1, 1});
+  box->SetUseGravity(false);
+  Steps(50);
+  EXPECT_FLOAT_EQ(box->position().y, 3.0f);
+  box->SetUseGravity(true);
+  Steps(10);
+  EXPECT_NEAR(box->position().y, 3.0f - 9.81f * kStep * kStep * 10 * 11 / 2, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing

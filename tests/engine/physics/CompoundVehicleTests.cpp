@@ -256,5 +256,64 @@ TEST_F(PhysicsTest, StiffDefaultSuspensionStaysStableOnALightCart) {
   EXPECT_GT(cart.body->position().y, 0.2f);
 }
 
+TEST_F(PhysicsTest, BrakeStopsARollingCartAndFrictionIsTunable) {
+  StaticBox("Ground", {0, -0.5f, 0}, {200, 1, 20});
+  struct Case {
+    float brakeTorque, forwardStiffness;
+    bool stops;
+  } cases[] = {{0.0f, 1.0f, false}, {40.0f, 1.0f, true}, {40.0f, 0.0f, false}};  // no grip: the brake cannot bite
+  for (const Case& c : cases) {
+    Cart cart = BuildCart({0, 0.6f, 0});
+    Steps(40);
+    cart.body->SetVelocity({5, 0, 0});
+    for (WheelCollider* w : {cart.front, cart.back}) {
+      w->brakeTorque = c.brakeTorque;
+      w->forwardFriction.stiffness = c.forwardStiffness;
+    }
+    Steps(100);  // 2 s
+    const float v = std::fabs(cart.body->velocity().x);
+    if (c.stops) {
+      EXPECT_LT(v, 0.05f) << c.brakeTorque << " " << c.forwardStiffness;
+    } else {
+      EXPECT_GT(v, 3.0f) << c.brakeTorque << " " << c.forwardStiffness;
+    }
+    GameObject::Destroy(cart.body->gameObject());
+    Steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A limb hanging from a held body, pulled sideways: the cone-twist swing limit stops it at its
+// angle, and the limb overlapping its parent at the pivot is not pushed off it.
+TEST_F(PhysicsTest, CharacterJointSwingStopsAtItsLimit) {
+  Physics::gravity = {10, 0, 0};
+  struct Case {
+    float limit, lo, hi;  // degrees from hanging straight down
+  } cases[] = {{20, 15, 25}, {60, 54, 66}};
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    Rigidbody* holder = DynamicBox("Holder", {x, 5, 0}, {1, 1, 1});
+    holder->SetIsKinematic(true);
+    Rigidbody* limb = DynamicBox("Limb", {x, 4.2f, 0}, {0.3f, 1, 0.3f});  // overlaps the holder by 0.2
+    auto* j = limb->gameObject()->AddComponent<CharacterJoint>();
+    j->connectedBody = holder;
+    j->anchor = {0, 0.3f, 0};
+    j->axis = {0, 1, 0};
+    j->swingAxis = {0, 0, 1};
+    j->swing1Limit.limit = j->swing2Limit.limit = c.limit;
+    Steps(200);
+    const float angle = Vector3::Angle(limb->transform()->up(), Vector3::up());
+    EXPECT_GT(angle, c.lo) << c.limit;
+    EXPECT_LT(angle, c.hi) << c.limit;
+    EXPECT_LT(limb->velocity().magnitude(), 0.05f) << c.limit;
+    x += 10.0f;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
