@@ -77,9 +77,9 @@ class Event {
       }
     }
     if (--raising_ == 0 && removedCount_ > 0) {
-      subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
-                                        [](const Subscriber& s) { return s.removed; }),
-                         subscribers_.end());
+      subscribers_.erase(
+          std::remove_if(subscribers_.begin(), subscribers_.end(), [](const Subscriber& s) { return s.removed; }),
+          subscribers_.end());
       removedCount_ = 0;
     }
   }

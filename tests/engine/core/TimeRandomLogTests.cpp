@@ -2,12 +2,12 @@
 // and the debug log.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -38,7 +38,8 @@ class Stepper : public Component {
 
 TEST(EngineTime, PhysicsStepsRunEveryFiftiethOfASecondOfGameTime) {
   // Cases: frame time, frames, physics steps expected in total.
-  for (auto [dt, frames, steps] : {std::tuple{1.0f / 60.0f, 6, 5}, std::tuple{0.05f, 2, 5}, std::tuple{0.02f, 10, 10}}) {
+  for (auto [dt, frames, steps] :
+       {std::tuple{1.0f / 60.0f, 6, 5}, std::tuple{0.05f, 2, 5}, std::tuple{0.02f, 10, 10}}) {
     SCOPED_TRACE(dt);
     Engine engine;
     Stepper* s = GameObject::Create("S")->AddComponent<Stepper>();

@@ -3,13 +3,14 @@
 
 #include "engine/physics/Joints.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsScenes.h"
 
 namespace engine::testing {
 namespace {
 
 TEST_F(PhysicsTest, DroppedBoxRestsOnTheGroundAtItsHalfHeight) {
-  StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
-  Rigidbody* box = DynamicBox("Box", {0, 3, 0}, {1, 1, 1});
+  LoadPhysicsScene("physics/DroppedBox.json");
+  Rigidbody* box = GameObject::Find("Box")->GetComponent<Rigidbody>();
   Steps(150);
   EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.02f);
   EXPECT_LT(box->velocity().magnitude(), 0.05f);
@@ -17,8 +18,9 @@ TEST_F(PhysicsTest, DroppedBoxRestsOnTheGroundAtItsHalfHeight) {
 }
 
 TEST_F(PhysicsTest, KinematicBoxMadeDynamicStartsFallingThen) {
-  Rigidbody* box = DynamicBox("Box", {0, 10, 0}, {1, 1, 1});
-  box->SetIsKinematic(true);
+  LoadPhysicsScene("physics/KinematicBox.json");
+  Rigidbody* box = GameObject::Find("Box")->GetComponent<Rigidbody>();
+  ASSERT_TRUE(box->isKinematic());
   Steps(50);  // 1 s held
   EXPECT_FLOAT_EQ(box->transform()->position().y, 10.0f);
   box->SetIsKinematic(false);

@@ -16,7 +16,7 @@ bool UnderPath(const WheelCollider* w, const PathScene& path) {
 class PathTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PathTest, PathCompoundRestsOnTwoPlatformsWithoutTurningAboutXOrY) {
-  PathScene path = BuildPathScene(1.5f, GetParam());
+  PathScene path = LoadPathScene(1.5f, GetParam());
   Steps(1);
   EXPECT_EQ(path.nodes.front()->attachedRigidbody(), path.body);
   EXPECT_EQ(path.segments.back()->attachedRigidbody(), path.body);
@@ -43,7 +43,7 @@ TEST_P(PathTest, PathCompoundRestsOnTwoPlatformsWithoutTurningAboutXOrY) {
 INSTANTIATE_TEST_SUITE_P(BodyBeforeOrAfterReparenting, PathTest, ::testing::Values(false, true));
 
 TEST_F(PhysicsTest, CompoundMassPropertiesFollowTheChildren) {
-  PathScene path = BuildPathScene(1.5f, false, 20);
+  PathScene path = LoadPathScene();
   Steps(1);
   // Symmetric chain along x: centre of mass at the middle, rolling about x is easiest.
   EXPECT_NEAR(path.body->worldCenterOfMass().x, 0.0f, 1e-3f);
@@ -56,9 +56,9 @@ TEST_F(PhysicsTest, CompoundMassPropertiesFollowTheChildren) {
 }
 
 TEST_F(PhysicsTest, CartDrivesOverThePathAndUpTheRampGroundedOnThePath) {
-  PathScene path = BuildPathScene();
+  PathScene path = LoadPathScene();
   Steps(100);  // the path settles
-  Cart cart = BuildCart({-4.2f, 0.8f, 0}, 0.0f);
+  Cart cart = LoadCart({-4.2f, 0.8f, 0}, 0.0f);
   Steps(40);  // the cart settles on the path
   EXPECT_TRUE(cart.front->isGrounded());
   EXPECT_TRUE(cart.back->isGrounded());
@@ -89,7 +89,7 @@ TEST_F(PhysicsTest, CartDrivesOverThePathAndUpTheRampGroundedOnThePath) {
 
 TEST_F(PhysicsTest, WheelsInTheAirAreNotGroundedAndReachFullTravel) {
   StaticBox("Ground", {0, -0.5f, 0}, {50, 1, 50});
-  Cart cart = BuildCart({0, 5, 0}, 5.0f);
+  Cart cart = LoadCart({0, 5, 0}, 5.0f);
   Steps(5);
   EXPECT_FALSE(cart.front->isGrounded());
   EXPECT_FALSE(cart.back->isGrounded());
@@ -108,7 +108,7 @@ TEST_F(PhysicsTest, WheelsInTheAirAreNotGroundedAndReachFullTravel) {
 
 TEST_F(PhysicsTest, WheelIgnoresItsOwnAssemblyAndTriggers) {
   StaticBox("Ground", {0, -0.5f, 0}, {50, 1, 50});
-  Cart cart = BuildCart({0, 0.6f, 0});
+  Cart cart = LoadCart({0, 0.6f, 0});
   // A rider body and a trigger right under the wheels, both inside the cart's assembly / a trigger.
   GameObject* rider = Make("Rider", {0, 0.3f, 0}, cart.body->transform());
   AddBox(rider, {2, 0.05f, 2});
@@ -126,7 +126,7 @@ TEST_F(PhysicsTest, WheelCarriesItsLoadAndPushesDynamicGroundBack) {
   Rigidbody* slab = DynamicBox("Slab", {0, 0.1f, 0}, {6, 0.2f, 3}, 500);
   slab->SetConstraints(48);
   Steps(50);
-  Cart cart = BuildCart({0, 0.8f, 0});
+  Cart cart = LoadCart({0, 0.8f, 0});
   Steps(60);
   WheelHit hit;
   ASSERT_TRUE(cart.front->GetGroundHit(hit));
@@ -149,13 +149,13 @@ TEST_F(PhysicsTest, WheelCarriesItsLoadAndPushesDynamicGroundBack) {
 }
 
 TEST_F(PhysicsTest, FastCartDoesNotTunnelThroughAThinChain) {
-  PathScene path = BuildPathScene(0.5f);
+  PathScene path = LoadPathScene(0.5f);
   path.body->SetIsKinematic(true);  // held in place, as thin as it is drawn
   struct Case {
     Vector3 velocity;
   } cases[] = {{{0, -40, 0}}, {{25, -25, 0}}, {{-30, -15, 0}}};
   for (const Case& c : cases) {
-    Cart cart = BuildCart({0, 4, 0});
+    Cart cart = LoadCart({0, 4, 0});
     Steps(1);
     cart.body->SetVelocity(c.velocity);
     float minY = 10.0f;
@@ -177,8 +177,7 @@ TEST_F(PhysicsTest, FastCartDoesNotTunnelThroughAThinChain) {
 }
 
 TEST_F(PhysicsTest, RagdollFallsStaysInOnePieceAndComesToRest) {
-  StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
-  Ragdoll r = BuildRagdoll({0, 3, 0});
+  Ragdoll r = LoadRagdoll();
   ASSERT_EQ(r.bodies.size(), 11u);
   Steps(1);
   // Each joint's pivot seen from both bodies, as stored at the start.
@@ -218,9 +217,9 @@ uint64_t RunPathAndCart() {
   PhysicsSystem physics;
   auto engine = std::make_unique<Engine>();
   engine->AddSystem(&physics);
-  BuildPathScene();
+  LoadPathScene();
   engine->RunFrames(50, kStep);
-  BuildCart({-4.2f, 0.8f, 0}, 6.0f);
+  LoadCart({-4.2f, 0.8f, 0}, 6.0f);
   engine->RunFrames(450, kStep);  // 10 s in all
   uint64_t h = physics.PoseHash();
   engine.reset();
@@ -244,7 +243,7 @@ namespace {
 
 TEST_F(PhysicsTest, StiffDefaultSuspensionStaysStableOnALightCart) {
   StaticBox("Ground", {0, -0.5f, 0}, {50, 1, 50});
-  Cart cart = BuildCart({0, 0.7f, 0});
+  Cart cart = LoadCart({0, 0.7f, 0});
   for (WheelCollider* w : {cart.front, cart.back}) w->suspensionSpring = JointSpring{};  // 35000 N/m, 4500 N·s/m
   float maxSpeed = 0.0f;
   for (int i = 0; i < 150; ++i) {
@@ -263,7 +262,7 @@ TEST_F(PhysicsTest, BrakeStopsARollingCartAndFrictionIsTunable) {
     bool stops;
   } cases[] = {{0.0f, 1.0f, false}, {40.0f, 1.0f, true}, {40.0f, 0.0f, false}};  // no grip: the brake cannot bite
   for (const Case& c : cases) {
-    Cart cart = BuildCart({0, 0.6f, 0});
+    Cart cart = LoadCart({0, 0.6f, 0});
     Steps(40);
     cart.body->SetVelocity({5, 0, 0});
     for (WheelCollider* w : {cart.front, cart.back}) {
@@ -311,6 +310,39 @@ TEST_F(PhysicsTest, CharacterJointSwingStopsAtItsLimit) {
     EXPECT_GT(angle, c.lo) << c.limit;
     EXPECT_LT(angle, c.hi) << c.limit;
     EXPECT_LT(limb->velocity().magnitude(), 0.05f) << c.limit;
+    x += 10.0f;
+  }
+}
+
+// The same limb turned about its own axis by a steady torque stops at the high twist limit one
+// way and at the low one the other way (the range need not be symmetric).
+TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
+  Physics::gravity = {0, 0, 0};
+  struct Case {
+    float torque, lo, hi;  // twist in degrees about the limb's axis (world up), right-handed
+  } cases[] = {{2, 45, 55}, {-2, -25, -15}};  // limits -20 .. 50
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    Rigidbody* holder = DynamicBox("Holder", {x, 5, 0}, {1, 1, 1});
+    holder->SetIsKinematic(true);
+    Rigidbody* limb = DynamicBox("Limb", {x, 4.2f, 0}, {0.3f, 1, 0.3f});
+    auto* j = limb->gameObject()->AddComponent<CharacterJoint>();
+    j->connectedBody = holder;
+    j->anchor = {0, 0.3f, 0};
+    j->axis = {0, 1, 0};
+    j->swingAxis = {0, 0, 1};
+    j->lowTwistLimit.limit = -20;
+    j->highTwistLimit.limit = 50;
+    for (int i = 0; i < 150; ++i) {
+      limb->AddTorque({0, c.torque, 0});
+      Steps(1);
+    }
+    const Vector3 f = limb->transform()->forward();
+    const float twist = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    EXPECT_GT(twist, c.lo) << c.torque;
+    EXPECT_LT(twist, c.hi) << c.torque;
+    EXPECT_LT(Vector3::Angle(limb->transform()->up(), Vector3::up()), 2.0f) << c.torque;  // no swing
+    EXPECT_LT(limb->angularVelocity().magnitude(), 0.05f) << c.torque;
     x += 10.0f;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collision.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsScenes.h"
 
 namespace engine::testing {
 namespace {
@@ -45,16 +46,14 @@ Listener* Listen(GameObject* go, Journal& j) {
 
 TEST_F(PhysicsTest, FinishVolumeReportsEnterOncePerColliderAndExitOnLeaving) {
   Journal j;
-  GameObject* finish = StaticBox("Finish", {0, 0, 0}, {4, 1, 4});
-  finish->GetComponent<BoxCollider>()->SetIsTrigger(true);
-  Listen(finish, j);
   // A body of two colliders (its own and a child's) drifts down through the volume at 1 m/s.
   Physics::gravity = {0, 0, 0};
-  GameObject* limb = Make("Limb", {0, 1, 0});
-  AddBox(limb, {0.3f, 0.3f, 0.3f});
-  GameObject* hand = Make("Hand", {0.5f, 1, 0}, limb->transform());
-  AddBox(hand, {0.2f, 0.2f, 0.2f});
-  AddBody(limb, 1)->SetVelocity({0, -1, 0});
+  LoadPhysicsScene("physics/FinishVolume.json");
+  GameObject* finish = GameObject::Find("Finish");
+  Listen(finish, j);
+  GameObject* limb = GameObject::Find("Limb");
+  GameObject* hand = GameObject::Find("Hand");
+  limb->GetComponent<Rigidbody>()->SetVelocity({0, -1, 0});
   Listen(limb, j);
   Listen(hand, j);
   Steps(50);  // at y = 0: inside
@@ -75,19 +74,17 @@ TEST_F(PhysicsTest, FinishVolumeReportsEnterOncePerColliderAndExitOnLeaving) {
 TEST_F(PhysicsTest, LayerExcludedByTheMatrixReportsNothing) {
   Physics::IgnoreLayerCollision(9, 10);
   Journal j;
-  GameObject* volume = StaticBox("Volume", {0, 0, 0}, {4, 1, 4});
-  volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
-  volume->layer = 10;
-  Listen(volume, j);
-  Rigidbody* excluded = DynamicBox("Excluded", {0, 2, 0}, {0.3f, 0.3f, 0.3f});
-  excluded->gameObject()->layer = 9;
-  Rigidbody* seen = DynamicBox("Seen", {1, 2, 0}, {0.3f, 0.3f, 0.3f});
+  std::vector<GameObject*> roots = LoadPhysicsScene("physics/ExcludedLayer.json");  // Excluded on 9, Volume on 10
+  Listen(GameObject::Find("Volume"), j);
+  Rigidbody* excluded = GameObject::Find("Excluded")->GetComponent<Rigidbody>();
+  Rigidbody* seen = GameObject::Find("Seen")->GetComponent<Rigidbody>();
   Steps(100);
   EXPECT_EQ(j.Count("Volume.TriggerEnter:Excluded"), 0);
   EXPECT_EQ(j.Count("Volume.TriggerEnter:Seen"), 1);
   // The matrix also keeps the bodies apart.
-  GameObject* floor = StaticBox("Floor", {0, -5, 0}, {10, 1, 10});
-  floor->layer = 10;
+  GameObject* floor = roots.back();  // inactive until now, on layer 10
+  ASSERT_EQ(floor->name, "Floor");
+  floor->SetActive(true);
   excluded->SetPosition({0, -3, 0});
   excluded->SetVelocity({0, 0, 0});
   seen->SetPosition({1, -3, 0});

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsScenes.h"
 
 namespace engine::testing {
 namespace {
@@ -10,21 +11,14 @@ class QueryTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    ground = StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
-    wall = StaticBox("Wall", {5, 1, 0}, {1, 2, 4});
-    GameObject* ball = Make("Ball", {-3, 0.5f, 0});
-    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
-    ballBody = AddBody(ball, 1);
-    ballBody->SetIsKinematic(true);
-    trigger = StaticBox("Trigger", {0, 2, 0}, {2, 1, 2});
-    trigger->GetComponent<BoxCollider>()->SetIsTrigger(true);
-    // A compound: body with a child collider on layer 11.
-    GameObject* cart = Make("Cart", {0, 5, 5});
-    GameObject* deck = Make("Deck", {0, 5, 5}, cart->transform());
-    AddBox(deck, {2, 0.2f, 1});
-    deck->layer = 11;
-    cartBody = AddBody(cart, 1);
-    cartBody->SetIsKinematic(true);
+    // Ground, a wall, a kinematic ball, a trigger, and a kinematic "Cart" body whose collider is on
+    // a child "Deck" on layer 11.
+    LoadPhysicsScene("physics/Queries.json");
+    ground = GameObject::Find("Ground");
+    wall = GameObject::Find("Wall");
+    trigger = GameObject::Find("Trigger");
+    ballBody = GameObject::Find("Ball")->GetComponent<Rigidbody>();
+    cartBody = GameObject::Find("Cart")->GetComponent<Rigidbody>();
     Steps(1);
   }
   GameObject *ground, *wall, *trigger;

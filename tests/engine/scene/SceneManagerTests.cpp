@@ -2,10 +2,10 @@
 // kept across loads, and refused loads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
