@@ -75,8 +75,10 @@ void World::BuildJoint(JointState& js) {
     float swing1 = character ? character->swing1Limit.limit : 0.0f;
     float swing2 = character ? character->swing2Limit.limit : 0.0f;
     // Bullet's twist range is symmetric: turn the first frame to the middle of [low, high].
+    // Bullet measures the connected body's twist against this one, ours is this body's against
+    // the connected one: the opposite sign.
     float mid = 0.5f * (low + high) * Mathf::Deg2Rad;
-    fa = fa * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
+    fa = fa * btTransform(btQuaternion(btVector3(1, 0, 0), -mid));
     std::unique_ptr<btConeTwistConstraint> c = js.b ? std::make_unique<btConeTwistConstraint>(ra, *js.b->rb, fa, fb)
                                                     : std::make_unique<btConeTwistConstraint>(ra, fa);
     // Spans: index 4 (swingSpan2) turns about the frame's y axis (swingAxis), 5 about z.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +56,10 @@ json ReadJsonFile(const std::string& contentDir, const std::string& file) {
     Fail(file, "", std::string("not valid JSON: ") + e.what());
   }
 }
+
+// The key naming a component's type: "type", or "component" for a component that has a field
+// called "type" of its own (an obstacle's kind, say); then "type" is an ordinary field.
+const char* TypeKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
 
 GameObject* FindByPath(const std::vector<GameObject*>& roots, GameObject* root, const std::string& path) {
   if (root) {
@@ -112,7 +117,7 @@ class JsonReader final : public FieldVisitor {
   void CheckUnknown(const std::vector<std::string>& visited) const {
     for (auto it = src_.fields->begin(); it != src_.fields->end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type" || key == "enabled" || key == "path") continue;
+      if (key == TypeKey(*src_.fields) || key == "enabled" || key == "path") continue;
       if (std::find(visited.begin(), visited.end(), key) == visited.end())
         Fail(src_.file, src_.jsonPath + "/" + key,
              "unknown field \"" + key + "\" for component " + src_.component->TypeName());
@@ -129,6 +134,7 @@ class JsonReader final : public FieldVisitor {
   const json* Find(const char* name) {
     if (!name) return elements_.empty() ? nullptr : elements_.back().value;
     if (elements_.empty()) visited.emplace_back(name);
+    if (elements_.empty() && std::string_view(name) == TypeKey(*src_.fields)) return nullptr;
     auto it = src_.fields->find(name);
     return it == src_.fields->end() ? nullptr : &*it;
   }
@@ -239,15 +245,16 @@ void AddComponents(LoadContext& ctx, const json& j, GameObject* go, const std::s
   for (size_t i = 0; i < it->size(); ++i) {
     const json& cj = (*it)[i];
     std::string cpath = path + "/components/" + std::to_string(i);
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      Fail(file, cpath, "a component needs a \"type\" string");
-    std::string type = cj["type"].get<std::string>();
+    if (!cj.is_object() || !cj.contains(TypeKey(cj)) || !cj[TypeKey(cj)].is_string())
+      Fail(file, cpath, "a component needs a \"type\" (or \"component\") string");
+    const std::string typeKey = TypeKey(cj);
+    std::string type = cj[typeKey].get<std::string>();
     Component* c = nullptr;
     if (type == Transform::kTypeName) {
       c = go->transform();
     } else {
       std::unique_ptr<Component> made = ComponentRegistry::Get().Create(type);
-      if (!made) Fail(file, cpath + "/type", "unknown component type \"" + type + "\"");
+      if (!made) Fail(file, cpath + "/" + typeKey, "unknown component type \"" + type + "\"");
       c = go->AddComponent(std::move(made));
     }
     if (auto e = cj.find("enabled"); e != cj.end()) {
@@ -278,12 +285,12 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
     for (size_t i = 0; i < ov->size(); ++i) {
       const json& o = (*ov)[i];
       std::string opath = path + "/overrides/" + std::to_string(i);
-      if (!o.is_object() || !o.contains("type") || !o["type"].is_string())
-        Fail(file, opath, "an override needs a \"type\" string");
+      if (!o.is_object() || !o.contains(TypeKey(o)) || !o[TypeKey(o)].is_string())
+        Fail(file, opath, "an override needs a \"type\" (or \"component\") string");
       std::string target = o.value("path", "");
       Transform* t = target.empty() ? root->transform() : root->transform()->Find(target);
       if (!t) Fail(file, opath + "/path", "missing reference: no object \"" + target + "\" in " + prefabFile);
-      std::string type = o["type"].get<std::string>();
+      std::string type = o[TypeKey(o)].get<std::string>();
       Component* c = t->gameObject()->GetComponentByTypeName(type);
       if (!c) {
         if (!ComponentRegistry::Get().Has(type) && type != Transform::kTypeName)

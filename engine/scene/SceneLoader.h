@@ -3,6 +3,8 @@
 //   {"name": "Camera", "active": true, "layer": 0,
 //    "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z],
 //    "components": [{"type": "Camera", "enabled": true, FIELD: VALUE, ...}, ...],
+//    (a component with a field named "type" names its own type with "component" instead:
+//     {"component": "ObstacleController", "type": 2, "timer": 1.5})
 //    "children": [OBJECT, ...]}
 // or a prefab instance {"prefab": "prefabs/Bicycle.json", "name": ..., "position": ..., ...,
 //    "overrides": [{"path": "Body/Wheel", "type": "WheelCollider", FIELD: VALUE, ...}],

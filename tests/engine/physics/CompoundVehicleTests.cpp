@@ -320,7 +320,7 @@ TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
   Physics::gravity = {0, 0, 0};
   struct Case {
     float torque, lo, hi;  // twist in degrees about the limb's axis (world up), right-handed
-  } cases[] = {{2, 45, 55}, {-2, -25, -15}};  // limits -20 .. 50
+  } cases[] = {{-2, -25, -15}, {2, 45, 55}};  // limits -20 .. 50
   float x = 0.0f;
   for (const Case& c : cases) {
     Rigidbody* holder = DynamicBox("Holder", {x, 5, 0}, {1, 1, 1});

@@ -131,6 +131,34 @@ TEST_F(SceneData, BadFilesAreRefusedWithFileJsonPathAndFault) {
   EXPECT_NE(error.find("/objects/0/components/1"), std::string::npos) << error;
 }
 
+class Kind : public Component {
+  PF_COMPONENT(Kind)
+ public:
+  int type = 0;  // a field of its own called "type"
+  float timer = 0;
+  void Fields(FieldVisitor& v) override {
+    v("type", type);
+    v("timer", timer);
+  }
+};
+
+TEST_F(SceneData, AComponentWithATypeFieldIsNamedByComponent) {
+  ComponentRegistry::Get().Register<Kind>();
+  Write("prefabs/Rock.json", R"({"name": "Rock", "components": [{"component": "Kind", "type": 2}]})");
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "A", "components": [{"component": "Kind", "type": 4, "timer": 1.5}]},
+      {"prefab": "prefabs/Rock.json", "overrides": [{"path": "", "component": "Kind", "type": 3}]}]})",
+                   error))
+      << error;
+  Kind* a = GameObject::Find("A")->GetComponent<Kind>();
+  EXPECT_EQ(a->type, 4);
+  EXPECT_FLOAT_EQ(a->timer, 1.5f);
+  EXPECT_EQ(GameObject::Find("Rock")->GetComponent<Kind>()->type, 3);
+
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "B", "components": [{"component": "Kind", "typo": 1}]}]})", error));
+  EXPECT_NE(error.find("typo"), std::string::npos) << error;
+}
+
 TEST_F(SceneData, InstantiateClonesAndRemapsInternalReferences) {
   std::string error;
   ASSERT_TRUE(Load(R"({"objects": [{"name": "Outside", "components": [{"type": "Tuned"}]},
