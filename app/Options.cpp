@@ -36,7 +36,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* Usage() {
   return "usage: pathfall [--headless] [--data-dir DIR] [--content DIR] [--frames N] [--frame-time SECONDS]\n"
          "                [--screen WxH] [--seed N] [--script FILE] [--dump FILE] [--dump-at FRAME] [--log FILE]\n"
-         "                [--record FILE | --replay FILE]\n"
+         "                [--record FILE | --replay FILE] [--stage N]\n"
          "                [--window WxH] [--fullscreen] [--screenshot FILE.png [--at-frame N]] [--gizmos]\n"
          "       pathfall prefs [--data-dir DIR]     # one line per key, sorted: KEY<TAB>int|float<TAB>VALUE\n"
          "       pathfall verify [--content DIR]     # plays every stage's solution; exit 1 unless all are won\n"
@@ -158,6 +158,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (!value(out.recordFile)) return false;
     } else if (flag == "--replay") {
       if (!value(out.replayFile)) return false;
+    } else if (flag == "--stage") {
+      long long n;
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 100000, n)) {
+        error = "--stage needs a stage's build index from 1, not \"" + v + "\"";
+        return false;
+      }
+      out.stage = static_cast<int>(n);
     } else {
       error = "unknown option: " + flag;
       return false;
@@ -167,8 +175,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--at-frame names the frame of a --screenshot";
     return false;
   }
-  if (!out.replayFile.empty() && (!g.scriptFile.empty() || !out.recordFile.empty())) {
-    error = "--replay plays a recording by itself: it takes no --script or --record";
+  if (!out.replayFile.empty() && (!g.scriptFile.empty() || !out.recordFile.empty() || out.stage > 0)) {
+    error = "--replay plays a recording by itself: it takes no --script, --record or --stage";
     return false;
   }
   return true;

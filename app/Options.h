@@ -12,6 +12,7 @@ struct CommandLine {
   game::GameOptions game;
   std::string recordFile;  ///< --record: write what was played as a replay
   std::string replayFile;  ///< --replay: play a recorded replay back
+  int stage = 0;           ///< --stage: build index opened at launch (stored as the last played); 0: the store's
 };
 
 /// The usage text printed by --help and on a bad command line.

@@ -1,12 +1,15 @@
 // pathfall: plays the game in a window, or headless with a fixed frame time; `prefs` lists the
 // settings store.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Verify.h"
+#include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
 
 #ifndef PATHFALL_CONTENT_DIR
 #define PATHFALL_CONTENT_DIR "content"
@@ -25,6 +28,25 @@ int ListPrefs(const std::string& dataDir) {
   }
   engine::Prefs::Close();
   return 0;
+}
+
+// --stage N: the build must hold stage N (index 0 is the entry scene); the store then names it
+// as the last played stage, which the entry scene opens. False with `error` set otherwise.
+bool SeedStage(const app::CommandLine& cl, std::string& error) {
+  int scenes = 0;
+  {
+    engine::Engine reader;
+    if (!reader.sceneManager().LoadBuildList(cl.game.contentDir, error)) return false;
+    scenes = static_cast<int>(reader.sceneManager().buildList().size());
+  }
+  if (cl.stage >= scenes) {
+    error = "--stage " + std::to_string(cl.stage) + ": the build has stages 1 to " + std::to_string(scenes - 1);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(cl.game.dataDir, ec);
+  app::SeedStore(cl.game.dataDir, cl.stage);
+  return true;
 }
 
 }  // namespace
@@ -48,6 +70,10 @@ int main(int argc, char** argv) {
       break;
   }
   if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
+  if (cl.stage > 0 && !SeedStage(cl, error)) {
+    std::cerr << "pathfall: " << error << "\n";
+    return 2;
+  }
   if (!cl.replayFile.empty()) return app::RunReplay(cl);
   if (!cl.recordFile.empty()) return app::RunRecorded(cl);
   game::GameApp gameApp(cl.game);

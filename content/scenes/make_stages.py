@@ -7,7 +7,8 @@ Every stage is one portrait screen: the main camera sits at (cx, cy, -11) lookin
 vertical field of view of 60 degrees, so the track plane z = 0 shows 12.7 units high and 7.14 wide
 (9:16). The vehicle starts on the start platform facing +x, the stroke bridges the gap or the drop,
 and the finish line stands at the right. The ink bar sits at the top of the screen, Start and Jump
-at the bottom: keep the track between y = cy - 4.6 and cy + 4.8.
+at the bottom (in the stage interface's canvas, content/prefabs/StageUI.json): keep the track
+between y = cy - 4.6 and cy + 4.8.
 """
 import json
 import math
@@ -81,61 +82,31 @@ def spikes(name, x0, x1, y):
     return base
 
 
-def camera(cx, cy, sky):
+# Where each assembly's rider camera target ("VehicleMesh/Rider/CamTarget") sits from the start
+# position of the assembly (placed facing +x), in track-plane units.
+CAM_TARGET = {"Bicycle": (-0.2, 1.47), "Scooter": (-0.1, 1.54), "Wheelchair": (-0.05, 1.189),
+              "Skateboard": (0.0, 1.545)}
+
+
+def camera(cx, cy, sky, kind, start):
+    """The main camera and two virtual cameras: the drawing view of the whole stage and, above it
+    in priority, the ride view that keeps the rider's camera target where it stood at the start.
+    The target stands still until Start (the vehicle waits kinematic), so the view does not move
+    while the player draws; then it follows with damping. A rider thrown by Jump or stopped by a
+    hazard leaves the target behind, and the view stops with it."""
+    tx, ty = start[0] + CAM_TARGET[kind][0], start[1] + CAM_TARGET[kind][1]
     return [
         {"name": "Main Camera", "position": [cx, cy, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
                          "backgroundColor": sky}, {"type": "CameraBrain", "blendTime": 0.5}]},
-        # The drawing view: the whole stage, still while the player draws.
         {"name": "GameCam", "position": [cx, cy, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
+        {"name": "FollowCam", "position": [cx, cy, -11],
+         "components": [{"type": "VirtualCamera", "priority": 20, "follow": kind + "/VehicleMesh/Rider/CamTarget",
+                         "followOffset": [round(cx - tx, 4), round(cy - ty, 4), -11], "damping": [0.6, 0.9, 0]}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
-                                                  "gameCam": "GameCam"}]},
+                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
     ]
-
-
-def hud():
-    """The touch surface, the ink bar at the top and Start and Jump at the bottom. The canvas lies
-    under the stage interface's canvas, so that the screen fader covers it too; the interface's
-    own touch surface is switched off in favour of this one, which lies under the buttons."""
-    def rect(anchor, pos, size, pivot=(0.5, 0.5)):
-        return {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": list(pivot),
-                "anchoredPosition": pos, "sizeDelta": size}
-
-    def button(name, pos, color, label, method):
-        return {"name": name, "components": [
-            rect([0.5, 0], pos, [420, 190]),
-            {"type": "CanvasGroup", "alpha": 0},
-            {"type": "CanvasVisibilityController", "startHidden": True},
-            {"type": "Image", "sprite": "rounded", "imageType": 1, "color": color},
-            {"type": "Button", "onClickTargets": ["LevelManager"], "onClickMethods": [method]}],
-            "children": [{"name": "Label", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "Text", "text": label, "fontSize": 76, "color": "#FFFFFFFF"}]}]}
-
-    return {"name": "HUD", "components": [
-        {"type": "Canvas", "sortingOrder": -1, "scaleMode": 1, "referenceResolution": [1080, 1920],
-         "matchWidthOrHeight": 0.5}],
-        "children": [
-            {"name": "TouchSurface", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "RaycastTarget"},
-                {"type": "TouchSurface"}]},
-            {"name": "InkBarBack", "components": [
-                rect([0.5, 1], [0, -300], [700, 56]),
-                {"type": "Image", "sprite": "rounded", "imageType": 1, "color": "#00000088",
-                 "raycastTarget": False}]},
-            {"name": "InkBar", "components": [
-                rect([0.5, 1], [0, -300], [680, 40]),
-                {"type": "Image", "sprite": "rounded", "imageType": 2, "fillMethod": 0, "fillAmount": 1,
-                 "color": "#35C2FFFF", "raycastTarget": False}]},
-            button("StartButton", [-250, 190], "#3CC864FF", "START", "LevelManager.OnStartButtonPressed"),
-            button("JumpButton", [250, 190], "#F59B23FF", "JUMP", "LevelManager.OnJumpButtonPressed"),
-            {"name": "UnlockScreen", "active": False, "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "CanvasGroup", "alpha": 0},
-                {"type": "CanvasVisibilityController", "startHidden": True}]},
-        ]}
 
 
 def level(max_nodes):
@@ -143,9 +114,10 @@ def level(max_nodes):
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": max_nodes,
-                                                 "inkBar": "HUD/InkBar", "StartButtonCanvas": "HUD/StartButton",
-                                                 "JumpButtonCanvas": "HUD/JumpButton",
-                                                 "UnlockScreenCanvas": "HUD/UnlockScreen"}]},
+                                                 "inkBar": "StageUI/Canvas/InkBar",
+                                                 "StartButtonCanvas": "StageUI/Canvas/StartButton",
+                                                 "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
+                                                 "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
     ]
 
 
@@ -254,9 +226,11 @@ def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
 
 def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, lose=None):
     """Writes the stage, its solution and its losing script (by default: no path, Start pressed)."""
-    stage_ui = {"prefab": "prefabs/StageUI.json", "name": "StageUI",
-                "overrides": [{"path": "Canvas/TouchSurface", "type": "RaycastTarget", "enabled": False}]}
-    objs = level(max_nodes) + camera(cam[0], cam[1], sky) + [stage_ui, hud()] + drawing(path_color) + \
+    # The interface's Start and Jump buttons call this stage's level manager.
+    stage_ui = {"prefab": "prefabs/StageUI.json", "name": "StageUI", "overrides": [
+        {"path": "Canvas/%sButton" % b, "type": "Button", "onClickTargets": ["LevelManager"],
+         "onClickMethods": ["LevelManager.On%sButtonPressed" % b]} for b in ("Start", "Jump")]}
+    objs = level(max_nodes) + camera(cam[0], cam[1], sky, kind, start) + [stage_ui] + drawing(path_color) + \
         vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
     write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
     write_json(os.path.join(ROOT, "content", "solutions", name + ".json"),

@@ -4,7 +4,10 @@
 //   co_await NextFrame{};            // the next frame's routine pass
 //   co_await WaitForSeconds{0.5f};   // once 0.5 s of game time have passed
 //   co_await OtherRoutine();         // runs the other routine to its end first
+// Routine frames come from a pool of size classes that keeps freed frames for the next routine,
+// so starting routines in the middle of play does not touch the heap once the pool is warm.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -26,6 +29,9 @@ class Routine {
   enum class Wait : uint8_t { None, Frame, Time, Child };
 
   struct promise_type {
+    static void* operator new(std::size_t size) { return AllocateFrame(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { FreeFrame(p, size); }
+
     Wait wait = Wait::None;
     int resumeFrame = 0;
     float resumeTime = 0.0f;
@@ -74,6 +80,13 @@ class Routine {
 
   std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
   explicit operator bool() const { return static_cast<bool>(handle_); }
+
+  /// A routine frame of `size` bytes from the pool (frames above the largest class come from the
+  /// heap); FreeFrame takes it back with the same size.
+  static void* AllocateFrame(std::size_t size);
+  static void FreeFrame(void* p, std::size_t size) noexcept;
+  /// Frames the pool holds ready in the class `size` falls into (0 for heap-sized frames).
+  static int PooledFramesFor(std::size_t size);
 
   /// Destroys a routine frame and every child routine it is waiting on.
   static void DestroyChain(std::coroutine_handle<promise_type> h);

@@ -538,6 +538,9 @@ void World::RebuildBody(BodyState& b) {
   // Under a parent scaled to zero the transform no longer says where the body is: it stays put.
   const bool keepPose = wasInWorld && UnderCollapsedParent(t);
   body.setCenterOfMassTransform((keepPose ? oldObjectPose : objWorld) * b.comOffset);
+  // Bullet derives a kinematic body's velocity from its last pose, which for a body (re)entering
+  // the world is wherever it was before (the origin when new): placing it is not a move.
+  body.setInterpolationWorldTransform(body.getWorldTransform());
   auto bits = static_cast<int>(rb->constraints_);
   body.setLinearFactor(btVector3(bits & 2 ? 0.0f : 1.0f, bits & 4 ? 0.0f : 1.0f, bits & 8 ? 0.0f : 1.0f));
   body.setAngularFactor(btVector3(bits & 16 ? 0.0f : 1.0f, bits & 32 ? 0.0f : 1.0f, bits & 64 ? 0.0f : 1.0f));

@@ -10,7 +10,8 @@
 //   // before deleting the context: render.ReleaseGL() (a backend outliving its context notices
 //   // and leaves the GL objects to the context's end).
 // The null backend still counts the draw calls it would make (stats()), so tests and headless
-// benchmarks see the same numbers as a window.
+// benchmarks see the same numbers as a window; a headless game run, which shows nothing, turns
+// that off (collectWhenNull).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,11 +79,16 @@ class RenderSystem final : public EngineSystem {
   uint64_t frameCount() const { return frames_; }
   /// Whether the UI draw list is drawn over the scene (on by default).
   bool drawUi = true;
+  /// Null backend only: whether a frame still collects, sorts and counts its draw list and UI
+  /// (on by default, for tests reading lastDrawList() and stats()). A headless run that shows
+  /// nothing turns it off; frameCount() still counts, and the list and stats stay as they were.
+  bool collectWhenNull = true;
 
  private:
   void Collect(const Camera* camera, float aspect);
   void Sort();
   void CountDraws();
+  void PrelayHiddenText();
 
   DrawList list_;
   RenderStats stats_;

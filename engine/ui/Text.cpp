@@ -125,6 +125,13 @@ void Text::Populate(UiDrawList& list, const UiSpace& space, float alpha) {
   }
 }
 
+void Text::Prelay(const UiSpace& space) {
+  if (text.empty()) return;
+  const UiRect r = space.ScreenRect();
+  const int pixelSize = Mathf::Max(1, Mathf::RoundToInt(static_cast<float>(fontSize) * Mathf::Abs(space.scale.y)));
+  Layout(pixelSize, r.width(), r.height());
+}
+
 Vector2 Text::GetPreferredSize() {
   const UiSpace space = RectTransform::SpaceOf(gameObject());
   const float s = Mathf::Abs(space.scale.y) > 0 ? Mathf::Abs(space.scale.y) : 1.0f;

@@ -33,6 +33,9 @@ class Text final : public Graphic {
 
   /// Width and height of the laid-out text in reference pixels, at the current screen size.
   Vector2 GetPreferredSize();
+  /// Lays the text out as Populate would in `space`, drawing nothing: a label that is hidden now
+  /// has its glyphs baked and placed before the frame it first shows.
+  void Prelay(const UiSpace& space);
 
  private:
   struct GlyphQuad {

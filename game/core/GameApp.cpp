@@ -83,6 +83,8 @@ bool GameApp::Start(std::string& error) {
     Debug::LogError("Drawing nothing: " + error);
     error.clear();
   }
+  // Without a picture nobody sees the frame: headless runs skip collecting draw lists and UI.
+  systems_->render.collectWhenNull = platform_ != nullptr;
 
   SceneManager& sm = engine_->sceneManager();
   if (!sm.LoadBuildList(options_.contentDir, error)) return false;

@@ -320,8 +320,8 @@ TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
   Physics::gravity = {0, 0, 0};
   struct Case {
     float torque, lo, hi;  // twist in degrees about the limb's axis (world up), right-handed
-  } cases[] = {{-2, -25, -15}, {2, 45, 55}};  // limits -20 .. 50
-  float x = 0.0f;
+  } cases[] = {{2, 45, 55}, {-2, -25, -15}};  // limits -20 .. 50
+  float x = 0.0f;  // away from the origin too: a kinematic holder placed there must not kick the joint
   for (const Case& c : cases) {
     Rigidbody* holder = DynamicBox("Holder", {x, 5, 0}, {1, 1, 1});
     holder->SetIsKinematic(true);
@@ -336,6 +336,9 @@ TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
     for (int i = 0; i < 150; ++i) {
       limb->AddTorque({0, c.torque, 0});
       Steps(1);
+      if (i == 0) {
+        EXPECT_NEAR(limb->position().y, 4.2f, 0.01f) << "the joint kicked the limb when it was built";
+      }
     }
     const Vector3 f = limb->transform()->forward();
     const float twist = std::atan2(f.x, f.z) * Mathf::Rad2Deg;

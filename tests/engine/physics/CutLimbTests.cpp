@@ -15,7 +15,8 @@ Rigidbody* Part(const Ragdoll& r, const std::string& name) {
 }
 
 TEST_F(PhysicsTest, LimbScaledToZeroShrinksAndTheLimbBelowItDoesNotJump) {
-  Ragdoll r = LoadRagdoll();
+  StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  Ragdoll r = BuildRagdoll({0, 3, 0});
   Steps(300);  // lying on the ground
   Rigidbody* thigh = Part(r, "ThighL");
   Rigidbody* shin = Part(r, "ShinL");

@@ -130,4 +130,60 @@ inline Ragdoll LoadRagdoll() {
   return r;
 }
 
+/// The same rider built in code, its pelvis at `pelvisPosition`, its parts created limb by limb
+/// (left arm, left leg, right arm, right leg) rather than in file order. The cut-limb test keeps
+/// it: where the rider comes to rest depends on that order, and that test's limits were set on
+/// this resting pose.
+inline Ragdoll BuildRagdoll(Vector3 pelvisPosition) {
+  Ragdoll r;
+  auto part = [&](const char* name, Transform* parent, Vector3 worldPos, Vector3 size, float mass) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition(worldPos);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetMass(mass);
+    r.bodies.push_back(rb);
+    return rb;
+  };
+  auto character = [&](Rigidbody* child, Rigidbody* parent, Vector3 anchor, Vector3 axis) {
+    auto* j = child->gameObject()->AddComponent<CharacterJoint>();
+    j->connectedBody = parent;
+    j->anchor = anchor;
+    j->axis = axis;
+    j->swingAxis = {0, 0, 1};
+    r.joints.push_back(j);
+  };
+  auto hinge = [&](Rigidbody* child, Rigidbody* parent, Vector3 anchor) {
+    auto* j = child->gameObject()->AddComponent<HingeJoint>();
+    j->connectedBody = parent;
+    j->anchor = anchor;
+    j->axis = {1, 0, 0};
+    j->useLimits = true;
+    j->limits = {-120, 0};
+    r.joints.push_back(j);
+  };
+  const Vector3 p = pelvisPosition;
+  Rigidbody* pelvis = part("Pelvis", nullptr, p, {0.35f, 0.2f, 0.2f}, 10);
+  Rigidbody* chest = part("Chest", pelvis->transform(), p + Vector3{0, 0.35f, 0}, {0.4f, 0.4f, 0.2f}, 12);
+  character(chest, pelvis, {0, -0.2f, 0}, {0, 1, 0});
+  Rigidbody* head = part("Head", chest->transform(), p + Vector3{0, 0.72f, 0}, {0.22f, 0.25f, 0.22f}, 4);
+  character(head, chest, {0, -0.14f, 0}, {0, 1, 0});
+  for (int side : {-1, 1}) {
+    const float s = static_cast<float>(side);
+    Rigidbody* upper = part(side < 0 ? "UpperArmL" : "UpperArmR", chest->transform(), p + Vector3{0.38f * s, 0.45f, 0},
+                            {0.3f, 0.1f, 0.1f}, 2);
+    character(upper, chest, {-0.16f * s, 0, 0}, {s, 0, 0});
+    Rigidbody* lower = part(side < 0 ? "LowerArmL" : "LowerArmR", upper->transform(), p + Vector3{0.7f * s, 0.45f, 0},
+                            {0.3f, 0.09f, 0.09f}, 1.5f);
+    hinge(lower, upper, {-0.16f * s, 0, 0});
+    Rigidbody* thigh = part(side < 0 ? "ThighL" : "ThighR", pelvis->transform(), p + Vector3{0.1f * s, -0.32f, 0},
+                            {0.14f, 0.4f, 0.14f}, 6);
+    character(thigh, pelvis, {0, 0.21f, 0}, {0, -1, 0});
+    Rigidbody* shin = part(side < 0 ? "ShinL" : "ShinR", thigh->transform(), p + Vector3{0.1f * s, -0.75f, 0},
+                           {0.12f, 0.4f, 0.12f}, 4);
+    hinge(shin, thigh, {0, 0.21f, 0});
+  }
+  return r;
+}
+
 }  // namespace engine::testing

@@ -196,6 +196,26 @@ TEST_F(RenderSystemTest, DestroyingAnInstanceEmptiesItsSlot) {
   EXPECT_EQ(render_.stats().drawCalls, 1) << "only the sky: a renderer without a material draws nothing";
 }
 
+TEST_F(RenderSystemTest, NullFramesLeftUncollectedKeepTheLastListAndStats) {
+  Material shared(Shader::Find(kToon));
+  Add("A", {}, &shared);
+  engine_->Frame(0.02f);
+  ASSERT_EQ(render_.lastDrawList().items().size(), 1u);
+  const int drawCalls = render_.stats().drawCalls;
+
+  render_.collectWhenNull = false;
+  Add("B", {1, 0, 0}, &shared);
+  const uint64_t frames = render_.frameCount();
+  engine_->Frame(0.02f);
+  EXPECT_EQ(render_.frameCount(), frames + 1) << "the frame still counts";
+  EXPECT_EQ(render_.lastDrawList().items().size(), 1u) << "nothing collected";
+  EXPECT_EQ(render_.stats().drawCalls, drawCalls);
+
+  render_.collectWhenNull = true;
+  engine_->Frame(0.02f);
+  EXPECT_EQ(render_.lastDrawList().items().size(), 2u);
+}
+
 TEST_F(RenderSystemTest, OpaqueFrontToBackThenTransparentBackToFront) {
   Material opaque(Shader::Find(kToon));
   Material glass(Shader::Find(kToonTransparent));
