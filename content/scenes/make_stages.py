@@ -82,19 +82,19 @@ def spikes(name, x0, x1, y):
     return base
 
 
-# Where each assembly's rider camera target ("VehicleMesh/Rider/CamTarget") sits from the start
-# position of the assembly (placed facing +x), in track-plane units.
-CAM_TARGET = {"Bicycle": (-0.2, 1.47), "Scooter": (-0.1, 1.54), "Wheelchair": (-0.05, 1.189),
-              "Skateboard": (0.0, 1.545)}
+# Where each assembly's seated rider's hips ("VehicleMesh/Rider/Hips") rest from the start position
+# of the assembly (placed facing +x), in track-plane units.
+RIDER_HIPS = {"Bicycle": (-0.2, 0.9648), "Scooter": (-0.1, 1.0345), "Wheelchair": (-0.05, 0.7336),
+              "Skateboard": (0.0, 1.0395)}
 
 
 def camera(cx, cy, sky, kind, start):
     """The main camera and two virtual cameras: the drawing view of the whole stage and, above it
-    in priority, the ride view that keeps the rider's camera target where it stood at the start.
-    The target stands still until Start (the vehicle waits kinematic), so the view does not move
-    while the player draws; then it follows with damping. A rider thrown by Jump or stopped by a
-    hazard leaves the target behind, and the view stops with it."""
-    tx, ty = start[0] + CAM_TARGET[kind][0], start[1] + CAM_TARGET[kind][1]
+    in priority, the ride view that keeps the rider's hips where they rest at the start, so that
+    both show the same picture until Start. The rider sits pinned on the waiting (kinematic)
+    vehicle, so the view holds still while the player draws; then it follows the rider with
+    damping, on the vehicle and through the air after Jump."""
+    tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
     return [
         {"name": "Main Camera", "position": [cx, cy, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
@@ -102,7 +102,7 @@ def camera(cx, cy, sky, kind, start):
         {"name": "GameCam", "position": [cx, cy, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
         {"name": "FollowCam", "position": [cx, cy, -11],
-         "components": [{"type": "VirtualCamera", "priority": 20, "follow": kind + "/VehicleMesh/Rider/CamTarget",
+         "components": [{"type": "VirtualCamera", "priority": 20, "follow": kind + "/VehicleMesh/Rider/Hips",
                          "followOffset": [round(cx - tx, 4), round(cy - ty, 4), -11], "damping": [0.6, 0.9, 0]}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
                                                   "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
@@ -162,8 +162,13 @@ def finish(x, y, height=1.5, width=1.2):
              "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
 
 
-def boost(x, y):
-    return {"prefab": "prefabs/BoostPad.json", "name": "BoostPad", "position": [x, y, 0], "rotation": [0, 90, 0]}
+def boost(x, y, length=None):
+    """A boost pad across the track; `length` shortens its trigger along the ride (1.2 units in
+    the prefab) where the pad must fit close in front of the waiting vehicle."""
+    pad = {"prefab": "prefabs/BoostPad.json", "name": "BoostPad", "position": [x, y, 0], "rotation": [0, 90, 0]}
+    if length is not None:
+        pad["overrides"] = [{"path": "", "type": "BoxCollider", "size": [1.2, 0.6, length]}]
+    return pad
 
 
 def ambiance(a):
@@ -263,9 +268,9 @@ def main():
     stage("Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
           {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
           platform("StartPlatform", -6, -0.9, 0, ground, "right") +
-          platform("FinishPlatform", 0.9, 6, 0, ground, "left") +
+          platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
           [spikes("Spikes", -0.9, 0.9, -3.4),
-           boost(-2.0, 0),
+           boost(1.5, 0),
            finish(2.6, 0)],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
@@ -274,7 +279,7 @@ def main():
     stage("Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [1, 0.55, 0.1, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
           platform("StartLedge", -6, -1.6, 2, rock, "right") +
-          platform("FinishFloor", 1.8, 6, 0, rock, "left") +
+          platform("FinishFloor", 1.8, 10, 0, rock, "left") +
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
            finish(3.4, 0)],
@@ -285,10 +290,10 @@ def main():
     stage("Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
-          platform("FinishPlatform", 1.1, 6, 0, ice, "left") +
+          platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
           [block("Overhang", -0.9, 0.9, 2.2, 3.2, [0.45, 0.5, 0.6, 1]),
            spikes("Spikes", -1.1, 1.1, -3.4),
-           boost(-1.9, 0.6),
+           boost(1.7, 0),
            finish(2.6, 0)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)])
     # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
@@ -298,13 +303,13 @@ def main():
     stage("Stage4", (0, 1.0), "Skateboard", (-2.7, 0.05), 12, [0.2, 0.7, 1, 1], [0.35, 0.3, 0.5, 1],
           {"skyColor": [0.3, 0.25, 0.5, 1], "horizonColor": [0.8, 0.5, 0.6, 1]},
           platform("StartPlatform", -6, -1.0, 0, brick, "right") +
-          platform("FinishPlatform", 0.8, 6, 0, brick, "left") +
+          platform("FinishPlatform", 0.8, 10, 0, brick, "left") +
           [block("Roof", -6, -0.4, 2.0, 2.5, [0.5, 0.45, 0.5, 1]),
            saw_wall("SawWall", 1.6, 1.9, 1.9, [0.85, 0.85, 0.9, 1]),
            spikes("Spikes", -1.0, 0.8, -3.4),
-           boost(3.4, 0),
+           boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
-          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=90,
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
           # The bridge but no Jump: the board runs into the saws.
           lose=solution((0, 1.0), [(-1.3, -0.1), (1.28, -0.1)]))
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "engine/core/Time.h"
 
@@ -38,10 +39,14 @@ struct FramePool {
   FreeFrameNode* free[kClasses] = {};
   int count[kClasses] = {};
   bool warm = false;
+  // Every slab, held from here: the free lists run through poisoned frames, where a leak
+  // checker does not look for pointers.
+  std::vector<void*> slabs;
 
   void AddSlab(std::size_t cls, int frames) {
     const std::size_t bytes = (cls + 1) * kGrain;
     auto* slab = static_cast<unsigned char*>(::operator new(bytes * static_cast<std::size_t>(frames)));
+    slabs.push_back(slab);
     for (int i = 0; i < frames; ++i) Push(cls, slab + bytes * static_cast<std::size_t>(i));
   }
   void Push(std::size_t cls, void* p) {
@@ -76,6 +81,7 @@ void* Routine::AllocateFrame(std::size_t size) {
   std::lock_guard<std::mutex> lock(pool.mutex);
   if (!pool.warm) {
     pool.warm = true;
+    pool.slabs.reserve(2 * kClasses);
     for (std::size_t c = 0; c < kClasses; ++c) pool.AddSlab(c, c < kSmallClasses ? kWarmFrames : 1);
   }
   if (!pool.free[cls]) pool.AddSlab(cls, kSlabFrames);

@@ -33,6 +33,9 @@ class PairFilter final : public btOverlapFilterCallback {
 // keeps that array between steps, so a steady step allocates nothing.
 class DeterministicPairCache final : public btHashedOverlappingPairCache {
  public:
+  // Room for the pairs of a busy stage, so that pairs appearing mid-ride do not grow the list.
+  DeterministicPairCache() { order_.reserve(2048); }
+
   void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
                                   const btDispatcherInfo& info) override {
     if (!info.m_deterministicOverlappingPairs) {

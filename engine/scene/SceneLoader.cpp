@@ -105,8 +105,12 @@ class JsonReader final : public FieldVisitor {
     if (!j) return;
     std::string path = PathOf(name);
     if (!j->is_array()) Fail(src_.file, path, "wrong value type: expected a list");
-    list.Resize(j->size());
-    for (size_t i = 0; i < j->size(); ++i) {
+    // Sizes are set by the value pass, where a later source (an override) wins. The reference
+    // pass visits the sources again in order and must not resize: that would wipe the values an
+    // override gave the list.
+    if (!resolveRefs_) list.Resize(j->size());
+    const size_t n = std::min(j->size(), list.Size());
+    for (size_t i = 0; i < n; ++i) {
       elements_.push_back({&(*j)[i], path + "/" + std::to_string(i)});
       list.VisitElement(*this, i);
       elements_.pop_back();

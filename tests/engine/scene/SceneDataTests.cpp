@@ -159,6 +159,16 @@ TEST_F(SceneData, AComponentWithATypeFieldIsNamedByComponent) {
   EXPECT_NE(error.find("typo"), std::string::npos) << error;
 }
 
+TEST_F(SceneData, AnOverriddenListKeepsTheOverridesValues) {
+  Write("prefabs/Pad.json", R"({"name": "Pad", "components": [{"type": "Tuned", "weights": []}]})");
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [{"prefab": "prefabs/Pad.json",
+       "overrides": [{"path": "", "type": "Tuned", "weights": [2, 3]}]}]})",
+                   error))
+      << error;
+  EXPECT_EQ(GameObject::Find("Pad")->GetComponent<Tuned>()->weights, (std::vector<float>{2, 3}));
+}
+
 TEST_F(SceneData, InstantiateClonesAndRemapsInternalReferences) {
   std::string error;
   ASSERT_TRUE(Load(R"({"objects": [{"name": "Outside", "components": [{"type": "Tuned"}]},
