@@ -136,6 +136,11 @@ void Engine::RunUpdates(bool late) {
   }
 }
 
+void Engine::ReserveComponents(size_t count) {
+  components_.reserve(components_.size() + count);
+  pendingStart_.reserve(pendingStart_.size() + count);
+}
+
 void Engine::ActivateComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;

@@ -64,6 +64,9 @@ class Engine {
   void RequestDestroy(Object* o);
   /// Destroys at once (scene unload and engine teardown).
   void DestroyImmediate(GameObject* go);
+  /// Room for `count` more components, so those of a freshly loaded scene that wake later (a
+  /// hidden screen shown mid-stage) do not grow the lists during play.
+  void ReserveComponents(size_t count);
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
   /// While a scene is being built, activation waits until the whole file is loaded.

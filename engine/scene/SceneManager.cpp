@@ -90,6 +90,9 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
     Debug::LogError("Scene not loaded: " + error);
     return false;
   }
+  size_t components = 0;
+  for (const auto& go : active_->objects()) components += go->components().size();
+  Engine::Get().ReserveComponents(components);
   if (onSceneLoaded) onSceneLoaded(buildIndex);
   return true;
 }
