@@ -17,37 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
-// ---- every heap allocation of the program is counted ----
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// The replaced operator new takes its memory from malloc, so free is the matching release; GCC
-// cannot see that across the replacement and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -126,9 +96,9 @@ BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 double AllocationsPerFrame() {
   World world;
   constexpr int kFrames = 600;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   world.engine.RunFrames(kFrames, kFrame);
-  const long long after = g_allocations.load();
+  const long long after = bench::Allocations();
   if (world.listener->heard < static_cast<long long>(kObjects) * kFrames) {
     std::fprintf(stderr, "engine_bench: the workers' events were not all heard (%lld)\n", world.listener->heard);
     std::exit(1);

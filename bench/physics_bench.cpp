@@ -27,38 +27,7 @@
 #include "engine/physics/WorldInternal.h"  // the contact count, for the report
 
 // ---- every heap allocation of the program is counted, Bullet's own included ----
-namespace {
-std::atomic<long long> g_allocations{0};
-void* CountedMalloc(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void CountedFree(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = CountedMalloc(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -394,9 +363,9 @@ Figures Measure() {
   f.bareUs = tBare / (kBlocks * kBlock) * 1e6;
 
   constexpr int kAllocSteps = 500;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (int i = 0; i < kAllocSteps; ++i) ours.Step();
-  f.allocsPerStep = static_cast<double>(g_allocations.load() - before) / kAllocSteps;
+  f.allocsPerStep = static_cast<double>(bench::Allocations() - before) / kAllocSteps;
 
   double qOurs = 0, qBare = 0;
   long long hitsOurs = 0, hitsBare = 0;
@@ -430,7 +399,7 @@ BENCHMARK(BM_StepBareBullet)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  btAlignedAllocSetCustom(CountedMalloc, CountedFree);
+  btAlignedAllocSetCustom(bench::CountedMalloc, bench::CountedFree);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

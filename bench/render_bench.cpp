@@ -35,33 +35,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "game/core/GameComponents.h"
 
-// ---- every heap allocation of the program is counted ----
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced pair below matches
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -207,9 +181,9 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   stage.engine.RunFrames(10, 1.0f / 60.0f);
   render.Finish();
   constexpr int kFrames = 60;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (int i = 0; i < kFrames; ++i) stage.engine.Frame(1.0f / 60.0f);
-  allocsPerFrame = static_cast<double>(g_allocations.load() - before) / kFrames;
+  allocsPerFrame = static_cast<double>(bench::Allocations() - before) / kFrames;
   render.Finish();
   double total = 0;
   for (int i = 0; i < kFrames; ++i) {

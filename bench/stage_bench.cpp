@@ -26,9 +26,9 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 
-// ---- every heap allocation of the program is counted ----
+#include "bench/CountingAllocator.h"
+
 namespace {
-std::atomic<long long> g_allocations{0};
 // PATHFALL_TRACE_ALLOCS set: print the call stack of every allocation while riding.
 bool g_traceAllocations = false;
 void TraceAllocation() {
@@ -41,34 +41,6 @@ void TraceAllocation() {
   g_traceAllocations = true;
 }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  TraceAllocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// The replaced operator new takes its memory from malloc, so free is the matching release; GCC
-// cannot see that across the replacement and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -194,13 +166,14 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       const auto t0 = Clock::now();
       while (!watcher.done() && gameApp.frameIndex() < limit) {
         if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
-          allocsAtRide = g_allocations.load();
+          allocsAtRide = bench::Allocations();
           rideStart = gameApp.frameIndex();
           g_traceAllocations = std::getenv("PATHFALL_TRACE_ALLOCS") != nullptr;
+          if (g_traceAllocations) bench::onAllocation = TraceAllocation;
         }
         const double physicsBefore = SumPhysics(timed), systemsBefore = SumSystems(timed);
         const auto f0 = Clock::now();
-        allocsBeforeStep = g_allocations.load();
+        allocsBeforeStep = bench::Allocations();
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
           break;
@@ -222,7 +195,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       if (allocsAtRide >= 0) {
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
-        fig.rideAllocations = (endFrame ? allocsBeforeStep : g_allocations.load()) - allocsAtRide;
+        fig.rideAllocations = (endFrame ? allocsBeforeStep : bench::Allocations()) - allocsAtRide;
       }
       for (const auto& t : timed) {
         char buf[160];
