@@ -87,10 +87,11 @@ void Engine::RunFrames(int n, float dt) {
 
 void Engine::RunStarts() {
   if (pendingStart_.empty()) return;
-  // Components awoken during these Starts wait for the next frame.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  for (Component* c : batch) {
+  // Components awoken during these Starts wait for the next frame. The two lists trade places
+  // and keep their capacity, so a frame that starts components does not allocate.
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  for (Component* c : startBatch_) {
     if (!c) continue;
     if (c->isActiveAndEnabled()) {
       c->started_ = true;
@@ -139,6 +140,7 @@ void Engine::RunUpdates(bool late) {
 void Engine::ReserveComponents(size_t count) {
   components_.reserve(components_.size() + count);
   pendingStart_.reserve(pendingStart_.size() + count);
+  startBatch_.reserve(startBatch_.size() + count);
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -171,6 +173,8 @@ void Engine::ComponentRemoved(Component* c) {
       componentsDirty_ = true;
     }
   for (Component*& p : pendingStart_)
+    if (p == c) p = nullptr;
+  for (Component*& p : startBatch_)  // one destroyed at once by an earlier Start of this frame
     if (p == c) p = nullptr;
   StopRoutines(c);
 }

@@ -102,6 +102,7 @@ class Engine {
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;    // every awoken component; null once removed
   std::vector<Component*> pendingStart_;  // awoken, not yet started
+  std::vector<Component*> startBatch_;    // the starts being run this frame
   std::vector<RoutineEntry> routines_;
   std::vector<Object*> destroyQueue_;
   // Routines on the call stack right now: stopping one of them defers the frame's destruction
