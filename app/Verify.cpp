@@ -253,6 +253,18 @@ int FrameLimit(const engine::InputScript& script, float frameTime, float graceSe
   return script.lastFrame() + static_cast<int>(std::ceil(graceSeconds / frameTime));
 }
 
+game::GameOptions StageRunOptions(const std::string& contentDir, const std::string& dataDir,
+                                  const std::string& scriptFile) {
+  game::GameOptions options;
+  options.headless = true;
+  options.dataDir = dataDir;
+  options.contentDir = contentDir;
+  options.scriptFile = scriptFile;
+  options.hasSeed = true;
+  options.seed = 1;
+  return options;
+}
+
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
   StageOutcome out;
   out.buildIndex = buildIndex;
@@ -262,13 +274,7 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
     return out;
   }
   SeedStore(dir, buildIndex);
-  game::GameOptions options;
-  options.headless = true;
-  options.dataDir = dir;
-  options.contentDir = contentDir;
-  options.scriptFile = scriptFile;
-  options.hasSeed = true;
-  options.seed = 1;
+  game::GameOptions options = StageRunOptions(contentDir, dir, scriptFile);
   engine::Debug::SetEchoToStdout(false);
   engine::Debug::ClearHistory();
   LevelEndWatcher watcher;

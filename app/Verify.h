@@ -49,6 +49,10 @@ class LevelEndWatcher : public game::RunObserver {
 
 /// Seeds a fresh settings store in `dataDir` so that launching opens the stage `buildIndex`.
 void SeedStore(const std::string& dataDir, int buildIndex);
+/// The options of a headless stage run as verify plays it: `scriptFile` on the store in
+/// `dataDir`, with a fixed seed, so runs repeat exactly.
+game::GameOptions StageRunOptions(const std::string& contentDir, const std::string& dataDir,
+                                  const std::string& scriptFile);
 /// A new empty folder under the system's temporary folder.
 std::string MakeTempDir(const std::string& prefix);
 /// The frame limit of a stage run: the script's last frame plus `graceSeconds` of frames.

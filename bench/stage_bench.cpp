@@ -134,13 +134,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
   PlayFigures fig;
   const std::string dir = app::MakeTempDir("pathfall-bench-");
   app::SeedStore(dir, buildIndex);
-  game::GameOptions options;
-  options.headless = true;
-  options.dataDir = dir;
-  options.contentDir = contentDir;
-  options.scriptFile = script;
-  options.hasSeed = true;
-  options.seed = 1;
+  game::GameOptions options = app::StageRunOptions(contentDir, dir, script);
   engine::Debug::SetEchoToStdout(false);
   StageWatcher watcher;
   {

@@ -77,6 +77,9 @@ class GameApp {
   int RunHeadless();
   int RunWindow();
   bool ScreenshotDue() const;
+  /// Runs one frame; true when the run ends with it (an error, or the screenshot was taken),
+  /// with the process's exit status in `exitCode`.
+  bool FrameEndsRun(int& exitCode);
   bool WriteScreenshot();
   void ReleaseTaps(int upcomingFrame);
   engine::RenderSystem& renderSystem();

@@ -81,28 +81,33 @@ void GameApp::ReleaseTaps(int upcomingFrame) {
                 tapUps_.end());
 }
 
-int GameApp::RunHeadless() {
+bool GameApp::FrameEndsRun(int& exitCode) {
   std::string error;
+  if (!Step(error)) {
+    if (!error.empty()) Debug::LogError(error);
+    WriteDump();
+    exitCode = 1;
+    return true;
+  }
+  if (ScreenshotDue()) {
+    exitCode = WriteScreenshot() ? 0 : 1;
+    WriteDump();
+    return true;
+  }
+  return false;
+}
+
+int GameApp::RunHeadless() {
   int frames = plannedFrames();
   if (!options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
   while (frame_ < frames && !Application::quitRequested) {
-    if (!Step(error)) {
-      if (!error.empty()) Debug::LogError(error);
-      WriteDump();
-      return 1;
-    }
-    if (ScreenshotDue()) {
-      const bool written = WriteScreenshot();
-      WriteDump();
-      return written ? 0 : 1;
-    }
+    if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
   }
   WriteDump();
   return 0;
 }
 
 int GameApp::RunWindow() {
-  std::string error;
   FramePacer pacer;
   double last = Platform::NowSeconds() - options_.frameTime;
   int frames = options_.frames;  // −1: until the window closes
@@ -122,16 +127,7 @@ int GameApp::RunWindow() {
     // The frame time is real time (the engine clamps it to Time::maximumDeltaTime).
     options_.frameTime = static_cast<float>(now - last);
     last = now;
-    if (!Step(error)) {
-      if (!error.empty()) Debug::LogError(error);
-      WriteDump();
-      return 1;
-    }
-    if (ScreenshotDue()) {
-      const bool written = WriteScreenshot();
-      WriteDump();
-      return written ? 0 : 1;
-    }
+    if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
     platform_->SwapBuffers();
     const double interval = FramePacer::MinFrameInterval(Application::targetFrameRate, platform_->refreshRate());
     Platform::SleepSeconds(pacer.WaitAfterFrame(Platform::NowSeconds(), interval));
