@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 namespace app {
 

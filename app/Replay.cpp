@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 namespace app {
 namespace {

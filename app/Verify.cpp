@@ -18,7 +18,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/GameApp.h"
-#include "game/core/GameManager.h"
+#include "game/app/GameApp.h"
+#include "game/flow/GameManager.h"
 
 namespace app {
 

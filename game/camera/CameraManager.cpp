@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 

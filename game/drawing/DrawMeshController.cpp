@@ -8,7 +8,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace game {
 

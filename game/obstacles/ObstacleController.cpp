@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace game {
 

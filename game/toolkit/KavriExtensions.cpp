@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
-#include "game/core/Logger.h"
+#include "game/flow/GameManager.h"
+#include "game/base/Logger.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/core/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace engine {
 class CanvasGroup;

@@ -5,9 +5,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/LevelManager.h"
+#include "game/base/Logger.h"
 #include "game/obstacles/Rotater.h"
 #include "game/vehicle/Ragdoller.h"
 

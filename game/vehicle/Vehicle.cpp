@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/vehicle/Ragdoller.h"
 
 namespace game {

@@ -18,8 +18,8 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
-#include "game/core/GameComponents.h"
-#include "game/core/GameManager.h"
+#include "game/app/GameComponents.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 namespace {

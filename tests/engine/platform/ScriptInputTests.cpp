@@ -11,7 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/input/Input.h"
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 namespace {
 

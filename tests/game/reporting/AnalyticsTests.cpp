@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/core/GameTestFixture.h"
+#include "game/app/GameTestFixture.h"
 #include "game/reporting/Analytics.h"
 
 namespace game {

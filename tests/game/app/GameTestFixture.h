@@ -18,7 +18,7 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 namespace game::testing {
 

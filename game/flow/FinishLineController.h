@@ -5,7 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Transform.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

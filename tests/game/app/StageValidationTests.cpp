@@ -6,9 +6,9 @@
 
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/core/LevelManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 namespace {

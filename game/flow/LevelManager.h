@@ -6,7 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace engine {
 class Image;

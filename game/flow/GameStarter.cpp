@@ -1,7 +1,7 @@
-#include "game/core/GameStarter.h"
+#include "game/flow/GameStarter.h"
 
 #include "engine/core/Debug.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

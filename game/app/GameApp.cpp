@@ -1,4 +1,4 @@
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 #include <filesystem>
 
@@ -24,7 +24,7 @@
 #include "engine/services/SocialSdk.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 namespace game {
 

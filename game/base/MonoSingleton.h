@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/core/Logger.h"
+#include "game/base/Logger.h"
 
 namespace game {
 

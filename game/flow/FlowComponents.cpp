@@ -1,9 +1,9 @@
-#include "game/core/FlowComponents.h"
+#include "game/flow/FlowComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/MethodRegistry.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/LevelManager.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/LevelManager.h"
 
 namespace game {
 

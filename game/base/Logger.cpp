@@ -1,4 +1,4 @@
-#include "game/core/Logger.h"
+#include "game/base/Logger.h"
 
 namespace game {
 

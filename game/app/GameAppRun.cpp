@@ -14,7 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/RenderSystem.h"
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -6,11 +6,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/Image.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/GameManager.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/GameManager.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/ui/CanvasManager.h"
-#include "game/core/LevelVehicles.h"
+#include "game/flow/LevelVehicles.h"
 #include "game/ui/CanvasVisibilityController.h"
 
 namespace game {

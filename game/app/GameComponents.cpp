@@ -1,11 +1,11 @@
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 #include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/core/EntrySceneHandler.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameStarter.h"
-#include "game/core/LevelManager.h"
+#include "game/flow/EntrySceneHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameStarter.h"
+#include "game/flow/LevelManager.h"
 #include "game/reporting/Analytics.h"
 #include "game/input/InputComponents.h"
 #include "game/drawing/DrawingComponents.h"
@@ -15,7 +15,7 @@
 #include "game/toolkit/ToolkitComponents.h"
 #include "game/camera/CameraComponents.h"
 #include "game/devtools/DevtoolsComponents.h"
-#include "game/core/FlowComponents.h"
+#include "game/flow/FlowComponents.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "game/core/FinishLineController.h"
+#include "game/flow/FinishLineController.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/physics/Collider.h"
-#include "game/core/LevelVehicles.h"
+#include "game/flow/LevelVehicles.h"
 
 namespace game {
 

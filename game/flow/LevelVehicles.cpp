@@ -1,4 +1,4 @@
-#include "game/core/LevelVehicles.h"
+#include "game/flow/LevelVehicles.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"

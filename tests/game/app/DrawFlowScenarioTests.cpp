@@ -14,8 +14,8 @@
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameApp.h"
-#include "game/core/LevelManager.h"
+#include "game/app/GameApp.h"
+#include "game/flow/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/ui/CanvasVisibilityController.h"
 

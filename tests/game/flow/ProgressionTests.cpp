@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "game/core/EntrySceneHandler.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameStarter.h"
-#include "game/core/GameTestFixture.h"
+#include "game/flow/EntrySceneHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameStarter.h"
+#include "game/app/GameTestFixture.h"
 #include "game/reporting/Analytics.h"
 
 namespace game {

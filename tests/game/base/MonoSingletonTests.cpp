@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneLoader.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameTestFixture.h"
+#include "game/flow/GameManager.h"
+#include "game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Lives in the entry scene (build index 0) for the whole run and opens the stage stored as last
 // played.
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/core/EntrySceneHandler.h"
+#include "game/flow/EntrySceneHandler.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 
