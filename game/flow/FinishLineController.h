@@ -3,20 +3,17 @@
 // spins its flag.
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/Transform.h"
+#include "game/base/LevelSignals.h"
 #include "game/base/MonoSingleton.h"
 
 namespace game {
 
-class FinishLineController : public MonoSingleton<FinishLineController> {
+class FinishLineController : public MonoSingleton<FinishLineController, FinishSignals> {
   PF_COMPONENT(FinishLineController)
 
  public:
-  /// Raised once, when the stage is won.
-  engine::Event<> OnFinishEvent;
-  /// Set when a limb has reached the finish line; never cleared within the stage.
-  bool isLevelSuccessful = false;
+  // OnFinishEvent and isLevelSuccessful: FinishSignals.
   /// The flag that spins when the stage is won.
   engine::Ref<engine::Transform> flagMesh;
 

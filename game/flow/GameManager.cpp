@@ -23,7 +23,7 @@ void ApplyFrameSettings() {
 }
 
 void GameManager::Awake() {
-  MonoSingleton<GameManager>::Awake();
+  MonoSingleton<GameManager, StageSignals>::Awake();
   // A rejected duplicate still runs this: it writes nothing a registered one would not.
   if (!Prefs::HasKey(cumulativeStagePlayedKey)) Prefs::SetInt(cumulativeStagePlayedKey, 1);
   if (!Prefs::HasKey(lastPlayedStageKey)) Prefs::SetInt(lastPlayedStageKey, Scenes().GetActiveScene().buildIndex());

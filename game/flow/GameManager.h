@@ -3,12 +3,12 @@
 // the next stage. One GameManager lives in every stage scene.
 #include <string>
 
-#include "engine/core/Event.h"
+#include "game/base/LevelSignals.h"
 #include "game/base/MonoSingleton.h"
 
 namespace game {
 
-class GameManager : public MonoSingleton<GameManager> {
+class GameManager : public MonoSingleton<GameManager, StageSignals> {
   PF_COMPONENT(GameManager)
 
  public:
@@ -19,27 +19,18 @@ class GameManager : public MonoSingleton<GameManager> {
   /// Settings key: the 1-based stage counter over the whole game (the level number shown).
   static inline const std::string cumulativeStagePlayedKey = "k_cumulativeStages";
 
-  /// True from StartGame until EndGame (runtime state).
-  bool isLevelActive = false;
-  /// The outcome passed to the last EndGame (runtime state).
-  bool isLevelSuccessful = false;
-
-  engine::Event<> LevelStartedEvent;        ///< raised by StartGame
-  engine::Event<> LevelEndedEvent;          ///< raised by EndGame, before the outcome event
-  engine::Event<> LevelSuccessEvent;        ///< raised by EndGame(true)
-  engine::Event<> LevelFailedEvent;         ///< raised by EndGame(false)
-  engine::Event<> LevelAboutToChangeEvent;  ///< raised by NextStage and RestartStage before the load
+  // isLevelActive, isLevelSuccessful and the five level events: StageSignals.
 
   /// Begins the level and reports its start with the stage counter.
   void StartGame();
   /// Ends the level: LevelEndedEvent, then LevelSuccessEvent or LevelFailedEvent.
   void EndGame(bool success);
   /// Reports the pass, advances the counter and loads the next stage (in order, or at random).
-  void NextStage();
+  void NextStage() override;
   /// Reports a fail and reloads the current stage; the stored progress is unchanged.
-  void RestartStage();
+  void RestartStage() override;
   /// The stage counter stored under "k_cumulativeStages", 1 when absent.
-  int GetTotalStagePlayed();
+  int GetTotalStagePlayed() override;
 
  protected:
   /// Fills in missing progress keys and sets the frame settings.

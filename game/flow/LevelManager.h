@@ -4,8 +4,8 @@
 // throws the rider, and the level ends once, a second after the finish or the crash.
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "game/base/LevelSignals.h"
 #include "game/base/MonoSingleton.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ namespace game {
 
 class CanvasVisibilityController;
 
-class LevelManager : public MonoSingleton<LevelManager> {
+class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   PF_COMPONENT(LevelManager)
 
  public:
@@ -30,11 +30,7 @@ class LevelManager : public MonoSingleton<LevelManager> {
   engine::Ref<CanvasVisibilityController> GameCanvas;            ///< the in-game canvas (scene-driven)
   engine::Ref<CanvasVisibilityController> UnlockScreenCanvas;    ///< the unlock-progress screen
 
-  engine::Event<> StartButtonEvent;  ///< the player pressed Start
-  engine::Event<> JumpButtonEvent;   ///< the player pressed Jump
-
-  /// The stage's ink: the largest number of capsule nodes the drawn path may have.
-  int maxNodeCount = 0;
+  // StartButtonEvent, JumpButtonEvent and the stage's ink maxNodeCount: LevelSignals.
 
   /// Start button: releases the active vehicle, raises StartButtonEvent, brings up Jump.
   void OnStartButtonPressed();
@@ -43,9 +39,9 @@ class LevelManager : public MonoSingleton<LevelManager> {
   /// A limb reached the finish line: the unlock screen (counters up to 12), then a won end.
   void OnLevelFinished();
   /// The rider crashed: a lost end, unless the stage is already won.
-  void OnRagdollCrash();
+  void OnRagdollCrash() override;
   /// Starts the end-of-level routine with the given outcome (the head was cut off, say).
-  void PrepareEndGame(bool isSuccesfull);
+  void PrepareEndGame(bool isSuccesfull) override;
 
   /// The ink bar's full scale, copied from maxNodeCount at the first frame.
   int MaxCapacity() const { return maxCapacity; }
