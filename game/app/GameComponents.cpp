@@ -2,20 +2,20 @@
 
 #include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/camera/CameraComponents.h"
+#include "game/devtools/DevtoolsComponents.h"
+#include "game/drawing/DrawingComponents.h"
 #include "game/flow/EntrySceneHandler.h"
+#include "game/flow/FlowComponents.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/LevelManager.h"
-#include "game/reporting/Analytics.h"
 #include "game/input/InputComponents.h"
-#include "game/drawing/DrawingComponents.h"
-#include "game/vehicle/VehicleComponents.h"
 #include "game/obstacles/ObstacleComponents.h"
-#include "game/ui/UiComponents.h"
+#include "game/reporting/Analytics.h"
 #include "game/toolkit/ToolkitComponents.h"
-#include "game/camera/CameraComponents.h"
-#include "game/devtools/DevtoolsComponents.h"
-#include "game/flow/FlowComponents.h"
+#include "game/ui/UiComponents.h"
+#include "game/vehicle/VehicleComponents.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
-#include "game/camera/CameraManager.h"
 #include "game/base/LevelSignals.h"
+#include "game/camera/CameraManager.h"
 
 namespace game {
 

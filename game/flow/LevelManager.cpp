@@ -6,11 +6,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/Image.h"
+#include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
-#include "game/drawing/DrawMeshController.h"
-#include "game/ui/CanvasManager.h"
 #include "game/flow/LevelVehicles.h"
+#include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
 
 namespace game {

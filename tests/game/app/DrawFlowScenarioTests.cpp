@@ -15,8 +15,8 @@
 #include "engine/services/SocialSdk.h"
 #include "engine/ui/Image.h"
 #include "game/app/GameApp.h"
-#include "game/flow/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
+#include "game/flow/LevelManager.h"
 #include "game/ui/CanvasVisibilityController.h"
 
 namespace game {

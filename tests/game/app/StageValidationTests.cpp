@@ -6,8 +6,8 @@
 
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/flow/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
+#include "game/flow/LevelManager.h"
 #include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {

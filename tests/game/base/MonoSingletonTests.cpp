@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneLoader.h"
-#include "game/flow/GameManager.h"
 #include "game/app/GameTestFixture.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "game/app/GameTestFixture.h"
 #include "game/flow/EntrySceneHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStarter.h"
-#include "game/app/GameTestFixture.h"
 #include "game/reporting/Analytics.h"
 
 namespace game {

@@ -12,9 +12,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/app/GameTestFixture.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
-#include "game/app/GameTestFixture.h"
 #include "game/flow/LevelManager.h"
 
 namespace game::testing {
