@@ -31,8 +31,8 @@ TEST(StageOption, RefusesAnIndexOutsideTheBuildsStages) {
     const char* expected;
   };
   for (const Case& c :
-       {Case{"3", "--stage 3: the build has stages 1 to 2"}, Case{"0", "--stage needs a stage's build index from 1"},
-        Case{"two", "--stage needs a stage's build index from 1"}}) {
+       {Case{"3", "--stage 3: the build has stages 1 to 2"}, Case{"0", "--stage: needs a stage's build index from 1"},
+        Case{"two", "--stage: needs a stage's build index from 1"}}) {
     TempDir dir;
     const ExeResult r = RunPathfall("--headless --frames 10 --content " + kFixture + " --data-dir " + dir.string() +
                                     " --stage " + c.value);

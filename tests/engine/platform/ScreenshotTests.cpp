@@ -208,10 +208,10 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"--window 0x960", 2, "--window needs WIDTHxHEIGHT"},
-      {"--window wide", 2, "--window needs WIDTHxHEIGHT"},
-      {"--at-frame 3", 2, "--at-frame names the frame of a --screenshot"},
-      {"--screenshot x.png --at-frame 0", 2, "--at-frame needs a frame number from 1"},
+      {"--window 0x960", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--window wide", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--at-frame 3", 2, "--at-frame requires --screenshot"},
+      {"--screenshot x.png --at-frame 0", 2, "--at-frame: needs a frame number from 1"},
       {"--headless --screenshot /nonexistent-dir/x.png --at-frame 2", 1, "/nonexistent-dir/x.png: could not write"},
   };
   for (const Case& c : cases) {
