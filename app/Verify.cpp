@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
 #include "game/core/GameManager.h"
+#include "game/vehicle/VehicleType.h"
 
 namespace app {
 namespace {
@@ -52,13 +53,12 @@ class IntFieldReader final : public engine::FieldVisitor {
 
 /// The stage's vehicle as its VehicleManager declares it, by name.
 std::string StageVehicle() {
-  static const char* const kNames[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
   for (const auto& go : engine::Engine::Get().sceneManager().GetActiveScene().objects()) {
     engine::Component* c = go->GetComponentByTypeName("VehicleManager");
     if (!c) continue;
     IntFieldReader reader("vehicleType");
     c->Fields(reader);
-    if (reader.found && reader.value >= 0 && reader.value < 4) return kNames[reader.value];
+    if (reader.found && game::IsKnownVehicleType(reader.value)) return game::kVehicleTypeNames[reader.value];
     return reader.found ? "type " + std::to_string(reader.value) : "-";
   }
   return "-";
