@@ -11,7 +11,6 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
-#include "engine/input/Input.h"
 #include "game/app/GameApp.h"
 #include "tests/support/TempDir.h"
 
