@@ -118,7 +118,12 @@ void DrawBatches::AddSorted(std::vector<Entry>& entries) {
     if (a.key.mesh->uid() != b.key.mesh->uid()) return a.key.mesh->uid() < b.key.mesh->uid();
     return a.item < b.item;
   });
+  const size_t start = batches_.size();
   for (const Entry& e : entries) Append(e.key, e.item);
+  // The groups themselves in the order of their nearest item: what is in front is drawn first,
+  // and the depth test skips shading what it hides (the ground slab last among its neighbours).
+  std::sort(batches_.begin() + static_cast<long>(start), batches_.end(),
+            [&](const DrawBatch& a, const DrawBatch& b) { return instances_[a.first] < instances_[b.first]; });
 }
 
 void DrawBatches::Build(const DrawList& list) {

@@ -8,7 +8,8 @@
 //   for (const DrawBatch& b : batches.batches())
 //     for (uint32_t i = b.first; i < b.first + b.count; ++i) use(list.items()[batches.instances()[i]]);
 // Within an opaque queue the main pass comes first, grouped by mode, texture and mesh (each group
-// keeps the list's front-to-back order), then that queue's outlines as a pass of their own.
+// keeps the list's front-to-back order, and the groups go in the order of their nearest item),
+// then that queue's outlines as a pass of their own, grouped the same way.
 // Transparent queues keep the list's back-to-front order exactly (a see-through item's hull, then
 // the item); only neighbours with the same state merge. The null backend counts the same batches
 // the GL backend draws. Vectors keep their capacity: a steady frame does not allocate.

@@ -56,13 +56,8 @@ TEST_F(DrawBatchTest, OpaqueItemsGroupByModeTextureAndMeshThenTheirOutlinesAsAPa
   Add(sphere_, &thin);  // 4: no hull
   const auto d = Describe();
   // Main pass: toon boxes, toon spheres, the plain box; then the hulls of the toon items.
-  ASSERT_EQ(d.size(), 5u) << ::testing::PrintToString(d);
-  const auto box = box_->uid() < sphere_->uid();
-  EXPECT_EQ(d[0], box ? "0:0,3" : "0:1,4");
-  EXPECT_EQ(d[1], box ? "0:1,4" : "0:0,3");
-  EXPECT_EQ(d[2], "1:2");
-  EXPECT_EQ(d[3], box ? "3o:0,3" : "3o:1");
-  EXPECT_EQ(d[4], box ? "3o:1" : "3o:0,3");
+  // Each group in the order of its nearest item (the list is front to back).
+  EXPECT_EQ(d, (std::vector<std::string>{"0:0,3", "0:1,4", "1:2", "3o:0,3", "3o:1"}));
   EXPECT_EQ(batches_.outlinedItems(), 3);
   EXPECT_EQ(batches_.firstTransparentBatch(), 5u);
   EXPECT_EQ(batches_.instances().size(), 8u) << "every item once, every hull once more";
@@ -83,9 +78,7 @@ TEST_F(DrawBatchTest, TexturesSeeThroughOutlinesAndQueuesKeepDrawsApart) {
   Add(box_, &faint);                   // 3: same main draw as 0, a blended hull
   Add(box_, &late);                    // 4: a later queue draws after the earlier one's hulls
   const auto d = Describe();
-  const bool whiteFirst = Texture2D::whiteTexture()->uid() < checker.uid();
-  const std::vector<std::string> expected = {
-      whiteFirst ? "0:0,3" : "0:1,2", whiteFirst ? "0:1,2" : "0:0,3", "3o:0,1,2", "3ob:3", "0:4", "3o:4"};
+  const std::vector<std::string> expected = {"0:0,3", "0:1,2", "3o:0,1,2", "3ob:3", "0:4", "3o:4"};
   EXPECT_EQ(d, expected);
 }
 
