@@ -59,7 +59,7 @@ namespace {
 
 bool SameState(const DrawBatch& a, const DrawBatch& b) {
   return a.mesh == b.mesh && a.texture == b.texture && a.mode == b.mode && a.outline == b.outline &&
-         a.transparent == b.transparent && a.blend == b.blend;
+         a.transparent == b.transparent && a.blend == b.blend && a.withHulls == b.withHulls;
 }
 
 uint64_t Uid(const Texture* t) { return t ? t->uid() : 0; }
@@ -90,13 +90,14 @@ DrawBatch HullKey(const DrawItem& item, bool transparent) {
 void DrawBatches::Clear() {
   batches_.clear();
   instances_.clear();
+  hull_.clear();
   main_.clear();
   hulls_.clear();
   firstTransparent_ = 0;
   outlined_ = 0;
 }
 
-void DrawBatches::Append(const DrawBatch& key, uint32_t item) {
+void DrawBatches::Append(const DrawBatch& key, uint32_t item, bool hull) {
   if (batches_.empty() || !SameState(batches_.back(), key)) {
     DrawBatch& b = batches_.emplace_back(key);
     b.first = static_cast<uint32_t>(instances_.size());
@@ -104,6 +105,7 @@ void DrawBatches::Append(const DrawBatch& key, uint32_t item) {
   }
   ++batches_.back().count;
   instances_.push_back(item);
+  hull_.push_back(hull ? 1 : 0);
 }
 
 void DrawBatches::AddSorted(std::vector<Entry>& entries) {
@@ -119,7 +121,7 @@ void DrawBatches::AddSorted(std::vector<Entry>& entries) {
     return a.item < b.item;
   });
   const size_t start = batches_.size();
-  for (const Entry& e : entries) Append(e.key, e.item);
+  for (const Entry& e : entries) Append(e.key, e.item, e.key.outline);
   // The groups themselves in the order of their nearest item: what is in front is drawn first,
   // and the depth test skips shading what it hides (the ground slab last among its neighbours).
   std::sort(batches_.begin() + static_cast<long>(start), batches_.end(),
@@ -149,13 +151,18 @@ void DrawBatches::Build(const DrawList& list) {
   }
   firstTransparent_ = batches_.size();
   for (; i < n; ++i) {
-    const DrawBatch key = MainKey(items[i]);
+    DrawBatch key = MainKey(items[i]);
     const bool outline = drawvalues::DrawsOutline(items[i]);
     outlined_ += outline;
-    // A see-through surface shows its hull behind it, so the hull goes first there.
-    if (outline && key.transparent) Append(HullKey(items[i], true), i);
-    Append(key, i);
-    if (outline && !key.transparent) Append(HullKey(items[i], false), i);
+    if (outline && key.transparent) {
+      // A see-through surface shows its hull behind it, so the hull goes first, in the same draw.
+      key.withHulls = true;
+      Append(key, i, true);
+      Append(key, i, false);
+      continue;
+    }
+    Append(key, i, false);
+    if (outline) Append(HullKey(items[i], false), i, true);
   }
 }
 

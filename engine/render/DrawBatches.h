@@ -11,7 +11,9 @@
 // keeps the list's front-to-back order, and the groups go in the order of their nearest item),
 // then that queue's outlines as a pass of their own, grouped the same way.
 // Transparent queues keep the list's back-to-front order exactly (a see-through item's hull, then
-// the item); only neighbours with the same state merge. The null backend counts the same batches
+// the item); only neighbours with the same state merge. There the hull and the surface share one
+// draw (instances alternate, each choosing its faces in the shader), so a run of see-through items
+// sharing a mesh is still one draw. The null backend counts the same batches
 // the GL backend draws. Vectors keep their capacity: a steady frame does not allocate.
 #include <cstdint>
 #include <vector>
@@ -34,6 +36,7 @@ struct DrawBatch {
   bool outline = false;      ///< the inverted hull: front faces culled, pushed out along smoothed normals
   bool transparent = false;  ///< the shader's: alpha from the surface, depth left alone
   bool blend = false;        ///< blends with what is behind (transparent, or a see-through outline)
+  bool withHulls = false;    ///< main pass whose instances include hulls (isHull), faces culled per instance
   uint32_t first = 0;        ///< into instances()
   uint32_t count = 0;        ///< instances drawn
 };
@@ -47,6 +50,8 @@ class DrawBatches {
   const std::vector<DrawBatch>& batches() const { return batches_; }
   /// Item indices into the list, batch after batch (an item with an outline appears twice).
   const std::vector<uint32_t>& instances() const { return instances_; }
+  /// Whether instance `i` draws its item's hull (every instance of an outline batch).
+  bool isHull(uint32_t i) const { return hull_[i] != 0; }
   /// Batches before this index draw the opaque queues (the sky goes between them and the rest).
   size_t firstTransparentBatch() const { return firstTransparent_; }
   /// Items that draw an inverted hull.
@@ -58,10 +63,11 @@ class DrawBatches {
     uint32_t item;
   };
   void AddSorted(std::vector<Entry>& entries);
-  void Append(const DrawBatch& key, uint32_t item);
+  void Append(const DrawBatch& key, uint32_t item, bool hull);
 
   std::vector<DrawBatch> batches_;
   std::vector<uint32_t> instances_;
+  std::vector<uint8_t> hull_;  // per instance
   std::vector<Entry> main_, hulls_;
   size_t firstTransparent_ = 0;
   int outlined_ = 0;

@@ -81,9 +81,10 @@ void GLBackend::Impl::UploadInstances(const DrawList& list, const DrawBatches& b
     for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
       const engine::DrawItem& item = items[instances[i]];
       const bool toon = drawvalues::ModeOf(item) == DrawMode::Toon;
+      const bool hull = batches.isHull(i);
       Vector4 tint = zero, mask = zero, pulseColor = one, outlineColor = zero;
       Vector4 params{1, 0, toon ? Resolve(item, id.alpha, ShaderPropertyType::Float, one).x : 1.0f, 0};
-      if (batch.outline) {
+      if (hull) {
         outlineColor = Linear(Resolve(item, id.outlineColor, ShaderPropertyType::Color, {0, 0, 0, 1}));
         outlineColor.w *= Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x;
         params.w = Resolve(item, id.outlineThickness, ShaderPropertyType::Float, zero).x;
@@ -130,6 +131,10 @@ void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
     state.transparent = batch.transparent;
     glUniform1i(mu.transparent, batch.transparent ? 1 : 0);
   }
+  if (state.withHulls != int(batch.withHulls)) {
+    state.withHulls = batch.withHulls;
+    glUniform1i(mu.withHulls, batch.withHulls ? 1 : 0);
+  }
   if (batch.texture && state.texture != batch.texture) {
     state.texture = batch.texture;
     glActiveTexture(GL_TEXTURE0);
@@ -137,6 +142,7 @@ void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
   }
   SetBlend(batch.blend);
   SetDepthMask(!batch.transparent);
+  SetCulling(!batch.withHulls);  // the shader picks each instance's faces
   SetCullFront(batch.outline);
   if (state.vao != g.vao) {
     state.vao = g.vao;
@@ -274,6 +280,7 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
     s.DrawBatch(all[b], stats);
   }
   if (skyPending) s.DrawSky(view);
+  glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   s.DrawLines(list, view, stats);
   glDepthMask(GL_TRUE);

@@ -66,8 +66,8 @@ const Ids& PropertyIds();
 
 struct GLBackend::Impl {
   struct MeshUniforms {
-    GLint viewProj, mode, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog, verticalFog,
-        cameraPos;
+    GLint viewProj, mode, withHulls, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
+        verticalFog, cameraPos;
   } mu{};
   struct SkyUniforms {
     GLint invViewProj, horizon, sky, horizonLength, horizonShift;
@@ -92,9 +92,9 @@ struct GLBackend::Impl {
   // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.
   struct State {
-    int mode = -1, transparent = -1;
+    int mode = -1, transparent = -1, withHulls = -1;
     const Texture* texture = nullptr;
-    int blend = -1, depthMask = -1, cullFront = -1;
+    int blend = -1, depthMask = -1, cullFront = -1, culling = -1;
     GLuint vao = 0;
   } state;
   void ResetState() { state = State{}; }
@@ -112,6 +112,15 @@ struct GLBackend::Impl {
     if (state.depthMask == int(on)) return;
     state.depthMask = on;
     glDepthMask(on ? GL_TRUE : GL_FALSE);
+  }
+  void SetCulling(bool on) {
+    if (state.culling == int(on)) return;
+    state.culling = on;
+    if (on) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
   }
   void SetCullFront(bool front) {
     if (state.cullFront == int(front)) return;

@@ -106,9 +106,9 @@ bool GLBackend::Impl::Init(std::string& error) {
 
   auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   GLuint p = meshProgram;
-  mu = {loc(p, "u_viewProj"),  loc(p, "u_mode"),        loc(p, "u_tex"),         loc(p, "u_transparent"),
-        loc(p, "u_lightDir"),  loc(p, "u_lightColor"),  loc(p, "u_shadowColor"), loc(p, "u_fogColor"),
-        loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
+  mu = {loc(p, "u_viewProj"),    loc(p, "u_mode"),      loc(p, "u_withHulls"),   loc(p, "u_tex"),
+        loc(p, "u_transparent"), loc(p, "u_lightDir"),  loc(p, "u_lightColor"),  loc(p, "u_shadowColor"),
+        loc(p, "u_fogColor"),    loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
   su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
         loc(skyProgram, "u_horizonLength"), loc(skyProgram, "u_horizonShift")};
   lineViewProj = loc(lineProgram, "u_viewProj");

@@ -21,6 +21,7 @@ layout(location = 12) in vec4 i_params;       // exposure, pulse, alpha, outline
 layout(location = 13) in vec4 i_outlineColor; // linear; alpha already times the outline's alpha
 uniform mat4 u_viewProj;
 uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
+uniform int u_withHulls;        // 1: instances with a thickness are hulls, the others surfaces
 out vec3 v_normal;
 out vec3 v_world;
 out vec2 v_uv;
@@ -30,6 +31,7 @@ flat out vec4 v_mask;
 flat out vec4 v_pulseColor;
 flat out vec4 v_params;
 flat out vec4 v_outlineColor;
+flat out int v_hull;
 vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
 void main() {
   // Normals under non-uniform scale: the inverse transpose, which is the cofactor matrix over the
@@ -39,7 +41,9 @@ void main() {
   if (dot(m[0], cof[0]) < 0.0) cof = -cof;
   vec3 n = normalize(cof * a_normal);
   vec4 world = i_model * vec4(a_pos, 1.0);
-  if (u_mode == 3) world.xyz += normalize(cof * a_smooth) * i_params.w;
+  bool hull = u_mode == 3 || (u_withHulls == 1 && i_params.w > 0.0);
+  if (hull) world.xyz += normalize(cof * a_smooth) * i_params.w;
+  v_hull = hull ? 1 : 0;
   v_normal = n;
   v_world = world.xyz;
   v_uv = a_uv;
@@ -82,7 +86,9 @@ flat in vec4 v_mask;
 flat in vec4 v_pulseColor;
 flat in vec4 v_params;
 flat in vec4 v_outlineColor;
+flat in int v_hull;
 uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
+uniform int u_withHulls;        // faces culled here: a hull shows its inside, a surface its outside
 uniform sampler2D u_tex;        // decodes as sRGB
 uniform int u_transparent;
 uniform vec3 u_lightDir;        // towards the light
@@ -90,9 +96,10 @@ uniform vec3 u_lightColor;      // linear
 uniform vec4 u_shadowColor;     // as set: rgb the shadow's tint, a how strong
 out vec4 o_color;
 void main() {
+  if (u_withHulls == 1 && (v_hull == 1) == gl_FrontFacing) discard;
   if (u_mode == 4) { o_color = vec4(1.0, 0.0, 1.0, 1.0); return; }
   float exposure = v_params.x, pulse = v_params.y, surfaceAlpha = v_params.z;
-  if (u_mode == 3) {
+  if (v_hull == 1) {
     vec3 oc = applyFog(v_outlineColor.rgb, v_world);
     float oa = v_outlineColor.a * (u_transparent == 1 ? surfaceAlpha : 1.0);
     o_color = vec4(toGamma(oc), clamp(oa, 0.0, 1.0));

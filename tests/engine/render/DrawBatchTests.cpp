@@ -24,14 +24,16 @@ class DrawBatchTest : public ::testing::Test {
     list_.Add(mesh, material, Matrix4x4::identity(), block);
   }
 
-  // Each batch as "mode[o][b]:items", e.g. "0:0,2" or "3o:1" (o outline, b blends).
+  // Each batch as "mode[o][b]:items", e.g. "0:0,2" or "3o:1" (o outline, b blends; "5h" item 5's
+  // hull within a main pass).
   std::vector<std::string> Describe() {
     batches_.Build(list_);
     std::vector<std::string> out;
     for (const DrawBatch& b : batches_.batches()) {
       std::string s = std::to_string(static_cast<int>(b.mode)) + (b.outline ? "o" : "") + (b.blend ? "b" : "") + ":";
       for (uint32_t i = b.first; i < b.first + b.count; ++i)
-        s += (i > b.first ? "," : "") + std::to_string(batches_.instances()[i]);
+        s += (i > b.first ? "," : "") + std::to_string(batches_.instances()[i]) +
+             (batches_.isHull(i) && !b.outline ? "h" : "");
       out.push_back(s);
     }
     return out;
@@ -91,9 +93,10 @@ TEST_F(DrawBatchTest, TransparentItemsKeepTheirOrderAndOnlyNeighboursMerge) {
   Add(box_, &glassNoHull);     // 2: the same state right after 1: one draw
   Add(sphere_, &glassNoHull);  // 3
   Add(box_, &glassNoHull);     // 4: a box again, but after the sphere: its own draw
-  Add(box_, &glass);           // 5: hull first, then the surface
+  Add(box_, &glass);           // 5: hull first, then the surface, in one draw
+  Add(box_, &glass);           // 6: and the next one joins it
   const auto d = Describe();
-  EXPECT_EQ(d, (std::vector<std::string>{"0:0", "3o:0", "0b:1,2", "0b:3", "0b:4", "3ob:5", "0b:5"}));
+  EXPECT_EQ(d, (std::vector<std::string>{"0:0", "3o:0", "0b:1,2", "0b:3", "0b:4", "0b:5h,5,6h,6"}));
   EXPECT_EQ(batches_.firstTransparentBatch(), 2u) << "the sky goes between the opaque and the transparent queues";
 }
 
