@@ -142,6 +142,38 @@ TEST_F(GLRenderTest, OneInstancedDrawGivesEachObjectItsOwnValues) {
   EXPECT_GT(At(52, 18).r, 100) << "the tall box reaches up there";
 }
 
+TEST_F(GLRenderTest, SeeThroughBoxesDrawTheirHullsAndSurfacesInOneDraw) {
+  Material glass(Shader::Find("Shader Graphs/Toon-v4-Transparent"));
+  glass.SetColor(Color::red());
+  glass.SetFloat("_alpha", 0.5f);
+  glass.SetFloat("_outlineThickness", 0.2f);
+  glass.SetColor("_outlineColor", Color(0, 0, 0, 1));
+  for (float x : {-1.5f, 1.5f}) {
+    GameObject* go = GameObject::Create("Glass");
+    go->transform()->SetPosition({x, 0, 0});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box());
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(&glass);
+  }
+  Draw();
+  EXPECT_EQ(render_.stats().meshBatches, 1);
+  EXPECT_EQ(render_.stats().outlineDraws, 2);
+  // The left box's centre: the hull's inside at half strength, then the front surface: a quarter of
+  // the blue is left (an eighth if a back face were drawn as well, all of it without the hull).
+  const Pixel centre = At(16, kSize / 2);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_GT(centre.b, 45);
+  EXPECT_LT(centre.b, 85);
+  EXPECT_LT(centre.g, 40);
+  // Walking left out of the box: the half-dark hull, then the background.
+  bool sawHull = false;
+  for (int x = 16; x >= 0; --x) {
+    const Pixel p = At(x, kSize / 2);
+    if (p.r < 40 && p.b > 60 && p.b < 230) sawHull = true;
+  }
+  EXPECT_TRUE(sawHull);
+  EXPECT_EQ(At(0, 2).b, 255);
+}
+
 TEST_F(GLRenderTest, TransparentBoxBlendsOverTheOpaqueOne) {
   AddBox({0, 0, 1}, {4, 4, 0.5f}, "Unlit/Color", Color::red());
   MeshRenderer* glass = AddBox({0, 0, -1}, {4, 4, 0.5f}, "Unlit/Transparent", Color(0, 1, 0, 0.5f));
