@@ -110,13 +110,12 @@ void GLBackend::Impl::UploadInstances(const DrawList& list, const DrawBatches& b
   }
   if (instanceData.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // Fresh storage each frame (the driver keeps the old one until the last frame's draws are done
+  // with it), so writing this frame's values never waits for the previous frame.
   const size_t bytes = instanceData.size() * sizeof(float);
-  if (bytes > instanceBytes) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), instanceData.data(), GL_DYNAMIC_DRAW);
-    instanceBytes = bytes;
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
-  }
+  instanceBytes = std::max(instanceBytes, bytes);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
 }
 
 void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
