@@ -11,12 +11,15 @@
 //                                and the UI's draw list) on the null backend
 //   render_ui_us_per_frame:      the UI's share of it: building the UI draw list
 //   render_submit_us_per_frame:  the CPU time of Render() on the GL backend, without waiting
+//   render_submit_thread_cpu_us_per_frame: the same counted on the calling thread's own CPU clock,
+//                                which a loaded machine's waiting for a core does not inflate
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -114,6 +117,7 @@ struct Stage {
 
 OffscreenContext g_context;
 bool g_hasGl = false;
+double g_submitThreadUs = 0;
 double g_cpuUs = 0, g_submitUs = 0, g_fps = 0, g_uiUs = 0, g_ceilingFps = 0;
 int g_uiTriangles = 0;
 
@@ -218,6 +222,12 @@ void BM_RenderCeilingGL(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCeilingGL)->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   Stage stage;
@@ -232,14 +242,17 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   for (int i = 0; i < kFrames; ++i) stage.engine.Frame(1.0f / 60.0f);
   allocsPerFrame = static_cast<double>(bench::Allocations() - before) / kFrames;
   render.Finish();
-  double total = 0;
+  double total = 0, threadTotal = 0;
   for (int i = 0; i < kFrames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadCpuMicros();
     render.Render(kWidth, kHeight);
+    threadTotal += ThreadCpuMicros() - c0;
     total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     render.Finish();  // not timed: the GPU's share
   }
   g_submitUs = total / kFrames;
+  g_submitThreadUs = threadTotal / kFrames;
   drawCalls = render.stats().drawCalls;
   render.ReleaseGL();
   stage.engine.RemoveSystem(&render);
@@ -273,7 +286,10 @@ int main(int argc, char** argv) {
   std::printf("render_cpu_us_per_frame: %.1f\n", g_cpuUs);
   std::printf("render_ui_us_per_frame: %.1f\n", g_uiUs);
   std::printf("render_ui_triangles: %d\n", g_uiTriangles);
-  if (g_hasGl) std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
+  if (g_hasGl) {
+    std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
+    std::printf("render_submit_thread_cpu_us_per_frame: %.1f\n", g_submitThreadUs);
+  }
   g_context.Destroy();
   return 0;
 }
