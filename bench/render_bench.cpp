@@ -138,6 +138,7 @@ void BM_RenderFrameNull(benchmark::State& state) {
   RenderSystem render;
   g_cpuUs = MicrosPerCall(state, [&] { render.Render(kWidth, kHeight); });
   state.counters["draw_calls"] = render.stats().drawCalls;
+  state.counters["triangles"] = render.stats().triangles;
 }
 BENCHMARK(BM_RenderFrameNull)->Unit(benchmark::kMicrosecond);
 
