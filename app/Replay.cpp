@@ -14,8 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/core/GameComponents.h"
 
 namespace app {

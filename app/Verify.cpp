@@ -16,8 +16,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/core/GameManager.h"
 
 namespace app {

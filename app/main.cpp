@@ -9,7 +9,7 @@
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #ifndef PATHFALL_CONTENT_DIR
 #define PATHFALL_CONTENT_DIR "content"

@@ -24,7 +24,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #include "bench/CountingAllocator.h"
 

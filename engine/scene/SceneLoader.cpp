@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/JsonValues.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 namespace {

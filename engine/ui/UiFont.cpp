@@ -6,7 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/LevelManager.h"
 

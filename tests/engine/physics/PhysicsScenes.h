@@ -15,9 +15,9 @@
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine::testing {
 

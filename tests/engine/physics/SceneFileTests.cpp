@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "engine/physics/WheelCollider.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {

@@ -10,7 +10,7 @@
 #include "engine/render/GizmoSettings.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 
 namespace engine::testing {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/ExtrasFixture.h"

@@ -7,7 +7,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 namespace {

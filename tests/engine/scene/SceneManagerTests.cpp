@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterEngineComponents();  // scene files are read through the scene loader
     dir_ = std::filesystem::temp_directory_path() / ("pathfall-scenes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "scenes");
     Write("build.json", R"({"scenes": [{"name": "Entry", "path": "scenes/Entry.json"},

@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"

@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/core/FinishLineController.h"
 #include "game/core/GameManager.h"
