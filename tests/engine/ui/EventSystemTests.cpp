@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Commands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/MethodRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -147,7 +147,7 @@ TEST_F(EventSystemTest, TheNearestHandlerAboveTheHitHearsIt) {
 }
 
 TEST_F(EventSystemTest, ButtonsCallTheirBoundMethodsOnlyWhileInteractable) {
-  MethodRegistry::Register<ClickCounter>("Count", &ClickCounter::Count);
+  Commands::RegisterMethod<ClickCounter>("Count", &ClickCounter::Count);
   GameObject* target = GameObject::Create("Target");
   auto* counter = target->AddComponent<ClickCounter>();
   GameObject* panel = GameObject::Create("Panel", canvas->transform());
@@ -187,7 +187,7 @@ TEST_F(EventSystemTest, BadButtonBindingsAreRefusedWithAReason) {
       {{"ClickCounter.Nope"}, "no method \"ClickCounter.Nope\""},
       {{"ClickCounter.Count"}, "has no ClickCounter"},
   };
-  MethodRegistry::Register<ClickCounter>("Count", &ClickCounter::Count);
+  Commands::RegisterMethod<ClickCounter>("Count", &ClickCounter::Count);
   for (const Case& c : cases) {
     button->onClickTargets = {Ref<GameObject>(target)};
     button->onClickMethods = c.methods;
