@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -47,13 +48,12 @@ constexpr int kObjects = 300;
 /// A stage: a camera, a light, a ground slab and 299 props on a grid in front of the camera, and
 /// the stages' own UI (panels, level label, fader) over it.
 struct Stage {
-  Engine engine;
-  TweenSystem tweens;  // the screen fader's fade-out
+  StandardEngine host;  // the tweens run the screen fader's fade-out
+  Engine& engine = host.engine();
   std::vector<std::unique_ptr<Material>> materials;
 
-  Stage() {
+  explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
     Screen::SetSize(kWidth, kHeight);
-    engine.AddSystem(&tweens);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
                                         R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -173,9 +173,8 @@ BENCHMARK(BM_RenderFrameGL)->Unit(benchmark::kMillisecond);
 
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
-  Stage stage;
-  RenderSystem render;
-  stage.engine.AddSystem(&render);
+  Stage stage(StandardEngine::kTweens | StandardEngine::kRender);
+  RenderSystem& render = stage.host.render();
   std::string error;
   if (g_hasGl && render.UseGL(error)) render.SetOffscreenTarget(kWidth, kHeight);
   stage.engine.RunFrames(10, 1.0f / 60.0f);

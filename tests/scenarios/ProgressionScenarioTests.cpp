@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -84,8 +85,8 @@ class ProgressionScenario : public ::testing::Test {
     engine::SocialSdk::Configure(dataDir_.string());
     engine::AnalyticsSdk::Configure(dataDir_.string());
     engine::Debug::ClearHistory();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem(&sdk_);
+    host_ = std::make_unique<engine::StandardEngine>(engine::StandardEngine::kSdk);
+    engine_ = &host_->engine();
     std::string error;
     ASSERT_TRUE(engine_->sceneManager().LoadBuildList(PATHFALL_CONTENT_DIR, error)) << error;
     sceneCount_ = engine_->sceneManager().sceneCountInBuildSettings();
@@ -94,7 +95,8 @@ class ProgressionScenario : public ::testing::Test {
   }
 
   void Quit() {
-    engine_.reset();
+    engine_ = nullptr;
+    host_.reset();
     Prefs::Close();
   }
 
@@ -143,8 +145,8 @@ class ProgressionScenario : public ::testing::Test {
   }
 
   fs::path dataDir_;
-  engine::SdkSystem sdk_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::StandardEngine> host_;
+  engine::Engine* engine_ = nullptr;  // host_'s engine
   int sceneCount_ = 0;
   std::vector<std::string> appLines_, analyticsLines_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -51,8 +52,6 @@ class EventSystemTest : public ::testing::Test {
     Input::Reset();
     Screen::SetSize(1080, 1920);
     PointerRecorder::Heard().clear();
-    engine_.AddSystem(&input_);
-    engine_.AddSystem(&ui_);
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
   }
@@ -77,9 +76,8 @@ class EventSystemTest : public ::testing::Test {
   }
   static std::vector<std::string> Heard() { return PointerRecorder::Heard(); }
 
-  InputSystem input_;  // the systems outlive the engine that calls them
-  UISystem ui_;
-  Engine engine_;
+  StandardEngine host_{StandardEngine::kInput | StandardEngine::kUi};
+  Engine& engine_ = host_.engine();
   Canvas* canvas = nullptr;
   const Vector2 centre{540, 960};
 };

@@ -13,11 +13,9 @@ class ToolkitTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine_->AddSystem(&tweens_);
     engine::Shader::ResetGlobals();
   }
   void TearDown() override {
-    engine_->RemoveSystem(&tweens_);
     GameTest::TearDown();
   }
 
@@ -30,7 +28,7 @@ class ToolkitTest : public GameTest {
     return r;
   }
 
-  engine::TweenSystem tweens_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kTweens; }
 };
 
 }  // namespace game::testing

@@ -24,7 +24,6 @@ class VehicleTest : public GameTest {
   void SetUp() override {
     engine::RegisterEngineComponents();
     GameTest::SetUp();
-    engine_->AddSystem(&physics_);
     // The game's own layer matrix: the rider and its vehicle do not collide.
     std::string error;
     ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error)) << error;
@@ -85,7 +84,7 @@ class VehicleTest : public GameTest {
   /// Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-  engine::PhysicsSystem physics_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kPhysics; }
   GameManager* gameManager = nullptr;
   LevelManager* levelManager = nullptr;
   FinishLineController* finish = nullptr;
