@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/core/SceneManager.h"
