@@ -17,11 +17,13 @@
 #include <memory>
 #include <new>
 
+#include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -29,9 +31,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/core/GameComponents.h"

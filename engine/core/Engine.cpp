@@ -4,8 +4,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {

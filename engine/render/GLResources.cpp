@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/GLStateInternal.h"
 #include "engine/render/GLShadersInternal.h"
+#include "engine/render/GLStateInternal.h"
 
 namespace engine {
 

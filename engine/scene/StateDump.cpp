@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/JsonValues.h"
 #include "engine/core/SceneManager.h"
+#include "engine/scene/JsonValues.h"
 
 namespace engine {
 namespace {

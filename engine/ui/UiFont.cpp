@@ -5,8 +5,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/math/Mathf.h"
 #include "engine/core/SceneManager.h"
+#include "engine/math/Mathf.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -10,7 +10,8 @@ void RegisterDrawingComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   registry.Register<DrawMeshController>();
   // For scene wiring (a UI event may hide the stroke's meshes).
-  engine::Commands::RegisterMethod<DrawMeshController>("HideValidPreviewMeshes", &DrawMeshController::HideValidPreviewMeshes);
+  engine::Commands::RegisterMethod<DrawMeshController>("HideValidPreviewMeshes",
+                                                       &DrawMeshController::HideValidPreviewMeshes);
 }
 
 }  // namespace game

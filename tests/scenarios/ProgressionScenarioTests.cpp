@@ -8,14 +8,14 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/EngineComponents.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"

@@ -9,8 +9,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/ui/Image.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Image.h"
 #include "game/core/GameApp.h"
 
 namespace {

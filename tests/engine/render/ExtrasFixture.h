@@ -2,6 +2,7 @@
 // An engine with the null render backend and a camera at (0, 0, −10) looking along +z.
 #include <gtest/gtest.h>
 
+#include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,7 +12,6 @@
 #include "engine/render/GizmoSettings.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/EngineComponents.h"
 
 namespace engine::testing {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "tests/engine/render/ExtrasFixture.h"
 
 namespace engine {

@@ -7,11 +7,11 @@
 #include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
-#include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Debug.h"
+#include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/EngineComponents.h"
-#include "engine/core/SceneManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"

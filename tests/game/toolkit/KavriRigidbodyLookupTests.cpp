@@ -13,9 +13,6 @@ namespace {
 
 class KavriRigidbodyLookupTest : public testing::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-  }
   void TearDown() override {
     StopEngine();  // the scene goes before the physics it uses
     GameTest::TearDown();

@@ -15,9 +15,6 @@ class ToolkitTest : public GameTest {
     GameTest::SetUp();
     engine::Shader::ResetGlobals();
   }
-  void TearDown() override {
-    GameTest::TearDown();
-  }
 
   /// A box drawn with the opaque toon shader.
   static engine::MeshRenderer* MakeToonBox(const std::string& name = "Box") {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/EngineComponents.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"

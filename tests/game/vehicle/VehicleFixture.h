@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/core/FinishLineController.h"
 #include "game/core/GameManager.h"
