@@ -109,21 +109,22 @@ RIDER_HIPS = {"Bicycle": (-0.2, 0.9648), "Scooter": (-0.1, 1.0345), "Wheelchair"
 
 
 def cameras():
-    """The main camera and two virtual cameras: the drawing view of the whole stage and, above it
-    in priority, the ride view that keeps the rider's hips where they rest at the start, so that
-    both show the same picture until Start. The rider sits pinned on the waiting (kinematic)
-    vehicle, so the view holds still while the player draws; then it follows the rider with
-    damping, on the vehicle and through the air after Jump. A stage places the three cameras and
-    aims the ride view (stage_overrides)."""
+    """The main camera and two virtual cameras: the drawing view, which fits the stage's region to
+    the screen (DrawingView), and above it in priority the ride view (RideCamera), which shows the
+    drawing view until Start and then follows the rider (its virtual camera's follow target) a
+    little ahead, without leaving the region by more than a unit, and holds still on a crash. A
+    stage places the three cameras, declares its region and names the rider (stage_overrides)."""
     return [
         {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
                          "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}]},
         {"name": "GameCam", "position": [0, 0, -11],
-         "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
+         "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]},
+                        {"type": "DrawingView", "canvas": "StageUI/Canvas"}]},
         {"name": "FollowCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 20, "follow": "Vehicles/Bicycle/VehicleMesh/Rider/Hips",
-                         "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]}]},
+                         "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]},
+                        {"type": "RideCamera", "drawingView": "GameCam"}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
                                                   "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
     ]
@@ -189,12 +190,28 @@ def stage_setup():
             "children": level() + cameras() + [stage_ui()] + drawing() + [vehicles(), light(), ambiance()]}
 
 
-def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb):
+# What a stage must show while drawing, from its camera's centre, track-plane units: on the 9:16
+# screen the stages are laid out for, it fits at 60 degrees between the ink bar and the buttons.
+REGION = ((-3.5, -4.6), (3.5, 4.8))
+
+
+def region_of(cam, region=None):
+    """The stage's region as world corners: `region` ((x0, y0), (x1, y1)) is given in the track
+    plane's own coordinates; by default the 9:16 screen's picture around the camera."""
+    if region is not None:
+        return [list(region[0]), list(region[1])]
+    return [[round(cam[0] + REGION[0][0], 4), round(cam[1] + REGION[0][1], 4)],
+            [round(cam[0] + REGION[1][0], 4), round(cam[1] + REGION[1][1], 4)]]
+
+
+def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=None):
     """What a stage sets on its StageSetup instance."""
     tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
     eye = [cam[0], cam[1], -11]
+    lo, hi = region_of(cam, region)
     out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes}]
     out += [{"path": c, "type": "Transform", "localPosition": eye} for c in ("Main Camera", "GameCam", "FollowCam")]
+    out += [{"path": "GameCam", "type": "DrawingView", "regionMin": lo, "regionMax": hi}]
     out += [{"path": "Main Camera", "type": "Camera", "backgroundColor": sky},
             {"path": "FollowCam", "type": "VirtualCamera", "follow": "./Vehicles/%s/VehicleMesh/Rider/Hips" % kind,
              "followOffset": [round(cam[0] - tx, 4), round(cam[1] - ty, 4), -11]}]
@@ -293,13 +310,14 @@ def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
         events.append({"frame": frame + jump_after, "tap": "JumpButton"})
     if continue_after is not None:
         events.append({"frame": frame + continue_after, "tap": "ContinueButton"})
-    return {"events": events}
+    return {"screen": list(SCREEN), "events": events}
 
 
-def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None):
-    """Writes the stage and its solution into the content folder `out`."""
+def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, region=None):
+    """Writes the stage and its solution into the content folder `out`; `region` is what must be
+    seen while drawing (see region_of)."""
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
-             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb)}
+             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region)}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
     script = solution(cam, stroke, jump_after, continue_after=240)

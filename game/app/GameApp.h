@@ -69,6 +69,8 @@ class GameApp {
   void SetObserver(RunObserver* observer) { observer_ = observer; }
 
  private:
+  /// A headless run plays at the screen size its script was made at.
+  void AdoptScriptScreen();
   bool ApplyScriptEvents(std::string& error);
   bool ApplyEvent(const engine::ScriptEvent& ev, std::string& error);
   void WriteDump();

@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/camera/BlendedMovementAnimator.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/StageView.h"
 
 namespace game {
 
@@ -14,6 +15,8 @@ void RegisterCameraComponents() {
   registry.Register<engine::VirtualCamera>();
   registry.Register<engine::CameraBrain>();
   registry.Register<CameraManager>();
+  registry.Register<DrawingView>();
+  registry.Register<RideCamera>();
 }
 
 }  // namespace game
