@@ -475,7 +475,7 @@ def chevron(name, z, color):
     """One ">" standing on the pad, pointing along the ride (the pad's +z, the stage's +x): two bars
     in the plane the camera sees, meeting at the tip."""
     bars = []
-    for side, tilt in (("Up", -45), ("Down", 45)):
+    for side, tilt in (("Up", 45), ("Down", -45)):
         dy = 0.11 if side == "Up" else -0.11
         bars.append(part(side, [0, dy, -0.11], "Box", color, rot=[tilt, 0, 0], size=[0.08, 0.32, 0.09]))
     return {"name": name, "position": [0, 0, z], "children": bars}

@@ -190,25 +190,32 @@ def stage_setup():
             "children": level() + cameras() + [stage_ui()] + drawing() + [vehicles(), light(), ambiance()]}
 
 
-# What a stage must show while drawing, from its camera's centre, track-plane units: on the 9:16
-# screen the stages are laid out for, it fits at 60 degrees between the ink bar and the buttons.
-REGION = ((-3.5, -4.6), (3.5, 4.8))
+# What a stage must show while drawing, from its camera's centre, track-plane units: the whole
+# width of the 9:16 screen the stages are laid out for, from the pit's floor to a little above the
+# flag, so it fits that screen at 60 degrees as it always did. A narrower screen widens the view
+# until this width fits; a landscape one until this height fits between the ink bar and the buttons.
+REGION = ((-3.57, -4.6), (3.57, 3.2))
 
 
-def region_of(cam, region=None):
+RIDER_HEIGHT = 2.3  # from the start position to above the waiting rider's head
+
+
+def region_of(cam, start, region=None):
     """The stage's region as world corners: `region` ((x0, y0), (x1, y1)) is given in the track
-    plane's own coordinates; by default the 9:16 screen's picture around the camera."""
+    plane's own coordinates; by default REGION around the camera, raised to take in the waiting
+    rider on a high start."""
     if region is not None:
         return [list(region[0]), list(region[1])]
+    top = max(cam[1] + REGION[1][1], start[1] + RIDER_HEIGHT)
     return [[round(cam[0] + REGION[0][0], 4), round(cam[1] + REGION[0][1], 4)],
-            [round(cam[0] + REGION[1][0], 4), round(cam[1] + REGION[1][1], 4)]]
+            [round(cam[0] + REGION[1][0], 4), round(top, 4)]]
 
 
 def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=None):
     """What a stage sets on its StageSetup instance."""
     tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
     eye = [cam[0], cam[1], -11]
-    lo, hi = region_of(cam, region)
+    lo, hi = region_of(cam, start, region)
     out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes}]
     out += [{"path": c, "type": "Transform", "localPosition": eye} for c in ("Main Camera", "GameCam", "FollowCam")]
     out += [{"path": "GameCam", "type": "DrawingView", "regionMin": lo, "regionMax": hi}]

@@ -42,19 +42,36 @@ float DampFactor(float seconds, float dt) { return seconds <= 0.0f ? 1.0f : 1.0f
 
 }  // namespace
 
-float FitFieldOfView(Vector2 regionMin, Vector2 regionMax, Vector2 center, float distance, const ViewportBands& s,
-                     float minFieldOfView) {
+ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float distance, const ViewportBands& s,
+                       float minFieldOfView) {
   const float halfW = s.width * 0.5f, halfH = s.height * 0.5f;
   const float aspect = s.width / s.height;
-  float need = HalfHeightFor(regionMax.y - center.y, halfH, s.top);  // half height at the plane
-  need = std::max(need, HalfHeightFor(center.y - regionMin.y, halfH, s.bottom));
+  const float own = distance * std::tan(minFieldOfView * 0.5f * kDegToRad);  // half height at the plane
+  float need = HalfHeightFor(regionMax.y - home.y, halfH, s.top);
+  need = std::max(need, HalfHeightFor(home.y - regionMin.y, halfH, s.bottom));
   // Sideways the half width is the half height times the aspect.
-  need = std::max(need, HalfHeightFor(regionMax.x - center.x, halfW, s.right) / aspect);
-  need = std::max(need, HalfHeightFor(center.x - regionMin.x, halfW, s.left) / aspect);
-  // The stage's own zoom when the region fits it, exactly: a screen the stage was laid out for
+  need = std::max(need, HalfHeightFor(regionMax.x - home.x, halfW, s.right) / aspect);
+  need = std::max(need, HalfHeightFor(home.x - regionMin.x, halfW, s.left) / aspect);
+  // The stage's own view when the region fits it, exactly: a screen the stage was laid out for
   // must map fingers to the same points as ever.
-  if (need <= distance * std::tan(minFieldOfView * 0.5f * kDegToRad)) return minFieldOfView;
-  return std::min(2.0f * std::atan(need / distance) * kRadToDeg, 170.0f);
+  if (need <= own) return {minFieldOfView, home};
+
+  // Otherwise the region is centred in the screen's free part and the view widened until it fits:
+  // a height H of the region over the free pixels F of the screen's P needs a half height of
+  // H/2 · P/F at the plane, and the same across with the aspect.
+  const float freeW = std::max(s.width - s.left - s.right, s.width * (1.0f - kMaxBandShare));
+  const float freeH = std::max(s.height - s.top - s.bottom, s.height * (1.0f - kMaxBandShare));
+  float half = (regionMax.y - regionMin.y) * 0.5f * s.height / freeH;
+  half = std::max(half, (regionMax.x - regionMin.x) * 0.5f * s.width / freeW / aspect);
+  half = std::max(half, own);
+  // The free part's middle sits this far from the screen's middle, in pixels; in world units at
+  // the plane that is pixels / half-screen-pixels · half extent.
+  const float offX = (s.left + freeW * 0.5f) - halfW, offY = (s.bottom + freeH * 0.5f) - halfH;
+  const Vector2 mid = (regionMin + regionMax) * 0.5f;
+  ViewFit fit;
+  fit.fieldOfView = std::min(2.0f * std::atan(half / distance) * kRadToDeg, 170.0f);
+  fit.center = {mid.x - offX / halfW * half * aspect, mid.y - offY / halfH * half};
+  return fit;
 }
 
 // ---- DrawingView ----
@@ -89,12 +106,7 @@ bool DrawingView::Validate(std::string& error) {
   return true;
 }
 
-Vector2 DrawingView::Center() const {
-  const Vector3 p = transform()->position();
-  return {p.x, p.y};
-}
-
-float DrawingView::FittedFieldOfView() const {
+ViewFit DrawingView::Fit() const {
   using engine::Screen;
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
   ViewportBands bands;
@@ -104,16 +116,23 @@ float DrawingView::FittedFieldOfView() const {
   bands.right = static_cast<float>(Screen::safeRight);
   bands.top = topBand * scale + static_cast<float>(Screen::safeTop);
   bands.bottom = bottomBand * scale + static_cast<float>(Screen::safeBottom);
-  return FitFieldOfView(regionMin, regionMax, Center(), planeDistance, bands, minFieldOfView);
+  return FitDrawingView(regionMin, regionMax, {home.x, home.y}, planeDistance, bands, minFieldOfView);
 }
 
-void DrawingView::Awake() { Apply(); }
+float DrawingView::FittedFieldOfView() const { return Fit().fieldOfView; }
+
+void DrawingView::Awake() {
+  home = transform()->position();
+  Apply();
+}
 
 // Every frame: a window may change size or turn at any time.
 void DrawingView::Update() { Apply(); }
 
 void DrawingView::Apply() {
-  if (auto* cam = GetComponent<engine::VirtualCamera>()) cam->fieldOfView = FittedFieldOfView();
+  const ViewFit fit = Fit();
+  if (auto* cam = GetComponent<engine::VirtualCamera>()) cam->fieldOfView = fit.fieldOfView;
+  transform()->SetPosition({fit.center.x, fit.center.y, home.z});
 }
 
 // ---- RideCamera ----

@@ -2,11 +2,12 @@
 // How a stage is framed on whatever screen it gets.
 //
 // DrawingView (on the drawing view's virtual camera): the stage declares the region of the track
-// plane that must be seen while drawing; the camera keeps its place and widens its vertical field
-// of view until that region fits between the UI bands and the safe edges, by width on a narrow
-// portrait screen and by height on a landscape one. It never zooms in closer than the stage's own
-// field of view, so a screen the stage was laid out for sees it exactly as laid out. The stroke
-// plane stays `planeDistance` in front of the camera, so drawing and physics do not change.
+// plane that must be seen while drawing. Where the stage's own view (its camera place and field
+// of view) shows the region between the UI bands and the safe edges, that view is kept exactly, so
+// a screen the stage was laid out for sees it as laid out. Elsewhere the camera centres the region
+// in the free part of the screen and widens its vertical field of view until it fits, by width on
+// a narrow portrait screen and by height on a landscape one. The camera only slides in its own
+// plane: the stroke plane stays `planeDistance` in front of it, so drawing and physics do not change.
 //
 // RideCamera (on the ride view's virtual camera): shows the drawing view until Start, then
 // follows the rider with a lead towards what it is about to meet, without leaving the stage's
@@ -32,28 +33,32 @@ struct ViewportBands {
   float left = 0, right = 0, top = 0, bottom = 0;  ///< pixels kept clear at each edge
 };
 
-/// The vertical field of view (degrees) that fits the region `regionMin`..`regionMax` (track
-/// plane units) seen from `center` at `distance`, inside the screen minus its bands; never below
-/// `minFieldOfView`.
-float FitFieldOfView(engine::Vector2 regionMin, engine::Vector2 regionMax, engine::Vector2 center, float distance,
-                     const ViewportBands& screen, float minFieldOfView);
+struct ViewFit {
+  float fieldOfView = 60.0f;  ///< vertical, degrees
+  engine::Vector2 center;     ///< the camera's x and y, track plane units
+};
+
+/// The view that shows the region `regionMin`..`regionMax` (track plane units) at `distance`
+/// inside the screen less its bands: from `home` at `minFieldOfView` when it fits there (exactly
+/// those values), else centred on the free part of the screen and widened until it fits.
+ViewFit FitDrawingView(engine::Vector2 regionMin, engine::Vector2 regionMax, engine::Vector2 home, float distance,
+                       const ViewportBands& screen, float minFieldOfView);
 
 class DrawingView final : public engine::MonoBehaviour {
   PF_COMPONENT(DrawingView)
 
  public:
-  engine::Vector2 regionMin{-3.5f, -4.6f};  ///< lower-left corner of what must be seen, track plane units
-  engine::Vector2 regionMax{3.5f, 4.8f};    ///< upper-right corner
+  engine::Vector2 regionMin{-3.57f, -4.6f};  ///< lower-left corner of what must be seen, track plane units
+  engine::Vector2 regionMax{3.57f, 3.2f};    ///< upper-right corner
   float planeDistance = 11.0f;              ///< world units from the camera to the track plane
   float minFieldOfView = 60.0f;             ///< degrees: the stage's own zoom
   float topBand = 230.0f;                   ///< reference pixels at the top the UI takes (ink bar, level badge)
   float bottomBand = 260.0f;                ///< reference pixels at the bottom (Start and Jump)
   engine::Ref<engine::Canvas> canvas;       ///< whose scale turns the bands into screen pixels; null: 1
 
-  /// The field of view the current screen needs (degrees).
+  /// The view the current screen needs.
+  ViewFit Fit() const;
   float FittedFieldOfView() const;
-  /// The drawing view's centre in the track plane (the camera's x and y).
-  engine::Vector2 Center() const;
 
   void Fields(engine::FieldVisitor& v) override;
   bool Validate(std::string& error) override;
@@ -62,6 +67,7 @@ class DrawingView final : public engine::MonoBehaviour {
 
  private:
   void Apply();
+  engine::Vector3 home;  // where the stage placed the camera
 };
 
 class RideCamera final : public engine::MonoBehaviour {
