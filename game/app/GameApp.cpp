@@ -80,6 +80,7 @@ bool GameApp::Start(std::string& error) {
 
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
+  Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
   Input::Reset();
   GizmoSettings::forced = options_.gizmos;
 

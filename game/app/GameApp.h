@@ -30,6 +30,7 @@ struct GameOptions {
   int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
   std::string logFile;     ///< empty: <dataDir>/debug.log
   int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
+  int safeInsets[4] = {0, 0, 0, 0};           ///< pixels covered at the left, top, right and bottom (a notch)
   bool fullscreen = false;
   std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
   int screenshotFrame = 1;

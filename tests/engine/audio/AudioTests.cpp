@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Debug.h"
 
 namespace engine {
 namespace {
@@ -83,6 +86,24 @@ TEST_F(AudioTest, ALoopCountsOnceWhileHeldAndAgainAfterItLapses) {
   Audio::Pump();
   Audio::SetLoop("hum", 0.0f);
   EXPECT_EQ(Audio::PlayCount("hum"), 2);
+}
+
+// A machine without sound: one line in the log, and the game goes on counting.
+TEST_F(AudioTest, NoDeviceMeansSilenceWithOneLogLine) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Debug::SetEchoToStdout(false);
+  Debug::ClearHistory();
+  EXPECT_FALSE(Audio::OpenDevice());
+  EXPECT_FALSE(Audio::HasDevice());
+  const auto& lines = Debug::History();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("no audio device") != std::string::npos; }),
+            1);
+  Audio::Play("hum");
+  Audio::Pump();
+  EXPECT_EQ(Audio::PlayCount("hum"), 1);
+  unsetenv("SDL_AUDIODRIVER");
+  Debug::SetEchoToStdout(true);
 }
 
 }  // namespace

@@ -103,6 +103,23 @@ TEST_F(LayoutTest, ScreenRectanglesFollowAnchorsPivotAndTheCanvasScale) {
   }
 }
 
+// A notch at the top and a bar at the bottom: what is pinned to an edge moves inside them, what
+// stretches over the screen still covers all of it.
+TEST_F(LayoutTest, EdgePinnedElementsKeepInsideTheSafeInsetsAndStretchedOnesCoverTheScreen) {
+  Screen::SetSafeInsets(30, 120, 40, 60);
+  Transform* root = canvas->transform();
+  RectTransform* top = Rect(root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 50});
+  RectTransform* corner = Rect(root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+  RectTransform* fill = Rect(root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* band = Rect(root, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80});  // across the top
+  ExpectRect(top->GetScreenRect(), 435, 1920 - 120 - 10 - 50, 635, 1920 - 120 - 10,
+             "pinned to the top, centred between the side insets");
+  ExpectRect(corner->GetScreenRect(), 30, 60, 130, 160, "pinned to the lower-left corner");
+  ExpectRect(fill->GetScreenRect(), 0, 0, 1080, 1920, "stretched over the screen");
+  ExpectRect(band->GetScreenRect(), 0, 1920 - 120 - 80, 1080, 1920 - 120, "stretched across, pinned at the top");
+  Screen::SetSafeInsets(0, 0, 0, 0);
+}
+
 TEST_F(LayoutTest, ChildrenArePlacedInTheirParentsRectangleAndScaledAboutThePivot) {
   RectTransform* parent = Rect(canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 400});
   RectTransform* child = Rect(parent->transform(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
