@@ -278,15 +278,40 @@ def write_json(path, obj):
         f.write(dumps(obj, width=WIDTH) + "\n")
 
 
-def to_pixels(cam, x, y):
-    """Where the track-plane point (x, y, 0) shows on the screen (pixels, origin bottom-left)."""
-    half_h = 11 * math.tan(math.radians(FOV / 2))
+# The drawing view's bands on SCREEN (DrawingView's topBand and bottomBand; the canvas scale is 1
+# on the 1080x1920 layout).
+BANDS = (340, 260)
+
+
+def drawing_view(cam, region):
+    """Where the drawing view stands on SCREEN and its field of view, as DrawingView fits it: the
+    stage's camera at 60 degrees when that shows `region` between the bands, else the region
+    centred between them and the view widened until it fits. The solutions are made on this view."""
+    (x0, y0), (x1, y1) = region
+    w, h = SCREEN
+    top, bottom = BANDS
+    own = 11 * math.tan(math.radians(FOV / 2))
+    need = max((y1 - cam[1]) / (1 - 2 * top / h), (cam[1] - y0) / (1 - 2 * bottom / h),
+               max(x1 - cam[0], cam[0] - x0) * h / w)
+    if need <= own:
+        return cam, FOV
+    free = h - top - bottom
+    half = max((y1 - y0) / 2 * h / free, (x1 - x0) / 2 / (w / h), own)
+    off_y = bottom + free / 2 - h / 2
+    return ((x0 + x1) / 2, (y0 + y1) / 2 - off_y / (h / 2) * half), 2 * math.degrees(math.atan(half / 11))
+
+
+def to_pixels(view, x, y):
+    """Where the track-plane point (x, y, 0) shows on the screen (pixels, origin bottom-left) seen
+    from the drawing view `view` (its centre and field of view)."""
+    (cx, cy), fov = view
+    half_h = 11 * math.tan(math.radians(fov / 2))
     half_w = half_h * SCREEN[0] / SCREEN[1]
-    return (round((0.5 + (x - cam[0]) / (2 * half_w)) * SCREEN[0], 1),
-            round((0.5 + (y - cam[1]) / (2 * half_h)) * SCREEN[1], 1))
+    return (round((0.5 + (x - cx) / (2 * half_w)) * SCREEN[0], 1),
+            round((0.5 + (y - cy) / (2 * half_h)) * SCREEN[1], 1))
 
 
-def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
+def stroke_events(view, points, first_frame=40, speed=0.35, hold=12):
     """A finger that goes down on the first point and moves along the polyline at `speed` world
     units a frame (the chain lays at most one 0.5 node a frame), rests, then lifts. The chain
     ends on the last whole spacing: make a stroke a little longer than the bridge it must be."""
@@ -295,22 +320,22 @@ def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
         n = max(1, math.ceil(math.hypot(x1 - x0, y1 - y0) / speed))
         samples += [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
     frame = first_frame
-    x, y = to_pixels(cam, *samples[0])
+    x, y = to_pixels(view, *samples[0])
     events = [{"frame": frame, "touch": "down", "x": x, "y": y}]
     for p in samples[1:]:
         frame += 1
-        x, y = to_pixels(cam, *p)
+        x, y = to_pixels(view, *p)
         events.append({"frame": frame, "touch": "move", "x": x, "y": y})
     frame += hold
     events.append({"frame": frame, "touch": "up", "x": x, "y": y})
     return events, frame
 
 
-def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
+def solution(view, points, jump_after=None, start_after=30, continue_after=None):
     """The stroke, Start 0.5 s after the lift, Jump `jump_after` frames after Start and, once the
     success panel is up, Continue `continue_after` frames after Start (a headless run then logs
     the pass)."""
-    events, frame = stroke_events(cam, points)
+    events, frame = stroke_events(view, points)
     frame += start_after
     events.append({"frame": frame, "tap": "StartButton"})
     if jump_after is not None:
@@ -327,7 +352,7 @@ def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, s
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region)}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
-    script = solution(cam, stroke, jump_after, continue_after=240)
+    script = solution(drawing_view(cam, region_of(cam, start, region)), stroke, jump_after, continue_after=240)
     write_json(os.path.join(out, "solutions", name + ".json"), dict({"generatedBy": GENERATED_BY}, **script))
 
 
@@ -372,7 +397,8 @@ def main(out):
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
            finish(3.4, 0)],
-          stroke=[(-1.9, 1.95), (2.2, -0.03)])
+          stroke=[(-1.9, 1.95), (2.2, -0.03)],
+          region=((-3.27, -4.1), (4.25, 4.35)))  # the flag's cloth reaches x = 4.1
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]

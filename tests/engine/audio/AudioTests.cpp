@@ -106,5 +106,27 @@ TEST_F(AudioTest, NoDeviceMeansSilenceWithOneLogLine) {
   Debug::SetEchoToStdout(true);
 }
 
+// SDL's dummy driver takes the queue like a sound card would: the mixing path runs for real.
+TEST_F(AudioTest, ADeviceMixesOneShotsAndLoopsUntilTheyEnd) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!Audio::OpenDevice()) {
+    unsetenv("SDL_AUDIODRIVER");
+    GTEST_SKIP() << "this SDL has no dummy audio driver";
+  }
+  Audio::RegisterClip("blip", Synth::Tone({.seconds = 0.02f}));
+  Audio::Play("blip", 0.8f, 1.5f);
+  for (int frame = 0; frame < 30; ++frame) {
+    Audio::SetLoop("hum", 0.5f, 0.8f + 0.05f * frame);
+    Audio::Pump();
+  }
+  Audio::RegisterClip("hum", Synth::Tone({.seconds = 0.05f}));  // replacing a playing clip is safe
+  Audio::Pump();
+  EXPECT_EQ(Audio::PlayCount("blip"), 1);
+  EXPECT_EQ(Audio::PlayCount("hum"), 1);
+  Audio::CloseDevice();
+  EXPECT_FALSE(Audio::HasDevice());
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace engine
