@@ -117,7 +117,10 @@ def cameras():
     return [
         {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
-                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}]},
+                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}],
+         # The win burst: thrown up from below the picture, a little in front of the track.
+         "children": [{"name": "Confetti", "position": [0, -6, 9],
+                       "components": [{"type": "ParticleSystem", "preset": "Confetti"}]}]},
         {"name": "GameCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]},
                         {"type": "DrawingView", "canvas": "StageUI/Canvas"}]},
@@ -126,7 +129,8 @@ def cameras():
                          "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]},
                         {"type": "RideCamera", "drawingView": "GameCam"}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
-                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
+                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam",
+                                                  "confetti": "Main Camera/Confetti"}]},
     ]
 
 

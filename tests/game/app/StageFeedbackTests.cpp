@@ -17,6 +17,7 @@
 #include "engine/input/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +25,7 @@
 #include "game/app/GameApp.h"
 #include "game/base/CameraCues.h"
 #include "game/base/Sounds.h"
+#include "game/camera/CameraManager.h"
 #include "game/camera/StageView.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
@@ -90,10 +92,15 @@ class StageFeedback : public ::testing::Test {
   std::unique_ptr<GameApp> app_;
 };
 
-TEST_F(StageFeedback, AWonStagePlaysTheWinSoundAndTheSoundsOfTheRide) {
+TEST_F(StageFeedback, AWonStagePlaysTheWinSoundWithTheConfettiAndTheSoundsOfTheRide) {
   Launch(1, Solution(1));
-  RunScript();
+  bool burst = false;  // the confetti flew while the success panel was up
+  RunScript([&] {
+    const CameraManager* cams = CameraManager::instance.Get();
+    if (cams && cams->confetti && cams->confetti->particleCount() > 0) burst = true;
+  });
   ASSERT_TRUE(GameManager::instance->isLevelSuccessful);
+  EXPECT_TRUE(burst);
   EXPECT_EQ(Audio::PlayCount(sounds::kWin), 1);
   EXPECT_EQ(Audio::PlayCount(sounds::kFail), 0);
   EXPECT_GT(Audio::PlayCount(sounds::kDraw), 3) << "one per node laid";
