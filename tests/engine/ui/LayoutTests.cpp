@@ -117,6 +117,17 @@ TEST_F(LayoutTest, EdgePinnedElementsKeepInsideTheSafeInsetsAndStretchedOnesCove
   ExpectRect(corner->GetScreenRect(), 30, 60, 130, 160, "pinned to the lower-left corner");
   ExpectRect(fill->GetScreenRect(), 0, 0, 1080, 1920, "stretched over the screen");
   ExpectRect(band->GetScreenRect(), 0, 1920 - 120 - 80, 1080, 1920 - 120, "stretched across, pinned at the top");
+  // Under a panel that covers the screen the same holds; under a pinned element, no second inset.
+  RectTransform* badge = Rect(fill->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {100, 40});
+  RectTransform* label = Rect(top->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {100, 20});
+  ExpectRect(badge->GetScreenRect(), 485, 1920 - 120 - 40, 585, 1920 - 120, "pinned inside a full-screen panel");
+  ExpectRect(label->GetScreenRect(), 485, 1920 - 130 - 20, 585, 1920 - 130, "pinned inside a pinned element");
+  // What is drawn is laid out the same way.
+  badge->gameObject()->AddComponent<Image>();
+  const UiDrawList list = Draw();
+  float yMax = 0;
+  for (const UiVertex& v : list.vertices) yMax = std::max(yMax, v.y);
+  EXPECT_NEAR(yMax, 1920 - 120, 0.5f) << "the drawn badge keeps under the notch too";
   Screen::SetSafeInsets(0, 0, 0, 0);
 }
 
