@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Dropdown.h"
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/VehicleManager.h"
