@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "engine/core/Debug.h"
 #include "game/toolkit/KavriUtilities.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
@@ -38,8 +38,9 @@ void OrbitCamController::Fields(engine::FieldVisitor& v) {
 bool OrbitCamController::Validate(std::string& error) {
   if (!InRange(x, 0.0f, 359.0f) || !InRange(y, 0.0f, 89.0f) || !InRange(z, 0.0f, 50.0f) ||
       !InRange(smoothness, 0.0f, 20.0f)) {
-    error = "OrbitCamController: x must lie in 0..359 and y in 0..89 (degrees), z in 0..50 (world units) and "
-            "smoothness in 0..20 (per second)";
+    error =
+        "OrbitCamController: x must lie in 0..359 and y in 0..89 (degrees), z in 0..50 (world units) and "
+        "smoothness in 0..20 (per second)";
     return false;
   }
   return true;

@@ -5,9 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/core/SceneManager.h"
 #include "engine/ui/Dropdown.h"
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/VehicleManager.h"

@@ -40,7 +40,7 @@ class GMTool : public engine::MonoBehaviour {
 
  private:
   static constexpr int kTapsToShow = 6;
-  static constexpr float kCornerRight = 0.1f;  // share of the screen's width: the corner lies left of it
+  static constexpr float kCornerRight = 0.1f;   // share of the screen's width: the corner lies left of it
   static constexpr float kCornerBottom = 0.9f;  // share of the screen's height: the corner lies above it
 };
 

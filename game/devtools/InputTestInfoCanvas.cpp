@@ -19,10 +19,14 @@ std::string VectorText(engine::Vector3 v, int decimals) {
 
 const char* StateName(TouchState state) {
   switch (state) {
-    case TouchState::Start: return "Start";
-    case TouchState::Continue: return "Continue";
-    case TouchState::End: return "End";
-    case TouchState::None: return "None";
+    case TouchState::Start:
+      return "Start";
+    case TouchState::Continue:
+      return "Continue";
+    case TouchState::End:
+      return "End";
+    case TouchState::None:
+      return "None";
   }
   return "None";
 }
