@@ -85,6 +85,12 @@ bool GameApp::Start(std::string& error) {
   // --scene opens a file straight away: no entry scene, so no reporting singleton either.
   int first = 0;
   if (!options_.sceneFile.empty()) {
+    // Named as given: the loader would name it from the content folder ("../../...").
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options_.sceneFile, ec)) {
+      error = "--scene " + options_.sceneFile + ": no such file";
+      return false;
+    }
     sm.SetLooseScene(options_.sceneFile);
     first = sm.looseSceneIndex();
   }

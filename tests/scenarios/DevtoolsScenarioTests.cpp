@@ -180,6 +180,21 @@ TEST_F(DevtoolsScenario, VehicleTestSceneRidesWithoutAPathAndTheOrbitFollowsTheH
   EXPECT_FALSE(engine::Debug::HistoryContains("(Analytics) "));
 }
 
+// A scene opened from its file is outside the build: passing it plays it again (index N + 1 does
+// not exist) and it is never stored as the stage to come back to.
+TEST_F(DevtoolsScenario, PassingASceneOpenedFromItsFileReloadsItAndStoresNoStage) {
+  Launch(json::array({{{"frame", 30}, {"call", "GameManager.NextStage"}}}), kTools + "/VehicleTest.json");
+  RunTo(40);
+  EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().name(), "VehicleTest");
+  int starts = 0;
+  for (const std::string& line : engine::Debug::History())
+    starts += line.find("(Analytics - Not Initialized) LevelStarted: ") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(starts, 2) << "loaded afresh, the level started again";
+  EXPECT_FALSE(engine::Prefs::HasKey("k_lastPlayedStage"));
+  EXPECT_EQ(engine::Prefs::GetInt("k_cumulativeStages", 0), 2) << "the pass still counts";
+  EXPECT_TRUE(engine::Debug::HistoryContains("(Analytics - Not Initialized) LevelPassed: 1"));
+}
+
 TEST_F(DevtoolsScenario, InputAndMoverTestScenesAnswerTheFinger) {
   const json drag = json::array({{{"frame", 10}, {"touch", "down"}, {"x", 540}, {"y", 960}},
                                  {{"frame", 12}, {"touch", "move"}, {"x", 756}, {"y", 960}},
@@ -208,7 +223,8 @@ TEST(SceneOption, OpensAToolSceneOrRefusesAMissingFileAndCannotBeMixedWithStage)
   const app::testing::ExeResult missing =
       app::testing::RunPathfall(base + "--frames 5 --scene " + dir.string() + "/none.json");
   EXPECT_NE(missing.status, 0);
-  EXPECT_NE(missing.output.find("none.json"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("--scene " + dir.string() + "/none.json: no such file"), std::string::npos)
+      << missing.output;
 
   const app::testing::ExeResult both =
       app::testing::RunPathfall(base + "--frames 5 --stage 2 --scene " + kTools + "/VehicleTest.json");
