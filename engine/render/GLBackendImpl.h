@@ -1,12 +1,11 @@
 #pragma once
 // Internal to the GL backend: its GPU-side caches and the state shared by GLBackend.cpp (the
 // frame's drawing) and GLResources.cpp (programs, meshes and textures on the GPU).
-#include <epoxy/gl.h>
-
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/GLBackend.h"
+#include "engine/render/GLPlatform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -82,7 +81,7 @@ struct GLBackend::Impl {
   std::vector<uint32_t> order;
   std::vector<Vector3> smooth;
   std::vector<uint64_t> released;
-  void* context = nullptr;  // the SDL_GLContext the objects above belong to
+  void* context = nullptr;  // the GL context the objects above belong to
 
   // GL state as last set by DrawMesh, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.

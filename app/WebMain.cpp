@@ -1,0 +1,12 @@
+// pathfall in a browser: the page has mounted the settings folder (/data, kept in IndexedDB) and
+// loaded the packed content (/content) before this runs. Run starts the browser's frame callback
+// and returns; the game lives on in it, so it must outlive main.
+#include "game/core/GameApp.h"
+
+int main() {
+  game::GameOptions options;
+  options.dataDir = "/data";
+  options.contentDir = "/content";
+  static game::GameApp* gameApp = new game::GameApp(options);
+  return gameApp->Run();
+}
