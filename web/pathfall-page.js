@@ -7,8 +7,13 @@ var pathfall = {
   firstFrameMs: -1,   // page load to the first frame shown, ms
   syncs: 0,           // times the settings folder was written to IndexedDB
   ready: false,       // the settings folder has been read back from IndexedDB
+  workMs: 0,          // the game's share of the frames shown so far, ms (frame callback to swap)
   errors: [],
 };
+
+// The start of each browser frame; this loop is registered before the game's, so it runs first.
+var frameStartMs = 0;
+(function tick(t) { frameStartMs = performance.now(); requestAnimationFrame(tick); })();
 
 var Module = {
   canvas: document.getElementById('canvas'),
@@ -29,6 +34,7 @@ var Module = {
   }],
   onFrame: function (n) {
     pathfall.frames = n;
+    pathfall.workMs += performance.now() - frameStartMs;
     if (n === 1) {
       pathfall.firstFrameMs = performance.now();
       document.getElementById('status').remove();

@@ -1,6 +1,7 @@
 // The run loop in a browser: the page's frame callback runs one frame per display refresh with
 // the real frame time, and Run returns at once, leaving the callback to carry on. Nothing may
 // block the page's thread, so there is no pacing here: the browser paces the callback.
+#ifdef __EMSCRIPTEN__  // the browser build only
 #include <emscripten/html5.h>
 
 #include "engine/core/Application.h"
@@ -39,3 +40,5 @@ int GameApp::RunBrowser() {
 }
 
 }  // namespace game
+
+#endif  // __EMSCRIPTEN__

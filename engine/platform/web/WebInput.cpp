@@ -33,12 +33,18 @@ KeyCode KeyFromDomCode(std::string_view code) {
     return n >= 1 && n <= 12 ? offset(KeyCode::F1, n - 1) : KeyCode::None;
   }
   static constexpr std::pair<std::string_view, KeyCode> kNamed[] = {
-      {"Space", KeyCode::Space},         {"Enter", KeyCode::Return},
-      {"NumpadEnter", KeyCode::Return},  {"Backspace", KeyCode::Backspace},
-      {"Tab", KeyCode::Tab},             {"ArrowLeft", KeyCode::LeftArrow},
-      {"ArrowRight", KeyCode::RightArrow}, {"ArrowUp", KeyCode::UpArrow},
-      {"ArrowDown", KeyCode::DownArrow}, {"ShiftLeft", KeyCode::LeftShift},
-      {"ShiftRight", KeyCode::RightShift}, {"ControlLeft", KeyCode::LeftControl},
+      {"Space", KeyCode::Space},
+      {"Enter", KeyCode::Return},
+      {"NumpadEnter", KeyCode::Return},
+      {"Backspace", KeyCode::Backspace},
+      {"Tab", KeyCode::Tab},
+      {"ArrowLeft", KeyCode::LeftArrow},
+      {"ArrowRight", KeyCode::RightArrow},
+      {"ArrowUp", KeyCode::UpArrow},
+      {"ArrowDown", KeyCode::DownArrow},
+      {"ShiftLeft", KeyCode::LeftShift},
+      {"ShiftRight", KeyCode::RightShift},
+      {"ControlLeft", KeyCode::LeftControl},
       {"ControlRight", KeyCode::RightControl},
   };
   for (const auto& [name, key] : kNamed)

@@ -10,8 +10,7 @@ namespace engine::web {
 
 /// A point in CSS pixels from the canvas's top-left corner, in drawable pixels from its
 /// bottom-left corner (y up), as every pointer reaches Input.
-Vector2 CssToScreen(double cssX, double cssY, double cssWidth, double cssHeight, int drawableWidth,
-                    int drawableHeight);
+Vector2 CssToScreen(double cssX, double cssY, double cssWidth, double cssHeight, int drawableWidth, int drawableHeight);
 
 /// The drawable size for a canvas of `css` CSS pixels on a display of `devicePixelRatio`: whole
 /// pixels, at least 1.

@@ -3,6 +3,7 @@
 // the phone), touches as fingers, the mouse as one more finger, keys, and pause while the page
 // is hidden. The browser's frame callback drives the frames (see GameAppWeb.cpp), so nothing
 // here blocks: events arrive between frames and are applied at the next pump.
+#ifdef __EMSCRIPTEN__  // the browser build only
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -38,10 +39,14 @@ void ReleaseEverything() {
 
 int MouseButton(unsigned short domButton) {
   switch (domButton) {
-    case 0: return 0;  // left
-    case 1: return 2;  // middle
-    case 2: return 1;  // right
-    default: return -1;
+    case 0:
+      return 0;  // left
+    case 1:
+      return 2;  // middle
+    case 2:
+      return 1;  // right
+    default:
+      return -1;
   }
 }
 
@@ -187,7 +192,7 @@ bool Platform::Open(const WindowSettings&, std::string& error) {
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_TRUE;
-  attrs.antialias = EM_TRUE;
+  attrs.antialias = EM_FALSE;  // as on the desktop: the outlines give the edges
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   p.context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (p.context <= 0) {
@@ -249,7 +254,11 @@ bool Platform::paused() const { return impl_->hidden; }
 
 void Platform::SwapBuffers() {
   // The browser shows the canvas when the frame callback returns; the page counts the frames.
-  EM_ASM({ if (Module.onFrame) Module.onFrame($0); }, ++impl_->frames);
+  EM_ASM(
+      {
+        if (Module.onFrame) Module.onFrame($0);
+      },
+      ++impl_->frames);
 }
 
 int Platform::drawableWidth() const { return Screen::width; }
@@ -262,3 +271,5 @@ double Platform::NowSeconds() { return emscripten_get_now() / 1000.0; }
 void Platform::SleepSeconds(double) {}  // never block the browser's thread
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__
