@@ -4,7 +4,8 @@
 //   - the page shows the first frame and the game runs on WebGL2,
 //   - stage 1 is won ("(Analytics) LevelPassed: 1" on the console),
 //   - a screenshot of the page is a picture, not one flat colour,
-//   - the progress survives a reload (the reloaded page starts level 2 from the settings store).
+//   - the progress survives a reload (the reloaded page starts level 2 from the settings store),
+//   - the game pauses while the page is hidden, and the canvas follows a turn to landscape.
 // Prints the figures: page load to the first frame, and frames per second.
 //   node web/test/browser-test.mjs [--dir build/web] [--out build/web-test] [--chromium PATH]
 import { spawn } from 'node:child_process';
@@ -132,10 +133,13 @@ async function main() {
       await sleep(100);
       await touch('touchEnd', []);
     };
+    // Frames per second over `ms`, and the game's own time per frame (the rest is the browser's
+    // compositing and, here, software rasterising).
     const framesPerSecond = async (ms) => {
-      const f0 = await page.evaluate(() => pathfall.frames), t0 = Date.now();
+      const [f0, w0] = await page.evaluate(() => [pathfall.frames, pathfall.workMs]), t0 = Date.now();
       await sleep(ms);
-      return ((await page.evaluate(() => pathfall.frames)) - f0) / ((Date.now() - t0) / 1000);
+      const [f1, w1] = await page.evaluate(() => [pathfall.frames, pathfall.workMs]);
+      return { fps: (f1 - f0) / ((Date.now() - t0) / 1000), workMs: f1 > f0 ? (w1 - w0) / (f1 - f0) : 0 };
     };
 
     await page.goto(url);
@@ -191,10 +195,31 @@ async function main() {
       'after a reload the progress is kept: "(Analytics) LevelStarted: 2"');
     await page.screenshot({ path: path.join(out, 'reloaded.png') });
 
+    // Another tab in front hides the page: the game pauses, and resumes when it comes back.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.evaluate(() => document.visibilityState);
+    await sleep(500);
+    const resumeFrom = lines.length;
+    await page.bringToFront();
+    await other.close();
+    check(hidden === 'hidden' && (await waitForLine('(Analytics) Resume game for FB.', 10000, resumeFrom)),
+      `hidden behind another tab (${hidden}), the game paused and resumed on coming back`);
+
+    // Turned to landscape, the canvas stays a portrait strip at the display's density.
+    const turnFrom = lines.length;
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: true });
+    await waitForLine('Canvas: ', 10000, turnFrom);
+    const turned = lines.slice(turnFrom).map((l) => l.match(/^Canvas: (\d+)x(\d+) pixels/)).find((m) => m);
+    check(turned && Number(turned[2]) === Math.round(phone.width * phone.deviceScaleFactor) &&
+      Number(turned[1]) < Number(turned[2]), `turned to landscape, the canvas follows: ${turned ? turned[0] : 'no resize'}`);
+    await page.screenshot({ path: path.join(out, 'landscape.png') });
+
     const errors = lines.filter((l) => /page error|Aborted|RuntimeError|shader compile|program link/.test(l));
     check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
-    console.log(`figures: first_frame_ms ${Math.round(firstFrameMs)}, fps_idle ${idleFps.toFixed(1)}, ` +
-      `fps_ride ${rideFps.toFixed(1)} (headless chromium, software WebGL2, ` +
+    console.log(`figures: first_frame_ms ${Math.round(firstFrameMs)}, fps_idle ${idleFps.fps.toFixed(1)}, ` +
+      `fps_ride ${rideFps.fps.toFixed(1)}, game_ms_per_frame_idle ${idleFps.workMs.toFixed(1)}, ` +
+      `game_ms_per_frame_ride ${rideFps.workMs.toFixed(1)} (headless chromium, software WebGL2, ` +
       `${Math.round(phone.width * phone.deviceScaleFactor)}x${Math.round(phone.height * phone.deviceScaleFactor)} pixels)`);
   } finally {
     fs.writeFileSync(path.join(out, 'console.log'), lines.join('\n') + '\n');

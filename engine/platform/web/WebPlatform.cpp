@@ -58,12 +58,21 @@ struct Platform::Impl {
   bool hidden = false;                     // the page is hidden (another tab, the phone locked)
   bool pausedNotified = false;
   bool sizeDirty = false;
+  // Set at the first pump. Browsers stop the frame callback while the page is hidden, so the
+  // pause is told from the visibility event itself rather than at a pump that would not come.
+  Engine* engine = nullptr;
   int frames = 0;
   // The DOM's touch identifier -> Input's finger id. Ids from 1 up; 0 is the mouse's finger.
   std::vector<std::pair<long, int>> fingers;
   int nextFingerId = 1;
 
   void UpdateScreenSize();
+  void UpdatePause() {
+    if (!engine || hidden == pausedNotified) return;
+    pausedNotified = hidden;
+    if (hidden) ReleaseEverything();
+    engine->SetApplicationPaused(hidden);
+  }
   Vector2 ToScreen(long x, long y) const {
     return web::CssToScreen(static_cast<double>(x), static_cast<double>(y), cssWidth, cssHeight, Screen::width,
                             Screen::height);
@@ -152,7 +161,9 @@ EM_BOOL Platform::Impl::OnOrientation(int, const EmscriptenOrientationChangeEven
 }
 
 EM_BOOL Platform::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-  static_cast<Impl*>(self)->hidden = e->hidden != 0;
+  Impl& p = *static_cast<Impl*>(self);
+  p.hidden = e->hidden != 0;
+  p.UpdatePause();
   return EM_FALSE;
 }
 
@@ -242,11 +253,8 @@ std::string Platform::videoDriver() const { return isOpen() ? "WebGL2" : ""; }
 void Platform::PumpEvents(Engine& engine) {
   Impl& p = *impl_;
   if (p.sizeDirty) p.UpdateScreenSize();
-  if (p.hidden != p.pausedNotified) {
-    p.pausedNotified = p.hidden;
-    if (p.hidden) ReleaseEverything();
-    engine.SetApplicationPaused(p.hidden);
-  }
+  p.engine = &engine;
+  p.UpdatePause();
 }
 
 void Platform::WaitEvent(int) {}  // the browser calls back; nothing to wait on
