@@ -7,6 +7,8 @@ int main() {
   game::GameOptions options;
   options.dataDir = "/data";
   options.contentDir = "/content";
+  // The debug log goes to the page's console; its file stays in memory rather than filling IndexedDB.
+  options.logFile = "/tmp/debug.log";
   static game::GameApp* gameApp = new game::GameApp(options);
   return gameApp->Run();
 }

@@ -48,7 +48,8 @@ var Module = {
 };
 
 // The settings store writes to the in-memory /data at once; what changed goes on to IndexedDB
-// within a second, and again when the page is hidden or left.
+// within a quarter of a second (a look at the times of the folder's few files), and again when the page is hidden
+// or left. The last is best effort only: a page being unloaded may not finish an IndexedDB write.
 (function () {
   var stamps = {};
   var busy = false;
@@ -74,7 +75,7 @@ var Module = {
       else pathfall.syncs++;
     });
   }
-  setInterval(function () { sync(false); }, 1000);
+  setInterval(function () { sync(false); }, 250);
   document.addEventListener('visibilitychange', function () { if (document.hidden) sync(true); });
   window.addEventListener('pagehide', function () { sync(true); });
 })();

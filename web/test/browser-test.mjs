@@ -185,7 +185,7 @@ async function main() {
       `screenshot ${path.relative(root, shotFile)} (${stats.width}x${stats.height}) is a picture: ` +
       `${stats.colours} colours, the commonest covers ${Math.round(stats.topShare * 100)}%`);
 
-    // The settings store reaches IndexedDB within a second of a write.
+    // The settings store reaches IndexedDB within a quarter of a second of a write.
     const syncs = await page.evaluate(() => pathfall.syncs);
     await page.waitForFunction((n) => pathfall.syncs > n, { timeout: 10000 }, syncs).catch(() => {});
     const reloadFrom = lines.length;
@@ -194,6 +194,12 @@ async function main() {
     check(await waitForLine('(Analytics) LevelStarted: 2', 20000, reloadFrom),
       'after a reload the progress is kept: "(Analytics) LevelStarted: 2"');
     await page.screenshot({ path: path.join(out, 'reloaded.png') });
+    const events = await page.evaluate(() => {
+      try { return Module.FS.readFile('/data/analytics_events.jsonl', { encoding: 'utf8' }); } catch (e) { return ''; }
+    });
+    const passed = events.split('\n').filter((l) => l).map((l) => JSON.parse(l))
+      .filter((e) => e.kind === 'progression' && e.status === 'Complete');
+    check(passed.length === 1, `the SDK's event file kept the stage's pass across the reload (${passed.length} "Complete" line)`);
 
     // Another tab in front hides the page: the game pauses, and resumes when it comes back.
     const other = await browser.newPage();
