@@ -1,5 +1,7 @@
 #include "engine/render/GLPlatform.h"
 
+#include <cstdint>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #else
