@@ -5,7 +5,8 @@
 //   - stage 1 is won ("(Analytics) LevelPassed: 1" on the console),
 //   - a screenshot of the page is a picture, not one flat colour,
 //   - the progress survives a reload (the reloaded page starts level 2 from the settings store),
-//   - the game pauses while the page is hidden, and the canvas follows a turn to landscape.
+//   - the game pauses while the page is hidden, the mouse plays stage 2 as a finger, and the
+//     canvas follows a turn to landscape.
 // Prints the figures: page load to the first frame, and frames per second.
 //   node web/test/browser-test.mjs [--dir build/web] [--out build/web-test] [--chromium PATH]
 import { spawn } from 'node:child_process';
@@ -154,29 +155,46 @@ async function main() {
     check(await waitForLine('(Analytics) LevelStarted: 1', 20000), 'stage 1 started on a fresh settings store');
     const idleFps = await framesPerSecond(3000);
 
-    // Stage 1's stroke: the stage's winning script, drawn on a 1080-pixel-wide screen. The camera
-    // keeps the stage's width on any screen, so the points scale with the width about the centre.
-    const solution = JSON.parse(fs.readFileSync(path.join(root, 'content/solutions/Stage1.json'), 'utf8'));
-    const scale = phone.width / 1080;
-    for (const e of solution.events.filter((ev) => ev.touch)) {
-      const p = { x: e.x * scale, y: phone.height / 2 + (960 - e.y) * scale, id: 1 };
-      if (e.touch === 'down') await touch('touchStart', [p]);
-      else if (e.touch === 'move') await touch('touchMove', [p]);
-      else await touch('touchEnd', []);
-      await sleep(50);
-    }
-    await sleep(1500);
-    await page.screenshot({ path: path.join(out, 'stroke.png') });
+    const mouse = (type, p) => cdp.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left',
+      buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+    const click = async (p) => {
+      await mouse('mousePressed', p);
+      await sleep(100);
+      await mouse('mouseReleased', p);
+    };
+    // A stage's stroke: its winning script, drawn on a 1080×1920 screen (pixels from the
+    // bottom-left). The camera keeps its vertical field of view on any screen, so the points
+    // scale with the screen's height, horizontally about the centre.
+    const drawStroke = async (stage, byMouse) => {
+      const file = path.join(root, `content/solutions/Stage${stage}.json`);
+      const scale = phone.height / 1920;
+      for (const e of JSON.parse(fs.readFileSync(file, 'utf8')).events.filter((ev) => ev.touch)) {
+        const p = { x: phone.width / 2 + (e.x - 540) * scale, y: phone.height - e.y * scale, id: 1 };
+        const kind = { down: 0, move: 1, up: 2 }[e.touch];
+        if (byMouse) await mouse(['mousePressed', 'mouseMoved', 'mouseReleased'][kind], p);
+        else await touch(['touchStart', 'touchMove', 'touchEnd'][kind], kind === 2 ? [] : [p]);
+        await sleep(50);
+      }
+      await sleep(1500);
+    };
+    // Start, then Continue once the rider reaches the finish: true when the stage is passed.
+    const ride = async (stage, byMouse) => {
+      if (byMouse) await click(startButton);
+      else await tap(startButton, 2);
+      const from = lines.length;
+      const fps = await framesPerSecond(3000);
+      let won = false;
+      for (const end = Date.now() + 40000; !won && Date.now() < end;) {
+        if (byMouse) await click(continueButton);
+        else await tap(continueButton, 3);
+        won = await waitForLine(`(Analytics) LevelPassed: ${stage}`, 1000, from);
+      }
+      return { won, fps };
+    };
 
-    await tap(startButton, 2);
-    const rideFrom = lines.length;
-    const rideFps = await framesPerSecond(3000);
-    // The win screen comes when the rider reaches the finish; Continue passes the stage.
-    let won = false;
-    for (const end = Date.now() + 40000; !won && Date.now() < end;) {
-      await tap(continueButton, 3);
-      won = await waitForLine('(Analytics) LevelPassed: 1', 1000, rideFrom);
-    }
+    await drawStroke(1, false);
+    await page.screenshot({ path: path.join(out, 'stroke.png') });
+    const { won, fps: rideFps } = await ride(1, false);
     check(won, 'stage 1 won by touch: "(Analytics) LevelPassed: 1" on the console');
     await sleep(1000);
     const shotFile = path.join(out, 'level2.png');
@@ -211,6 +229,11 @@ async function main() {
     await other.close();
     check(hidden === 'hidden' && (await waitForLine('(Analytics) Resume game for FB.', 10000, resumeFrom)),
       `hidden behind another tab (${hidden}), the game paused and resumed on coming back`);
+
+    // The mouse is a finger too: stage 2 by mouse.
+    await drawStroke(2, true);
+    await page.screenshot({ path: path.join(out, 'stroke2.png') });
+    check((await ride(2, true)).won, 'stage 2 won by mouse: "(Analytics) LevelPassed: 2" on the console');
 
     // Turned to landscape, the canvas stays a portrait strip at the display's density.
     const turnFrom = lines.length;
