@@ -22,7 +22,7 @@ done
 
 # Debian's emcc finds its JavaScript modules (acorn) there.
 export NODE_PATH=/usr/share/nodejs
-jobs=$(($(nproc) < 6 ? $(nproc) : 6))
+jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 build=build/web-build
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPATHFALL_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs"

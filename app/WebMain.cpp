@@ -1,7 +1,7 @@
 // pathfall in a browser: the page has mounted the settings folder (/data, kept in IndexedDB) and
 // loaded the packed content (/content) before this runs. Run starts the browser's frame callback
 // and returns; the game lives on in it, so it must outlive main.
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 int main() {
   game::GameOptions options;

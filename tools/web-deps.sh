@@ -38,7 +38,7 @@ export NODE_PATH=/usr/share/nodejs
 
 deps=$PWD/build/web-deps
 prefix=$deps/prefix
-jobs=$(($(nproc) < 6 ? $(nproc) : 6))
+jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 mkdir -p "$deps"
 
 # The test drives chromium with puppeteer-core (no browser of its own is downloaded).
