@@ -41,10 +41,14 @@ prefix=$deps/prefix
 jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 mkdir -p "$deps"
 
-# The test drives chromium with puppeteer-core (no browser of its own is downloaded).
-if [ $browser -eq 1 ] && [ ! -d "$deps/node/node_modules/puppeteer-core" ]; then
+# The test drives chromium with puppeteer-core (no browser of its own is downloaded). The
+# versions and checksums of it and everything it pulls in are fixed by web/test/package-lock.json;
+# no package's install scripts run.
+if [ $browser -eq 1 ] && ! cmp -s web/test/package-lock.json "$deps/node/package-lock.json"; then
+  rm -rf "$deps/node"
   mkdir -p "$deps/node"
-  (cd "$deps/node" && npm install --no-audit --no-fund --silent puppeteer-core@21 >/dev/null)
+  cp web/test/package.json web/test/package-lock.json "$deps/node/"
+  (cd "$deps/node" && npm ci --no-audit --no-fund --ignore-scripts --silent >/dev/null)
 fi
 
 stamp=$deps/.built-v3

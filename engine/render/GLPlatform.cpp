@@ -1,4 +1,4 @@
-#include "engine/render/GLPlatform.h"
+#include "engine/render/GLPlatformInternal.h"
 
 #include <cstdint>
 

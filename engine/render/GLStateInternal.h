@@ -6,7 +6,7 @@
 
 #include "engine/render/DrawBatches.h"
 #include "engine/render/GLBackendInternal.h"
-#include "engine/render/GLPlatform.h"
+#include "engine/render/GLPlatformInternal.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
