@@ -1,5 +1,6 @@
 #include "engine/platform/web/WebInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -50,6 +51,21 @@ KeyCode KeyFromDomCode(std::string_view code) {
   for (const auto& [name, key] : kNamed)
     if (code == name) return key;
   return KeyCode::None;
+}
+
+int TouchFingers::Find(long identifier, bool starting) {
+  for (const auto& [dom, id] : held_)
+    if (dom == identifier) return id;  // a second start of a held touch is still that finger
+  if (!starting) return -1;
+  const int id = next_;
+  next_ = next_ >= 1000000 ? 1 : next_ + 1;
+  held_.push_back({identifier, id});
+  return id;
+}
+
+void TouchFingers::Release(long identifier) {
+  held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const auto& f) { return f.first == identifier; }),
+              held_.end());
 }
 
 }  // namespace engine::web

@@ -62,33 +62,23 @@ struct Platform::Impl {
   // pause is told from the visibility event itself rather than at a pump that would not come.
   Engine* engine = nullptr;
   int frames = 0;
-  // The DOM's touch identifier -> Input's finger id. Ids from 1 up; 0 is the mouse's finger.
-  std::vector<std::pair<long, int>> fingers;
-  int nextFingerId = 1;
+  web::TouchFingers fingers;
 
   void UpdateScreenSize();
   void UpdatePause() {
     if (!engine || hidden == pausedNotified) return;
     pausedNotified = hidden;
-    if (hidden) ReleaseEverything();
+    if (hidden) LetGo();
     engine->SetApplicationPaused(hidden);
+  }
+  // Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
+  void LetGo() {
+    ReleaseEverything();
+    fingers.Clear();
   }
   Vector2 ToScreen(long x, long y) const {
     return web::CssToScreen(static_cast<double>(x), static_cast<double>(y), cssWidth, cssHeight, Screen::width,
                             Screen::height);
-  }
-  int FingerId(long identifier, bool create) {
-    for (const auto& [dom, id] : fingers)
-      if (dom == identifier) return id;
-    if (!create) return -1;
-    const int id = nextFingerId;
-    nextFingerId = nextFingerId >= 1000000 ? 1 : nextFingerId + 1;
-    fingers.push_back({identifier, id});
-    return id;
-  }
-  void ReleaseFinger(long identifier) {
-    fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [&](const auto& f) { return f.first == identifier; }),
-                  fingers.end());
   }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -105,7 +95,7 @@ EM_BOOL Platform::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* s
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    const int id = p.FingerId(t.identifier, type == EMSCRIPTEN_EVENT_TOUCHSTART);
+    const int id = p.fingers.Find(t.identifier, type == EMSCRIPTEN_EVENT_TOUCHSTART);
     if (id < 0) continue;  // a finger that went down before the page saw it
     const Vector2 px = p.ToScreen(t.targetX, t.targetY);
     switch (type) {
@@ -117,11 +107,11 @@ EM_BOOL Platform::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* s
         break;
       case EMSCRIPTEN_EVENT_TOUCHEND:
         Input::InjectFingerUp(id, px);
-        p.ReleaseFinger(t.identifier);
+        p.fingers.Release(t.identifier);
         break;
       default:  // touchcancel: the browser took the touch (a gesture, an alert)
         Input::InjectFingerCancel(id);
-        p.ReleaseFinger(t.identifier);
+        p.fingers.Release(t.identifier);
         break;
     }
   }
@@ -167,8 +157,8 @@ EM_BOOL Platform::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent*
   return EM_FALSE;
 }
 
-EM_BOOL Platform::Impl::OnBlur(int, const EmscriptenFocusEvent*, void*) {
-  ReleaseEverything();
+EM_BOOL Platform::Impl::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+  static_cast<Impl*>(self)->LetGo();
   return EM_FALSE;
 }
 

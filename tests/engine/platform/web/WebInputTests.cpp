@@ -1,5 +1,5 @@
 // The browser platform's reading of its events: page coordinates to screen pixels, the canvas's
-// pixel size, and DOM key codes to keys.
+// pixel size, DOM key codes to keys, and touches to fingers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +61,32 @@ TEST(WebInputTest, DomCodesMapToKeysAndEscapeIsLeftToTheBrowser) {
       {"MetaLeft", KeyCode::None},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromDomCode(c.code), c.key) << '"' << c.code << '"';
+}
+
+// Two fingers on the glass at once, as the DOM reports them: each keeps its own finger from its
+// start to its end, whatever order they lift in, and a reused identifier is a new finger.
+TEST(WebInputTest, TouchesHeldTogetherAreDistinctFingersUntilTheyLift) {
+  TouchFingers fingers;
+  const int a = fingers.Find(0, true), b = fingers.Find(1, true);
+  EXPECT_GE(a, 1);  // 0 is the mouse's
+  EXPECT_GE(b, 1);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(fingers.Find(1, false), b);  // moves find the finger they started
+  EXPECT_EQ(fingers.Find(0, false), a);
+  EXPECT_EQ(fingers.Find(0, true), a);  // a start seen twice is still the same finger
+  EXPECT_EQ(fingers.held(), 2);
+
+  fingers.Release(0);  // the first to go down lifts first
+  EXPECT_EQ(fingers.Find(0, false), -1);
+  EXPECT_EQ(fingers.Find(1, false), b);
+  const int again = fingers.Find(0, true);  // the browser reuses identifier 0 for a new touch
+  EXPECT_NE(again, a);
+  EXPECT_NE(again, b);
+
+  EXPECT_EQ(fingers.Find(7, false), -1);  // down before the page was listening: not a finger
+  fingers.Clear();                        // the page lost focus: later moves of those touches are ignored
+  EXPECT_EQ(fingers.Find(1, false), -1);
+  EXPECT_EQ(fingers.held(), 0);
 }
 
 }  // namespace
