@@ -117,6 +117,7 @@ def level(max_nodes):
                                                  "inkBar": "StageUI/Canvas/InkBar",
                                                  "StartButtonCanvas": "StageUI/Canvas/StartButton",
                                                  "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
+                                                 "TopRetryButtonCanvas": "StageUI/Canvas/GamePanel/TopRetryButton",
                                                  "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
     ]
 
@@ -169,6 +170,11 @@ def boost(x, y, length=None):
     if length is not None:
         pad["overrides"] = [{"path": "", "type": "BoxCollider", "size": [1.2, 0.6, length]}]
     return pad
+
+
+def tutorial():
+    """The tutorial hand (stage 1): it swings along the gap until a drawn path is started."""
+    return {"prefab": "prefabs/Tutorial.json", "name": "Tutorial"}
 
 
 def ambiance(a):
@@ -271,7 +277,8 @@ def main():
           platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
           [spikes("Spikes", -0.9, 0.9, -3.4),
            boost(1.5, 0),
-           finish(2.6, 0)],
+           finish(2.6, 0),
+           tutorial()],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
