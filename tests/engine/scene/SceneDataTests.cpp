@@ -169,6 +169,16 @@ TEST_F(SceneData, AnOverriddenListKeepsTheOverridesValues) {
   EXPECT_EQ(GameObject::Find("Pad")->GetComponent<Tuned>()->weights, (std::vector<float>{2, 3}));
 }
 
+TEST_F(SceneData, AGeneratedFileNamesItsScriptAtItsTopOnly) {
+  Write("prefabs/Made.json", R"({"generatedBy": "make.py", "name": "Made", "components": [{"type": "Tuned"}]})");
+  std::string error;
+  ASSERT_TRUE(Load(R"({"generatedBy": "make.py", "objects": [{"prefab": "prefabs/Made.json"}]})", error)) << error;
+  EXPECT_NE(GameObject::Find("Made"), nullptr);
+
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "A", "generatedBy": "make.py"}]})", error));
+  EXPECT_NE(error.find("/objects/0/generatedBy"), std::string::npos) << error;
+}
+
 TEST_F(SceneData, InstantiateClonesAndRemapsInternalReferences) {
   std::string error;
   ASSERT_TRUE(Load(R"({"objects": [{"name": "Outside", "components": [{"type": "Tuned"}]},
