@@ -52,19 +52,19 @@ class FlowScenario : public ::testing::Test {
   // `script` (JSON text; empty: no input).
   void Launch(int stage, const std::string& script = "", int counter = 0) {
     app_.reset();
-    SeedStore(dir_.path(), stage);
+    SeedStore(dir_.string(), stage);
     if (counter > 0) {
-      Prefs::Open(dir_.path());
+      Prefs::Open(dir_.string());
       Prefs::SetInt(GameManager::cumulativeStagePlayedKey, counter);
       Prefs::Close();
     }
     std::string scriptFile;
     if (!script.empty()) {
-      scriptFile = dir_.path() + "/script.json";
+      scriptFile = dir_.string() + "/script.json";
       std::ofstream(scriptFile) << script;
     }
     engine::Debug::ClearHistory();
-    app_ = std::make_unique<game::GameApp>(StageRunOptions(kContent, dir_.path(), scriptFile));
+    app_ = std::make_unique<game::GameApp>(StageRunOptions(kContent, dir_.string(), scriptFile));
     std::string error;
     ASSERT_TRUE(app_->Start(error)) << error;
   }
