@@ -134,10 +134,11 @@ def level():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": 10,
-                                                 "inkBar": "StageUI/Canvas/InkBar",
+                                                 "inkBar": "StageUI/Canvas/GameCanvas/InkBar",
                                                  "StartButtonCanvas": "StageUI/Canvas/StartButton",
                                                  "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
                                                  "TopRetryButtonCanvas": "StageUI/Canvas/GamePanel/TopRetryButton",
+                                                 "GameCanvas": "StageUI/Canvas/GameCanvas",
                                                  "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
     ]
 
