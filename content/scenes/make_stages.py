@@ -134,11 +134,11 @@ def level():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": 10,
-                                                 "inkBar": "StageUI/Canvas/GameCanvas/InkBar",
+                                                 "inkBar": "StageUI/Canvas/GamePanel/GameCanvas/InkBar",
                                                  "StartButtonCanvas": "StageUI/Canvas/StartButton",
                                                  "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
                                                  "TopRetryButtonCanvas": "StageUI/Canvas/GamePanel/TopRetryButton",
-                                                 "GameCanvas": "StageUI/Canvas/GameCanvas",
+                                                 "GameCanvas": "StageUI/Canvas/GamePanel/GameCanvas",
                                                  "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
     ]
 

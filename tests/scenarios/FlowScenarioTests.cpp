@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,15 @@ class FlowScenario : public ::testing::Test {
     GameObject* go = GameObject::Find(path);
     engine::CanvasGroup* group = go ? go->GetComponent<engine::CanvasGroup>() : nullptr;
     return group ? group->alpha : -1.0f;
+  }
+  // The opacity an object is drawn with: its own group's times those of its parents.
+  static float ShownAlpha(const std::string& path) {
+    GameObject* go = GameObject::Find(path);
+    if (!go) return -1.0f;
+    float alpha = 1.0f;
+    for (engine::Transform* t = go->transform(); t; t = t->parent())
+      if (auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>()) alpha *= group->alpha;
+    return alpha;
   }
   static float Fill(const std::string& bg) {
     GameObject* go = GameObject::Find(bg);
@@ -259,21 +269,34 @@ TEST_F(FlowScenario, ATinyStrokeIntoTheSpikesReportsOneFailForOneAttempt) {
   EXPECT_EQ(Logged("(Analytics) LevelStarted: 1"), 2);
 }
 
-TEST_F(FlowScenario, AfterAWinTheRideButtonsAreGoneAndTheVehicleStops) {
-  int start = 0;
-  Launch(1, SolutionWithoutContinue("Stage1", &start));
-  RunTo(start + 2);
-  EXPECT_FLOAT_EQ(game::LevelManager::instance->JumpButtonCanvas->TargetAlpha(), 1.0f);
-  game::FinishLineController* finish = game::FinishLineController::instance.Get();
-  for (int f = 0; f < 300 && !finish->isLevelSuccessful; ++f) Run(1);
-  ASSERT_TRUE(finish->isLevelSuccessful);
-  Run(90);  // the success panel is up
-  EXPECT_GT(Alpha("SuccessPanel"), 0.9f);
-  for (const char* button : {"JumpButton", "StartButton", "TopRetryButton"})
-    EXPECT_FLOAT_EQ(Alpha(button), 0.0f) << button;
-  const float x = VehicleX();
-  Run(180);
-  EXPECT_NEAR(VehicleX(), x, 0.05f) << "the vehicle stays where it stopped";
+TEST_F(FlowScenario, AtTheEndOfARideItsControlsGoAndAWonVehicleStops) {
+  // Stage 1 won by its solution; stage 4 lost by its rider crashing into the spikes.
+  std::ifstream lose(std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data/Stage4.lose.json");
+  const std::string crash((std::istreambuf_iterator<char>(lose)), std::istreambuf_iterator<char>());
+  struct Case {
+    int stage;
+    std::string script;
+    const char* panel;
+  };
+  for (const Case& c : {Case{1, SolutionWithoutContinue("Stage1"), "SuccessPanel"}, Case{4, crash, "FailPanel"}}) {
+    SCOPED_TRACE(c.panel);
+    Launch(c.stage, c.script);
+    RunUntilLevelStarts();
+    GameManager* gm = GameManager::instance.Get();
+    for (int f = 0; f < 600 && gm->isLevelActive; ++f) Run(1);
+    ASSERT_FALSE(gm->isLevelActive) << "the level did not end";
+    ASSERT_EQ(gm->isLevelSuccessful, c.stage == 1);
+    EXPECT_FLOAT_EQ(game::LevelManager::instance->JumpButtonCanvas->TargetAlpha(), 0.0f) << "Jump is still up";
+    Run(60);  // the panel is up
+    EXPECT_GT(Alpha(c.panel), 0.99f);
+    // Nothing of the ride shows through the panel.
+    for (const char* item : {"JumpButton", "StartButton", "TopRetryButton", "InkBar", "LevelText"})
+      EXPECT_FLOAT_EQ(ShownAlpha(item), 0.0f) << item;
+    if (c.stage != 1) continue;
+    const float x = VehicleX();
+    Run(180);
+    EXPECT_NEAR(VehicleX(), x, 0.05f) << "the won vehicle stays where it stopped";
+  }
 }
 
 TEST_F(FlowScenario, AStageOpenedDirectlyShowsTheStagesPlayedNotItsBuildIndex) {
