@@ -229,31 +229,38 @@ TEST_F(FlowScenario, TheTopRetryButtonRestartsARideWithOneTap) {
 
 TEST_F(FlowScenario, ARestartBegunJustAfterAJumpVoidsTheThrowThatReachesTheFinish) {
   // Stage 4's thrown rider reaches the finish about 14 frames after the Jump: inside the fade.
-  std::string script = SolutionWithoutContinue("Stage4");
-  nlohmann::json j = nlohmann::json::parse(script);
-  int jump = 0;
-  for (const auto& ev : j["events"])
-    if (ev.value("tap", "") == "JumpButton") jump = ev["frame"].get<int>();
-  ASSERT_GT(jump, 0);
-  j["events"].push_back({{"frame", jump + 2}, {"tap", "TopRetryButton"}});
-  Launch(4, j.dump());
-  RunTo(jump);
-  engine::Ref<GameManager> riding = GameManager::instance;
-  bool successShown = false, finishCounted = false;
-  while (riding && app_->frameIndex() < jump + 200) {
-    Run(1);
-    if (GameManager* gm = GameManager::instance.Get()) successShown |= gm->isLevelSuccessful;
-    if (game::FinishLineController* finish = game::FinishLineController::instance.Get())
-      finishCounted |= finish->isLevelSuccessful;
-    successShown |= Alpha("SuccessPanel") > 0.0f || GameObject::Find("UnlockScreen") != nullptr;
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "R key" : "top retry button");
+    nlohmann::json j = nlohmann::json::parse(SolutionWithoutContinue("Stage4"));
+    int jump = 0;
+    for (const auto& ev : j["events"])
+      if (ev.value("tap", "") == "JumpButton") jump = ev["frame"].get<int>();
+    ASSERT_GT(jump, 0);
+    if (!byKey) j["events"].push_back({{"frame", jump + 2}, {"tap", "TopRetryButton"}});
+    Launch(4, j.dump());
+    RunTo(jump + 1);
+    if (byKey) {
+      engine::Input::InjectKey(engine::KeyCode::R, true);
+      Run(1);
+      engine::Input::InjectKey(engine::KeyCode::R, false);
+    }
+    engine::Ref<GameManager> riding = GameManager::instance;
+    bool successShown = false, finishCounted = false;
+    while (riding && app_->frameIndex() < jump + 200) {
+      Run(1);
+      if (GameManager* gm = GameManager::instance.Get()) successShown |= gm->isLevelSuccessful;
+      if (game::FinishLineController* finish = game::FinishLineController::instance.Get())
+        finishCounted |= finish->isLevelSuccessful;
+      successShown |= Alpha("SuccessPanel") > 0.0f || GameObject::Find("UnlockScreen") != nullptr;
+    }
+    RunUntilReloaded(riding);
+    RunUntilLevelStarts();
+    EXPECT_FALSE(finishCounted) << "the finish no longer counts once the restart has begun";
+    EXPECT_FALSE(successShown) << "no unlock screen, no LEVEL COMPLETE for an attempt given up";
+    EXPECT_EQ(Logged("(Analytics) LevelFailed: 1"), 1);
+    EXPECT_EQ(Logged("(Analytics) LevelPassed"), 0);
+    EXPECT_EQ(Prefs::GetInt(GameManager::cumulativeStagePlayedKey, 0), 1);
   }
-  RunUntilReloaded(riding);
-  RunUntilLevelStarts();
-  EXPECT_FALSE(finishCounted) << "the finish no longer counts once the restart has begun";
-  EXPECT_FALSE(successShown) << "no unlock screen, no LEVEL COMPLETE for an attempt given up";
-  EXPECT_EQ(Logged("(Analytics) LevelFailed: 1"), 1);
-  EXPECT_EQ(Logged("(Analytics) LevelPassed"), 0);
-  EXPECT_EQ(Prefs::GetInt(GameManager::cumulativeStagePlayedKey, 0), 1);
 }
 
 TEST_F(FlowScenario, ATinyStrokeIntoTheSpikesReportsOneFailForOneAttempt) {
@@ -294,8 +301,15 @@ TEST_F(FlowScenario, AtTheEndOfARideItsControlsGoAndAWonVehicleStops) {
       EXPECT_FLOAT_EQ(ShownAlpha(item), 0.0f) << item;
     if (c.stage != 1) continue;
     const float x = VehicleX();
+    // R on a won stage does nothing: it goes on with Continue.
+    engine::Ref<GameManager> won = GameManager::instance;
+    engine::Input::InjectKey(engine::KeyCode::R, true);
+    Run(1);
+    engine::Input::InjectKey(engine::KeyCode::R, false);
     Run(180);
     EXPECT_NEAR(VehicleX(), x, 0.05f) << "the won vehicle stays where it stopped";
+    EXPECT_TRUE(won) << "R reloaded a won stage";
+    EXPECT_EQ(Logged("(Analytics) LevelFailed"), 0);
   }
 }
 
