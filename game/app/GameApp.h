@@ -78,6 +78,10 @@ class GameApp {
   bool LogWindow() const;
   int RunHeadless();
   int RunWindow();
+  // The browser's frame callback runs the frames (GameAppWeb.cpp, web build only).
+  int RunBrowser();
+  static int BrowserFrame(double timeMs, void* self);
+  double lastFrameMs_ = -1.0;
   bool ScreenshotDue() const;
   /// Runs one frame; true when the run ends with it (an error, or the screenshot was taken),
   /// with the process's exit status in `exitCode`.
