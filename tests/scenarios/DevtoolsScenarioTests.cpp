@@ -20,6 +20,8 @@
 #include "game/camera/OrbitCamController.h"
 #include "game/devtools/GMTool.h"
 #include "game/devtools/SimpleController.h"
+#include "game/input/InputManager.h"
+#include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
 #include "tests/app/RunTools.h"
@@ -122,6 +124,21 @@ TEST_F(DevtoolsScenario, SixCornerTapsASelectionAndApplyRideTheChosenVehicleOnce
   // The next load of the stage rides its own vehicle again.
   RunTo(330);
   EXPECT_EQ(ActiveVehicle(), VehicleManager::instance->Bicycle.Get());
+}
+
+// The fail panel's backdrop covers the whole screen and takes every touch before the touch
+// surface could; the corner still counts the taps.
+TEST_F(DevtoolsScenario, CornerTapsCountUnderAPanelThatTakesTheTouches) {
+  json events = json::array({{{"frame", 30}, {"call", "GameManager.EndGame"}, {"args", {false}}}});
+  CornerTaps(events, 90);
+  Launch(events);
+  RunTo(85);
+  const auto* input = InputManager::instance.Get();
+  ASSERT_NE(input, nullptr);
+  RunTo(130);
+  EXPECT_EQ(input->fingerScreenPos, Vector3::zero()) << "the touch surface took none of them";
+  EXPECT_EQ(GameObject::Find("GMTool")->GetComponent<GMTool>()->tapCount, 6);
+  EXPECT_EQ(GameObject::Find("GMTool")->GetComponent<CanvasVisibilityController>()->TargetAlpha(), 1.0f);
 }
 
 TEST_F(DevtoolsScenario, AScriptedSelectionIsRefusedWhereAFingerCouldNotMakeIt) {
