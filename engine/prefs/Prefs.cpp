@@ -132,11 +132,13 @@ OpenResult Store::Open(const std::string& file) {
 int Store::Setup(std::string& what) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // A rollback journal keeps the store a single file at rest and needs no shared memory; with
-  // synchronous=FULL each commit is synced before sqlite3_step returns, so a write survives a
-  // killed process and a power cut.
-  int rc = Run("PRAGMA journal_mode = DELETE");
-  if (rc == SQLITE_OK) rc = Run("PRAGMA synchronous = FULL");
+  // Write-ahead log with synchronous=NORMAL: a commit is appended to prefs.sqlite-wal and is in
+  // the operating system's hands when sqlite3_step returns, so it survives the process being
+  // killed; only a checkpoint syncs. A power cut may lose the last commits but never corrupts the
+  // file. The rollback journal with synchronous=FULL synced several times per commit (about 4 ms
+  // each on ext4), on the frame thread, a dozen times per play.
+  int rc = Run("PRAGMA journal_mode = WAL");
+  if (rc == SQLITE_OK) rc = Run("PRAGMA synchronous = NORMAL");
   std::string check;
   if (rc == SQLITE_OK) rc = Run("PRAGMA quick_check(1)", &check);
   if (rc != SQLITE_OK) return rc;

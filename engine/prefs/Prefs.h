@@ -1,6 +1,7 @@
 #pragma once
 // The key-value settings store: integer and float values by string key, kept in
-// <dataDir>/prefs.sqlite. Every write is on disk before the call returns.
+// <dataDir>/prefs.sqlite (with its write-ahead log beside it while open). Every write has reached
+// the file system before the call returns: a crash of the process loses none.
 #include <string>
 #include <vector>
 
