@@ -26,6 +26,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
+#include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
 
@@ -39,15 +40,25 @@ using game::DrawMeshController;
 // Frames the stage runs after it becomes the active scene before the snapshot: its cameras and
 // interface settle in that time, as they do before a person can draw.
 constexpr int kSettleFrames = 30;
-// The Start button fades in after the lift; a tap needs it up.
-constexpr int kMinStartDelay = 30;
-constexpr int kStartDelaySpread = 30;
+// Frames (of `dt` seconds) until a button that begins to fade in takes taps: the Start button
+// after the lift, the Jump button after Start.
+int ButtonDelay(float dt) {
+  using game::CanvasVisibilityController;
+  const float seconds =
+      std::log(1.0f / (1.0f - CanvasVisibilityController::kTouchableAlpha)) / CanvasVisibilityController::kFadeRate;
+  return static_cast<int>(std::ceil(seconds / dt)) + 2;
+}
+constexpr int kStartDelaySpread = 20;
 // A Jump tap, when there is one, comes this many frames after Start at the latest.
 constexpr int kMaxJumpDelay = 150;
 // An attempt is over this long after Start even when the level has not ended.
 constexpr float kRideLimitSeconds = 12.0f;
-// A vehicle that moves less than this over a second, after its first second, has stalled: lost.
-constexpr float kStallDistance = 0.05f;
+// A vehicle that has come no nearer the finish by this much for this long has stalled (stuck, or
+// rocking in a dip of the path): lost. Shorter waits cut off some slow rides that still win.
+constexpr float kProgressStep = 0.1f;
+constexpr float kStallSeconds = 3.0f;
+// A vehicle this far below the lower of the two sides has fallen: lost.
+constexpr float kFallDepth = 1.0f;
 // World units the finger moves per frame while drawing: a little over the node spacing, so that
 // every frame lays a node.
 constexpr float kFingerStep = DrawMeshController::nodeDistance * 1.1f;
@@ -133,7 +144,7 @@ bool ReadGeometry(StageGeometry& g, std::string& error) {
 float Uniform(std::mt19937& rng, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 
 /// The attempt `index` of the search: the same index always gives the same attempt.
-Attempt MakeAttempt(const StageGeometry& g, int index) {
+Attempt MakeAttempt(const StageGeometry& g, int index, float dt) {
   std::seed_seq seq{static_cast<uint32_t>(index), 0x5eed5u};
   std::mt19937 rng(seq);
   Attempt a;
@@ -174,9 +185,10 @@ Attempt MakeAttempt(const StageGeometry& g, int index) {
       if (s >= len) break;
     }
   }
-  a.startDelay = kMinStartDelay + std::uniform_int_distribution<int>(0, kStartDelaySpread)(rng);
+  const int button = ButtonDelay(dt);
+  a.startDelay = button + std::uniform_int_distribution<int>(0, kStartDelaySpread)(rng);
   if (std::uniform_int_distribution<int>(0, 1)(rng) == 1)
-    a.jumpDelay = std::uniform_int_distribution<int>(5, kMaxJumpDelay)(rng);
+    a.jumpDelay = std::uniform_int_distribution<int>(button, std::max(button, kMaxJumpDelay))(rng);
   return a;
 }
 
@@ -220,23 +232,40 @@ std::string PlayAttempt(game::GameApp& gameApp, const LevelEndWatcher& watcher, 
   int startFrame = 0;
   gameApp.AppendScriptEvents(ToEvents(g, a, gameApp.frameIndex() + 1, startFrame));
   const int limit = startFrame + static_cast<int>(std::ceil(kRideLimitSeconds / dt));
-  const int second = static_cast<int>(std::ceil(1.0f / dt));
   const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
-  Vector3 last;
+  // Progress towards the finish, and the frame (from Start) it last grew.
+  float best = -1e30f;
+  int bestFrame = 0;
+  const int stall = static_cast<int>(std::ceil(kStallSeconds / dt));
   std::string error;
-  while (!watcher.done() && gameApp.frameIndex() < limit) {
+  // The attempt is over as soon as the level flow has decided its end (a limb at the finish, the
+  // rider crashed), or the vehicle has fallen below both sides (it breaks on what lies below and
+  // the stage restarts), or has stalled.
+  const float floor = std::min(g.startTop, g.landTop) - kFallDepth;
+  int outcome = 0;
+  while (outcome == 0 && !watcher.done() && gameApp.frameIndex() < limit) {
     if (!gameApp.Step(error)) return "error " + error;
+    if (const game::LevelSignals* level = game::LevelSignals::instance.Get()) outcome = level->decidedOutcome;
     const int since = gameApp.frameIndex() - startFrame;
-    if (since > 0 && since % second == 0) {
-      const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
-      if (!v) break;
-      const Vector3 p = v->transform()->position();
-      if (since > second && Vector3::Distance(p, last) < kStallDistance) break;
-      last = p;
+    const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
+    if (outcome != 0 || since < 0) continue;
+    if (since == 0) {
+      // No stroke was drawn (it began over blocking geometry): Start is not offered, nothing moves.
+      const DrawMeshController* draw = DrawMeshController::instance.Get();
+      if (!draw || !draw->isDrawFinished) break;
     }
+    if (!v) break;
+    const Vector3 p = v->transform()->position();
+    if (p.y < floor) break;
+    const float progress = p.x * g.dir;
+    if (progress > best + kProgressStep) {
+      best = progress;
+      bestFrame = since;
+    }
+    if (since - bestFrame > stall) break;
   }
-  const bool won = watcher.done() && watcher.outcome().won;
-  return std::string(won ? "won " : "lost ") + std::to_string(gameApp.frameIndex());
+  const bool won = outcome > 0 || (outcome == 0 && watcher.done() && watcher.outcome().won);
+  return std::string(won ? "won " : "lost ") + std::to_string(gameApp.frameIndex() - startFrame);
 }
 
 }  // namespace
@@ -309,7 +338,7 @@ SolveResult Solve(const SolveOptions& options) {
       double lastReport = 0;
       for (;;) {
         while (pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
-          const Attempt attempt = MakeAttempt(geometry, next);
+          const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime);
           if (!pool.Start(
                   next, [&] { return PlayAttempt(gameApp, watcher, geometry, attempt, runOptions.frameTime); },
                   error)) {
@@ -327,6 +356,7 @@ SolveResult Solve(const SolveOptions& options) {
           continue;
         }
         ++result.attempts;
+        result.rideFrames += std::atoi(done.text.c_str() + done.text.find(' ') + 1);
         if (done.text.rfind("won ", 0) == 0) {
           ++result.wins;
           if (result.firstWinAttempt < 0 || done.id < result.firstWinAttempt) result.firstWinAttempt = done.id;
@@ -341,8 +371,8 @@ SolveResult Solve(const SolveOptions& options) {
       result.cpuSeconds = ChildCpuSeconds() - cpu0;
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
-        result.firstWin.events =
-            ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt), snapshotFrame + 1, startFrame);
+        result.firstWin.events = ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, runOptions.frameTime),
+                                          snapshotFrame + 1, startFrame);
       }
     }
   }
@@ -368,7 +398,10 @@ int RunSolve(const SolveOptions& options) {
   std::printf("%s (build index %d): %d attempts in %.1f s on %d job%s, %d won: win rate %.1f%%\n", r.scene.c_str(),
               r.buildIndex, r.attempts, r.wallSeconds, jobs, jobs == 1 ? "" : "s", r.wins, 100.0 * r.winRate());
   std::printf("attempts: %d\nwins: %d\nwin_rate: %.4f\n", r.attempts, r.wins, r.winRate());
-  if (r.cpuSeconds > 0) std::printf("attempts_per_cpu_second: %.1f\n", static_cast<double>(r.attempts) / r.cpuSeconds);
+  if (r.cpuSeconds > 0 && r.attempts > 0)
+    std::printf("attempts_per_cpu_second: %.1f\n(%.2f s of processor time; %.0f frames from Start per attempt)\n",
+                static_cast<double>(r.attempts) / r.cpuSeconds, r.cpuSeconds,
+                static_cast<double>(r.rideFrames) / r.attempts);
   if (!r.solved()) {
     std::printf("%s: no winning play found in %d attempts (%.1f s)\n", r.scene.c_str(), r.attempts, r.wallSeconds);
     return 1;

@@ -29,6 +29,7 @@ struct SolveResult {
   std::string scene;
   int attempts = 0;  ///< attempts played to their end
   int wins = 0;
+  long long rideFrames = 0;  ///< frames played from Start to each attempt's end, summed
   double wallSeconds = 0;
   double cpuSeconds = 0;  ///< the attempts' processor time (every child's user + system time)
   bool solved() const { return wins > 0; }
