@@ -5,6 +5,9 @@
 //                          share of the physics step's cost (goal <= 0.20)
 //   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
 //                          level (goal 0)
+//   stage_load_ms:         wall time of the frame that loads the stage (the entry scene gives way
+//                          to it) in the fastest play; the prefabs are parsed once per process, so
+//                          this is a load with them parsed, as every stage but the first has it
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -123,6 +126,7 @@ struct PlayFigures {
   double gameSeconds = 0, wallSeconds = 0;
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
   double slowestFrameSeconds = 0;                                     // the stage's load, as a rule
+  double loadSeconds = 0;                                             // the frame that loaded the stage
   int slowestFrame = 0;
   std::string systemCosts;  // each engine system's time over the whole run
   long long rideAllocations = 0;
@@ -168,11 +172,14 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
         const double physicsBefore = SumPhysics(timed), systemsBefore = SumSystems(timed);
         const auto f0 = Clock::now();
         allocsBeforeStep = bench::Allocations();
+        const int sceneBefore = eng.sceneManager().GetActiveScene().buildIndex();
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
           break;
         }
         const double frameSeconds = Seconds(Clock::now() - f0);
+        if (sceneBefore != buildIndex && eng.sceneManager().GetActiveScene().buildIndex() == buildIndex)
+          fig.loadSeconds = frameSeconds;
         if (frameSeconds > fig.slowestFrameSeconds) {
           fig.slowestFrameSeconds = frameSeconds;
           fig.slowestFrame = gameApp.frameIndex();
@@ -283,6 +290,7 @@ int main(int argc, char** argv) {
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
   std::printf("engine systems over the whole run: %s\n", best.systemCosts.c_str());
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
+  std::printf("stage_load_ms: %.2f\n", best.loadSeconds * 1e3);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n",
               best.rideFrames > 0 ? static_cast<double>(best.rideAllocations) / best.rideFrames : 0.0);
