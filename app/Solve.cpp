@@ -359,7 +359,10 @@ SolveResult Solve(const SolveOptions& options) {
         result.rideFrames += std::atoi(done.text.c_str() + done.text.find(' ') + 1);
         if (done.text.rfind("won ", 0) == 0) {
           ++result.wins;
-          if (result.firstWinAttempt < 0 || done.id < result.firstWinAttempt) result.firstWinAttempt = done.id;
+          if (result.firstWinAttempt < 0 || done.id < result.firstWinAttempt) {
+            result.firstWinAttempt = done.id;
+            result.firstWinSeconds = Elapsed(t0);
+          }
         }
         if (!options.quiet && Elapsed(t0) - lastReport >= 5.0) {
           lastReport = Elapsed(t0);
@@ -406,7 +409,7 @@ int RunSolve(const SolveOptions& options) {
     std::printf("%s: no winning play found in %d attempts (%.1f s)\n", r.scene.c_str(), r.attempts, r.wallSeconds);
     return 1;
   }
-  std::printf("first win: attempt %d\n", r.firstWinAttempt);
+  std::printf("first win: attempt %d, %.1f s into the search\n", r.firstWinAttempt, r.firstWinSeconds);
   if (!options.outFile.empty()) {
     engine::InputScript script = r.firstWin;
     std::ofstream out(options.outFile);

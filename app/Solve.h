@@ -36,6 +36,7 @@ struct SolveResult {
   double winRate() const { return attempts > 0 ? static_cast<double>(wins) / attempts : 0.0; }
   engine::InputScript firstWin;  ///< from launch: the events of the first winning attempt
   int firstWinAttempt = -1;
+  double firstWinSeconds = 0;  ///< into the search when that attempt's win came in
 };
 
 /// One attempt's input, in stage coordinates: a stroke (world points on the drawing plane), the

@@ -29,7 +29,10 @@ if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   t0=$(date +%s.%N)
   "$pathfall" verify 2>&1 | tee -a "$log"
   t1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "verify_wall_s: %.3f\n", b - a }' | tee -a "$log"
+  "$pathfall" verify --jobs 1 >/dev/null 2>&1
+  t2=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" -v c="$t2" \
+    'BEGIN { printf "verify_wall_s: %.3f\nverify_wall_s_serial: %.3f\n", b - a, c - b }' | tee -a "$log"
   echo "== solve"
   "$pathfall" solve 1 --jobs 1 --attempts 300 --seconds 60 2>&1 | tee "$log.solve"
   sed -n 's/^attempts_per_cpu_second: /solve_attempts_per_second_per_core: /p' "$log.solve" | tee -a "$log"
@@ -48,5 +51,6 @@ game_share_of_physics: <= 0.20
 stage_sim_speed: >= 300 (settings store on disk)
 render_fps_1080x1920: >= 60 (llvmpipe)
 solve_attempts_per_second_per_core: >= 100
-stage_load_ms, verify_wall_s: reported (the lower the better)
+stage_load_ms, verify_wall_s (one process per core; verify_wall_s_serial one at a time): reported (the lower the better)
+prefs_set_us_wal: reported, a settings write's cost to the frame thread (prefs_set_us_rollback, _writer_*: the alternatives)
 GOALS

@@ -1,6 +1,8 @@
 // A whole stage played headless from its solution (stage 1, as `pathfall verify` plays it), on one
 // thread. Prints
 //   stage_sim_speed:       simulated game seconds per wall-clock second (goal >= 300)
+//   stage_sim_speed_cpu:   the same per second of the playing thread's processor time, which
+//                          waiting for a core on a loaded machine does not inflate
 //   game_share_of_physics: the game's own per-frame cost (everything but the engine systems) as a
 //                          share of the physics step's cost (goal <= 0.20)
 //   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
@@ -52,6 +54,12 @@ using Clock = std::chrono::steady_clock;
 std::string g_contentDir = PATHFALL_CONTENT_DIR;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 /// Times every hook of the engine system it stands in for.
 class TimedSystem final : public engine::EngineSystem {
@@ -123,7 +131,7 @@ double SumSystems(const std::vector<std::unique_ptr<TimedSystem>>& timed) {
 struct PlayFigures {
   bool ok = false;
   std::string note;
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
   double slowestFrameSeconds = 0;                                     // the stage's load, as a rule
   double loadSeconds = 0;                                             // the frame that loaded the stage
@@ -162,6 +170,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       int rideStart = 0;
       double ridePhysics = 0, rideSystems = 0, rideWall = 0;
       const auto t0 = Clock::now();
+      const double cpu0 = ThreadCpuSeconds();
       while (!watcher.done() && gameApp.frameIndex() < limit) {
         if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
           allocsAtRide = bench::Allocations();
@@ -193,6 +202,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       }
       g_traceAllocations = false;
       fig.wallSeconds = Seconds(Clock::now() - t0);
+      fig.cpuSeconds = ThreadCpuSeconds() - cpu0;
       if (allocsAtRide >= 0) {
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
@@ -290,6 +300,7 @@ int main(int argc, char** argv) {
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
   std::printf("engine systems over the whole run: %s\n", best.systemCosts.c_str());
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
+  std::printf("stage_sim_speed_cpu: %.1f\n", best.cpuSeconds > 0 ? best.gameSeconds / best.cpuSeconds : 0.0);
   std::printf("stage_load_ms: %.2f\n", best.loadSeconds * 1e3);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n",

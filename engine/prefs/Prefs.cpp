@@ -169,8 +169,10 @@ int Store::Setup(std::string& what) {
   // prefs.sqlite-wal and is in the operating system's hands when sqlite3_step returns, so it
   // survives the process being killed, and only checkpoints sync; a power cut may lose the last
   // commits but never corrupts the file. (The rollback journal with synchronous=FULL synced
-  // several times per commit, about 4 ms each on ext4, on the frame thread.) A file that takes no
-  // writes stays as it is, with full syncs should it ever take one.
+  // several times per commit, about 4 ms each on ext4, on the frame thread.) A writer thread of its
+  // own would take the syncs off the frame too, but a write still queued dies with the process, and
+  // waiting for it before the result is reported brings the syncs' wait back (bench/prefs_bench).
+  // A file that takes no writes stays as it is, with full syncs should it ever take one.
   std::string mode;
   wal_ = Run("PRAGMA journal_mode = WAL", &mode) == SQLITE_OK && mode == "wal";
   return Run(wal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
