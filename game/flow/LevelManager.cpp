@@ -90,6 +90,7 @@ engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
     co_return;  // the first end of the level has decided the outcome
   }
   doOnce = true;
+  decidedOutcome = isSuccesfull ? 1 : -1;
   Logger::Log("SSS");
   level_vehicles::StopActiveVehicle();
   // The ride is over: its buttons go, so that none shows through the panels or restarts a won
