@@ -1,12 +1,11 @@
 #include "engine/audio/Audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "engine/audio/AudioOutputInternal.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -28,8 +27,7 @@ struct AudioState {
   std::map<std::string, int> counts;
   std::vector<Voice> voices;
   bool muted = false;
-  SDL_AudioDeviceID device = 0;
-  bool ownsSubsystem = false;
+  bool device = false;  // the output is open
   std::vector<float> mix;
   std::vector<int16_t> out;
 };
@@ -150,41 +148,20 @@ bool Audio::IsMuted() { return State().muted; }
 bool Audio::OpenDevice() {
   AudioState& s = State();
   if (s.device) return true;
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Debug::Log(std::string("Audio: no audio device (") + SDL_GetError() + "); the game plays in silence");
-      return false;
-    }
-    s.ownsSubsystem = true;
-  }
-  SDL_AudioSpec want{};
-  want.freq = Synth::kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  want.callback = nullptr;  // queued from the main thread, no audio callback thread of ours
-  SDL_AudioSpec have{};
-  s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!s.device) {
-    Debug::Log(std::string("Audio: no audio device (") + SDL_GetError() + "); the game plays in silence");
-    if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.ownsSubsystem = false;
-    return false;
-  }
-  SDL_PauseAudioDevice(s.device, 0);
-  return true;
+  std::string error;
+  s.device = audio_output::Open(Synth::kSampleRate, error);
+  if (!s.device) Debug::Log("Audio: no audio device (" + error + "); the game plays in silence");
+  return s.device;
 }
 
 void Audio::CloseDevice() {
   AudioState& s = State();
-  if (s.device) SDL_CloseAudioDevice(s.device);
-  s.device = 0;
+  audio_output::Close();
+  s.device = false;
   s.voices.clear();
-  if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  s.ownsSubsystem = false;
 }
 
-bool Audio::HasDevice() { return State().device != 0; }
+bool Audio::HasDevice() { return State().device; }
 
 void Audio::Pump() {
   AudioState& s = State();
@@ -205,7 +182,7 @@ void Audio::Pump() {
                                 }),
                  s.voices.end());
   for (Voice& v : s.voices) v.held = false;
-  const int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.device) / sizeof(int16_t));
+  const int queued = audio_output::Queued();
   const int wanted = static_cast<int>(kAheadSeconds * Synth::kSampleRate) - queued;
   if (wanted <= 0) return;
   s.mix.assign(static_cast<size_t>(wanted), 0.0f);
@@ -216,7 +193,7 @@ void Audio::Pump() {
     const float v = std::tanh(s.mix[i]);
     s.out[i] = static_cast<int16_t>(v * 32000.0f);
   }
-  SDL_QueueAudio(s.device, s.out.data(), static_cast<Uint32>(s.out.size() * sizeof(int16_t)));
+  audio_output::Queue(s.out.data(), static_cast<int>(s.out.size()));
 }
 
 void Audio::StopAll() { State().voices.clear(); }

@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/camera/BlendedMovementAnimator.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/OrbitCamController.h"
 #include "game/camera/StageView.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterCameraComponents() {
   registry.Register<CameraManager>();
   registry.Register<DrawingView>();
   registry.Register<RideCamera>();
+  registry.Register<OrbitCamController>();
 }
 
 }  // namespace game
