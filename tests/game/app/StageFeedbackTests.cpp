@@ -22,6 +22,7 @@
 #include "engine/services/SocialSdk.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/app/GameApp.h"
 #include "game/base/CameraCues.h"
 #include "game/base/Sounds.h"
@@ -218,6 +219,9 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionOnEveryScreen) {
       ASSERT_NE(view, nullptr);
       const engine::Camera* cam = engine::Camera::main();
       const float scale = view->canvas->ScaleFactor();
+      // The real ink bar, not only the band meant to keep clear of it (its frame reaches 8 px lower).
+      const float inkBarBottom =
+          LevelManager::instance->inkBar->GetComponent<engine::RectTransform>()->GetScreenRect().yMin - 8.0f * scale;
       const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       for (float x : {view->regionMin.x, view->regionMax.x}) {
         for (float y : {view->regionMin.y, view->regionMax.y}) {
@@ -226,6 +230,7 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionOnEveryScreen) {
           EXPECT_LE(px.x, w + 0.5f) << where;
           EXPECT_GE(px.y, view->bottomBand * scale - 0.5f) << where;
           EXPECT_LE(px.y, h - view->topBand * scale + 0.5f) << where;
+          EXPECT_LE(px.y, inkBarBottom) << where << ": under the ink bar";
         }
       }
       EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
