@@ -6,8 +6,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/core/Logger.h"
-#include "game/vehicle/LimbController.h"
-#include "game/vehicle/Ragdoller.h"
+#include "game/obstacles/HazardTargets.h"
 
 namespace game {
 
@@ -47,18 +46,19 @@ void LaserController::LaserHit() {
   if (line) line->SetPosition(1, hit_.point);
   // The rider that owns the hit body. Its limbs' bodies sit below the Ragdoller in the skeleton,
   // so the rider is looked up from the body's object upwards, not on that object alone.
-  if (Ragdoller* rider = hit_.transform()->GetComponentInParent<Ragdoller>(true); rider && !rider->isAlreadyHit)
+  if (FlashableRider* rider = hit_.transform()->GetComponentInParent<FlashableRider>(true);
+      rider && !rider->IsFlashing())
     StartCoroutine(rider->Pulse());
 }
 
 void LaserController::CheckAmputation() {
   if (!canAmputate || !hasHit_) return;
-  LimbController* limb = hit_.collider->GetComponentInParent<LimbController>(true);
+  CuttableLimb* limb = hit_.collider->GetComponentInParent<CuttableLimb>(true);
   if (!limb) return;
   Logger::Log("LaserHitImpact");
   engine::Haptics::MediumImpact();
   canAmputate = false;
-  if (limb->isCritical) {
+  if (limb->IsCriticalLimb()) {
     // The rider is thrown apart; this laser stays harmless from now on.
     limb->SeperateAllLimbs();
     return;

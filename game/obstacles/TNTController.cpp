@@ -10,7 +10,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Logger.h"
-#include "game/vehicle/LimbController.h"
+#include "game/obstacles/HazardTargets.h"
 
 namespace game {
 
@@ -98,15 +98,16 @@ void TNTController::Explode() {
   for (size_t i = 0; i < colliders.size(); ++i) {
     engine::Collider* c = colliders[i];
     engine::Rigidbody* body = c->GetComponent<engine::Rigidbody>();
-    LimbController* limb = c->GetComponent<LimbController>();
+    CuttableLimb* limb = c->GetComponent<CuttableLimb>();
     if (body) body->AddExplosionForce(explosionForce, centre, range, 0.0f, engine::ForceMode::Force);
     if (limb) {
-      if (limb->isCritical) {
+      if (limb->IsCriticalLimb()) {
         limb->SeperateAllLimbs();
       } else {
         limb->AmputateLimb();
       }
-      if (engine::Rigidbody* limbBody = limb->GetComponent<engine::Rigidbody>())
+      // The limb controller's own object: the same as the collider's here.
+      if (engine::Rigidbody* limbBody = c->GetComponent<engine::Rigidbody>())
         limbBody->AddExplosionForce(explosionForce, centre, range, 0.0f, engine::ForceMode::Force);
     }
   }
