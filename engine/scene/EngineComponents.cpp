@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/spline/Spline.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ void RegisterEngineComponents() {
   RegisterRenderComponents();
   RegisterUIComponents();
   RegisterAnimationComponents();
+  RegisterSplineComponents();
 }
 
 }  // namespace engine

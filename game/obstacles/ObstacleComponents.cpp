@@ -1,9 +1,12 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/LaserController.h"
+#include "game/obstacles/LaserMovement.h"
 #include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
 #include "game/obstacles/SawController.h"
+#include "game/obstacles/TNTController.h"
 
 namespace game {
 
@@ -12,6 +15,9 @@ void RegisterObstacleComponents() {
   registry.Register<ObstacleController>();
   registry.Register<SawController>();
   registry.Register<Rotater>();
+  registry.Register<LaserController>();
+  registry.Register<LaserMovement>();
+  registry.Register<TNTController>();
 }
 
 }  // namespace game
