@@ -8,6 +8,7 @@
 #include "game/core/FinishLineController.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Logger.h"
+#include "game/obstacles/HazardEffects.h"
 #include "game/obstacles/Rotater.h"
 #include "game/vehicle/Ragdoller.h"
 
@@ -40,6 +41,7 @@ void LimbController::SeperateAllLimbs() {
 }
 
 void LimbController::Amputate() {
+  PlayEffect("Sparks", transform()->position());
   // Scale 0 hides the limb and everything below it in the skeleton; its collider stays.
   transform()->SetLocalScale(engine::Vector3::zero());
 
