@@ -66,6 +66,17 @@ TEST_F(HazardPrefabTest, SpinningBladesCutTheLimbThatTouchesThemAndThrowSparks) 
   }
 }
 
+TEST_F(HazardPrefabTest, ASawOnACriticalLimbThrowsTheWholeRiderApart) {
+  LimbController* hips = Limb("Hips");
+  ASSERT_TRUE(hips->isCritical);
+  const Vector3 at = hips->transform()->TransformPoint(hips->GetComponent<engine::Collider>()->center());
+  ASSERT_NE(Place("Saw.json", at + Vector3(0, 0, 0.5f)), nullptr);
+  Frames(3);
+  EXPECT_TRUE(hips->isAlreadyHit);
+  EXPECT_EQ(HeldBodies(), 0) << "every limb let go";
+  EXPECT_TRUE(levelManager->doOnce) << "the crash was reported and the level is ending";
+}
+
 TEST_F(HazardPrefabTest, ALavaPoolBreaksTheVehicleInSmoke) {
   GameObject* lava = Place("Lava.json", vehicle->transform()->position() + Vector3(0, -0.5f, 0));
   ASSERT_NE(lava, nullptr);
