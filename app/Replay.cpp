@@ -16,7 +16,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameComponents.h"
+#include "engine/scene/StateDump.h"
+#include "game/app/GameComponents.h"
 
 namespace app {
 namespace {
@@ -25,7 +26,7 @@ using ojson = nlohmann::ordered_json;
 
 RunEnd CurrentEnd(int frames) {
   engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
-  return {scene.name(), scene.buildIndex(), frames, HashText(PoseHash())};
+  return {scene.name(), scene.buildIndex(), frames, engine::HashText(engine::PoseHash())};
 }
 
 std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {

@@ -33,7 +33,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiDrawList.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 #include "bench/CountingAllocator.h"
 

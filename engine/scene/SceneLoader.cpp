@@ -265,6 +265,8 @@ void ApplyHeader(const json& j, GameObject* go, const std::string& file, const s
   ApplyTransform(j, go, file, path);
 }
 
+// A generated file names the script that writes it; the root of a prefab file may say so too.
+const char* const kGeneratedByKey = "generatedBy";
 const std::vector<std::string> kObjectKeys = {"name",       "active",   "layer",    "position", "rotation",
                                               "scale",      "components", "children", "prefab",   "overrides"};
 
@@ -343,7 +345,8 @@ GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file
                         Transform* parent, GameObject* refRoot) {
   if (!j.is_object()) Fail(file, path, "wrong value type: expected an object");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() &&
+        !(path.empty() && it.key() == kGeneratedByKey))
       Fail(file, path + "/" + it.key(), "unknown field \"" + it.key() + "\" for an object");
   GameObject* go;
   if (j.contains("prefab")) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/spline/Spline.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

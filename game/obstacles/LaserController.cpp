@@ -5,7 +5,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/services/Haptics.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/core/Logger.h"
+#include "game/base/Logger.h"
 #include "game/obstacles/HazardTargets.h"
 
 namespace game {

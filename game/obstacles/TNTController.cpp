@@ -8,8 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
 #include "game/obstacles/HazardTargets.h"
 
 namespace game {
@@ -55,7 +55,7 @@ void TNTController::Awake() {
 }
 
 void TNTController::Start() {
-  if (LevelManager* level = LevelManager::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance.Get())
     level->StartButtonEvent.Subscribe(this, &TNTController::OnStartButtonPressed);
 }
 

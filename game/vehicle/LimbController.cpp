@@ -5,11 +5,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
 #include "game/obstacles/HazardEffects.h"
-#include "game/obstacles/Rotater.h"
+#include "game/obstacles/HazardRules.h"
 #include "game/vehicle/Ragdoller.h"
 
 namespace game {
@@ -23,7 +22,7 @@ void LimbController::Fields(engine::FieldVisitor& v) {
 }
 
 void LimbController::Start() {
-  FinishLineController* finish = FinishLineController::instance.Get();
+  FinishSignals* finish = FinishSignals::instance.Get();
   finishCollider = finish ? finish->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
@@ -63,14 +62,14 @@ void LimbController::Amputate() {
   if (isHead) {
     // No limb may reach the finish once the head is gone.
     if (engine::BoxCollider* finish = finishCollider.Get()) finish->SetEnabled(false);
-    if (LevelManager* level = LevelManager::instance.Get()) level->PrepareEndGame(false);
+    if (LevelSignals* level = LevelSignals::instance.Get()) level->PrepareEndGame(false);
   }
 }
 
 void LimbController::OnCuttingHit() {
   if (isCritical) {
     SeperateAllLimbs();
-    if (LevelManager* level = LevelManager::instance.Get()) level->OnRagdollCrash();
+    if (LevelSignals* level = LevelSignals::instance.Get()) level->OnRagdollCrash();
     return;
   }
   if (DynamicPinner* p = pinner.Get()) p->Release();
@@ -80,9 +79,8 @@ void LimbController::OnCuttingHit() {
 void LimbController::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
   engine::GameObject* o = other->gameObject();
-  // Two independent tests: a cutter that also spins below it hits twice.
-  if (o->GetComponent<CollisionSignaller>()) OnCuttingHit();
-  if (o->GetComponentInChildren<Rotater>(false)) OnCuttingHit();
+  // Independent tests: a cutter that also spins below it hits twice.
+  for (int n = HazardRules::Hits(Hazard::LimbCut, *o); n > 0; --n) OnCuttingHit();
 }
 
 }  // namespace game

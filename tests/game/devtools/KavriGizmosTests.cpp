@@ -12,7 +12,7 @@
 #include "game/devtools/GizmoTester.h"
 #include "game/devtools/KavriGizmos.h"
 #include "game/toolkit/KavriUtilities.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/core/GameTestFixture.h"
+#include "game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

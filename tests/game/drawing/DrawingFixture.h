@@ -16,11 +16,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
+#include "game/flow/LevelManager.h"
 #include "game/input/InputManager.h"
 #include "game/ui/CanvasVisibilityController.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 

@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/toolkit/KavriExtensions.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/Tween.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 

@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 

@@ -12,10 +12,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameTestFixture.h"
-#include "game/core/LevelManager.h"
+#include "game/app/GameTestFixture.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace game::testing {
 
