@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StateDump.h"
 #include "game/app/GameComponents.h"
 
 namespace app {
@@ -25,7 +26,7 @@ using ojson = nlohmann::ordered_json;
 
 RunEnd CurrentEnd(int frames) {
   engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
-  return {scene.name(), scene.buildIndex(), frames, HashText(PoseHash())};
+  return {scene.name(), scene.buildIndex(), frames, engine::HashText(engine::PoseHash())};
 }
 
 std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class DrawBatches;
 struct RenderStats;
 struct UiDrawList;
 
@@ -30,8 +31,10 @@ class GLBackend {
   static std::unique_ptr<GLBackend> Create(std::string& error);
   ~GLBackend();
 
-  /// Viewport, clear (or the sky gradient), then the scene's items in order and the lines.
-  void DrawScene(const DrawList& list, const FrameView& view, int width, int height, RenderStats& stats);
+  /// Viewport, clear (or the sky gradient), then the scene's items as `batches` groups them
+  /// (built from `list`) and the lines.
+  void DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width, int height,
+                 RenderStats& stats);
   /// The UI's triangles over the scene, in screen pixels.
   void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;

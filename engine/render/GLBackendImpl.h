@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DrawBatches.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -18,6 +19,10 @@ namespace engine {
 namespace gldetail {
 
 constexpr int kFloatsPerVertex = 15;  // position 3, normal 3, uv 2, colour 4, smoothed normal 3
+// Per instance: model matrix 16, tint 4, mask 4, pulse colour 4, params 4, outline colour 4.
+constexpr int kFloatsPerInstance = 36;
+constexpr GLuint kFirstInstanceAttribute = 5;
+constexpr GLuint kInstanceAttributes = 9;  // the matrix takes four
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -61,8 +66,7 @@ const Ids& PropertyIds();
 
 struct GLBackend::Impl {
   struct MeshUniforms {
-    GLint model, normalMatrix, viewProj, outline, mode, tex, tint, mask, exposure, alpha, pulse, pulseColor,
-        outlineColor, outlineAlpha, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
+    GLint viewProj, mode, withHulls, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
         verticalFog, cameraPos;
   } mu{};
   struct SkyUniforms {
@@ -71,26 +75,26 @@ struct GLBackend::Impl {
   GLuint meshProgram = 0, skyProgram = 0, lineProgram = 0, uiProgram = 0;
   GLint lineViewProj = -1, uiScreen = -1, uiTex = -1;
   GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
-  size_t lineBytes = 0, uiVboBytes = 0, uiEboBytes = 0;
+  GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
+  size_t lineBytes = 0, uiVboBytes = 0, uiEboBytes = 0, instanceBytes = 0;
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   int fboWidth = 0, fboHeight = 0;
 
   std::unordered_map<uint64_t, gldetail::GpuMesh> meshes;
   std::unordered_map<uint64_t, gldetail::GpuTexture> textures;
   std::unordered_map<const UiTexture*, gldetail::GpuTexture> uiTextures;
-  std::vector<float> scratch;
+  std::vector<float> scratch, instanceData;
   std::vector<uint32_t> order;
   std::vector<Vector3> smooth;
   std::vector<uint64_t> released;
   void* context = nullptr;  // the SDL_GLContext the objects above belong to
 
-  // GL state as last set by DrawMesh, so consecutive draws skip what has not changed. Reset
+  // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.
   struct State {
-    const Material* material = nullptr;
-    const MaterialPropertyBlock* block = nullptr;
-    bool outline = false;
-    int blend = -1, depthMask = -1, cullFront = -1;
+    int mode = -1, transparent = -1, withHulls = -1;
+    const Texture* texture = nullptr;
+    int blend = -1, depthMask = -1, cullFront = -1, culling = -1;
     GLuint vao = 0;
   } state;
   void ResetState() { state = State{}; }
@@ -109,6 +113,15 @@ struct GLBackend::Impl {
     state.depthMask = on;
     glDepthMask(on ? GL_TRUE : GL_FALSE);
   }
+  void SetCulling(bool on) {
+    if (state.culling == int(on)) return;
+    state.culling = on;
+    if (on) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
   void SetCullFront(bool front) {
     if (state.cullFront == int(front)) return;
     state.cullFront = front;
@@ -122,7 +135,9 @@ struct GLBackend::Impl {
   void ReleaseDead();
   void SetFrameUniforms(const FrameView& view);
   void DrawSky(const FrameView& view);
-  void DrawMesh(const engine::DrawItem& item, bool outline);
+  /// Fills and uploads the per-instance values of every batch.
+  void UploadInstances(const DrawList& list, const DrawBatches& batches);
+  void DrawBatch(const engine::DrawBatch& batch, RenderStats& stats);
   void DrawLines(const DrawList& list, const FrameView& view, RenderStats& stats);
   void BindTarget(int width, int height);
 };

@@ -24,21 +24,6 @@ UiDrawList& FrameUi() {
   return ui;
 }
 
-// Reads a value as the draw would see it: the property block first, then the material.
-float ResolvedFloat(const DrawItem& item, int id) {
-  if (item.properties)
-    if (const auto* e = item.properties->store().Find(id, ShaderPropertyType::Float)) return e->value.x;
-  return item.material->GetFloat(id);
-}
-
-bool DrawsOutline(const DrawItem& item) {
-  static const int kThickness = Shader::PropertyToID("_outlineThickness");
-  static const int kAlpha = Shader::PropertyToID("_outlineAlpha");
-  const Shader* s = item.material->shader();
-  return s && s->hasOutlinePass() && item.mesh->topology == MeshTopology::Triangles &&
-         ResolvedFloat(item, kThickness) > 0.0f && ResolvedFloat(item, kAlpha) > 0.0f;
-}
-
 // Whether a world-space box lies at least partly inside the clip volume of `viewProj`.
 bool InsideView(const Bounds& b, const Matrix4x4& viewProj) {
   const Vector3 lo = b.min(), hi = b.max();
@@ -137,18 +122,16 @@ void RenderSystem::Sort() {
 }
 
 void RenderSystem::CountDraws() {
+  batches_.Build(list_);
   for (const DrawItem& item : list_.items()) {
     const bool transparent = item.queue >= RenderQueue::kFirstTransparent;
     (transparent ? stats_.transparentItems : stats_.opaqueItems)++;
-    const int tris = static_cast<int>(item.mesh->triangles.size() / 3);
-    ++stats_.drawCalls;
-    stats_.triangles += tris;
-    if (DrawsOutline(item)) {
-      ++stats_.outlineDraws;
-      ++stats_.drawCalls;
-      stats_.triangles += tris;
-    }
   }
+  for (const DrawBatch& b : batches_.batches())
+    stats_.triangles += static_cast<int>(b.count * (b.mesh->triangles.size() / 3));
+  stats_.outlineDraws = batches_.outlinedItems();
+  stats_.meshBatches = static_cast<int>(batches_.batches().size());
+  stats_.drawCalls += stats_.meshBatches;
   stats_.lines = static_cast<int>(list_.lines().size());
   if (stats_.lines > 0) ++stats_.drawCalls;
 }
@@ -180,7 +163,7 @@ void RenderSystem::Render(int width, int height) {
     view.background = camera->backgroundColor;
     if (camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   }
-  if (gl_) gl_->DrawScene(list_, view, width, height, stats_);
+  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
   if (drawUi && UiDrawList::builder) {
     PrelayHiddenText();

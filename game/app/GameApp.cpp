@@ -160,7 +160,8 @@ bool GameApp::ApplyScriptEvents(std::string& error) {
 bool GameApp::Step(std::string& error) {
   if (!ApplyScriptEvents(error)) return false;
   const size_t f = static_cast<size_t>(frame_);
-  const float dt = f < options_.frameTimes.size() ? options_.frameTimes[f] : options_.frameTime;
+  float dt = windowFrameTime_ > 0.0f ? windowFrameTime_ : options_.frameTime;
+  if (f < options_.frameTimes.size()) dt = options_.frameTimes[f];
   engine_->Frame(dt);
   ++frame_;
   if (observer_) observer_->OnFrameDone(frame_, dt);

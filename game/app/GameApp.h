@@ -91,6 +91,7 @@ class GameApp {
   engine::InputScript script_;
   size_t nextEvent_ = 0;
   int frame_ = 0;  // frames run so far
+  float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
   bool dumped_ = false;
   std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
   struct TapUp {

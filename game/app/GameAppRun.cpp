@@ -125,7 +125,7 @@ int GameApp::RunWindow() {
     }
     const double now = Platform::NowSeconds();
     // The frame time is real time (the engine clamps it to Time::maximumDeltaTime).
-    options_.frameTime = static_cast<float>(now - last);
+    windowFrameTime_ = static_cast<float>(now - last);
     last = now;
     if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
     platform_->SwapBuffers();

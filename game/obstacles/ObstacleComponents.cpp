@@ -1,6 +1,8 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/HazardEffects.h"
+#include "game/obstacles/HazardMeshes.h"
 #include "game/obstacles/LaserController.h"
 #include "game/obstacles/LaserMovement.h"
 #include "game/obstacles/ObstacleController.h"
@@ -18,6 +20,8 @@ void RegisterObstacleComponents() {
   registry.Register<LaserController>();
   registry.Register<LaserMovement>();
   registry.Register<TNTController>();
+  registry.Register<OneShotEffect>();
+  HazardMeshes::Register();  // the hazard prefabs name these meshes
 }
 
 }  // namespace game

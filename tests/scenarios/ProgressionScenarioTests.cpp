@@ -20,6 +20,7 @@
 #include "engine/services/SocialSdk.h"
 #include "game/app/GameComponents.h"
 #include "game/flow/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {
@@ -54,9 +55,6 @@ std::string ProgressionLine(const std::string& status, int counter) {
 class ProgressionScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-progression-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dataDir_ = pattern;
     engine::Debug::SetEchoToStdout(false);
     engine::Random::InitState(7);
     engine::RegisterEngineComponents();
@@ -71,8 +69,6 @@ class ProgressionScenario : public ::testing::Test {
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
     engine::Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
   }
 
   // Starts the app as a launch does: stores opened on the data folder, build list read, entry
@@ -142,7 +138,8 @@ class ProgressionScenario : public ::testing::Test {
     analyticsLines_.push_back(ProgressionLine("Fail", counter));
   }
 
-  fs::path dataDir_;
+  tests::TempDir temp_{"pathfall-progression"};
+  fs::path dataDir_ = temp_.path();
   engine::SdkSystem sdk_;
   std::unique_ptr<engine::Engine> engine_;
   int sceneCount_ = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/StateDump.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/physics/PhysicsScenes.h"
 
@@ -221,7 +222,7 @@ uint64_t RunPathAndCart() {
   engine->RunFrames(50, kStep);
   LoadCart({-4.2f, 0.8f, 0}, 6.0f);
   engine->RunFrames(450, kStep);  // 10 s in all
-  uint64_t h = physics.PoseHash();
+  uint64_t h = PoseHash();
   engine.reset();
   return h;
 }

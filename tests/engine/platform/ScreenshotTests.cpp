@@ -22,6 +22,8 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,15 +72,6 @@ struct Picture {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pathfall-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Runs the game with no display; each run starts from a first launch (stage 1).
   int Run(const std::string& args, const std::string& run) {
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ + "/" + run +
@@ -90,7 +83,8 @@ class ScreenshotTest : public ::testing::Test {
     std::ifstream in(dir_ + "/" + run + ".log");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string dir_;
+  tests::TempDir temp_{"pathfall-shot"};
+  std::string dir_ = temp_.string();
 };
 
 TEST_F(ScreenshotTest, HeadlessStageScreenshotIsAPicture) {
@@ -214,10 +208,10 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"--window 0x960", 2, "--window needs WIDTHxHEIGHT"},
-      {"--window wide", 2, "--window needs WIDTHxHEIGHT"},
-      {"--at-frame 3", 2, "--at-frame names the frame of a --screenshot"},
-      {"--screenshot x.png --at-frame 0", 2, "--at-frame needs a frame number from 1"},
+      {"--window 0x960", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--window wide", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--at-frame 3", 2, "--at-frame requires --screenshot"},
+      {"--screenshot x.png --at-frame 0", 2, "--at-frame: needs a frame number from 1"},
       {"--headless --screenshot /nonexistent-dir/x.png --at-frame 2", 1, "/nonexistent-dir/x.png: could not write"},
   };
   for (const Case& c : cases) {

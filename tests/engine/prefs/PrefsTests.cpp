@@ -19,6 +19,7 @@
 #include <regex>
 
 #include "engine/core/Debug.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -67,9 +68,6 @@ void FillStore(const fs::path& file) {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     file_ = dir_ / "prefs.sqlite";
     Prefs::Close();
     Debug::SetEchoToStdout(false);
@@ -78,8 +76,6 @@ class PrefsTest : public ::testing::Test {
   void TearDown() override {
     Prefs::Close();
     Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void Reopen() {
@@ -97,7 +93,8 @@ class PrefsTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-prefs"};
+  fs::path dir_ = temp_.path();
   fs::path file_;
 };
 

@@ -256,7 +256,9 @@ TEST_F(RenderSystemTest, CountsDrawCallsOutlinesAndSkipsWhatIsNotDrawn) {
   EXPECT_EQ(s.opaqueItems, 4);
   EXPECT_EQ(s.outlineDraws, 1) << "only the toon box whose outline is neither thin nor transparent";
   EXPECT_EQ(s.culledItems, 2);
-  EXPECT_EQ(s.drawCalls, 4 + 1 + 1) << "items, the outline, the sky";
+  EXPECT_EQ(s.meshBatches, 3) << "the three toon boxes in one draw, the plain one, the outline";
+  EXPECT_EQ(s.drawCalls, 3 + 1) << "the batches, the sky";
+  EXPECT_EQ(s.triangles, 5 * 12) << "four boxes and one hull";
   EXPECT_FALSE(behind->isVisible());
   EXPECT_FALSE(flat->isVisible());
   EXPECT_TRUE(blocked->isVisible());

@@ -24,6 +24,7 @@
 #include "game/vehicle/Ragdoller.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {
@@ -34,9 +35,6 @@ using nlohmann::json;
 class DesktopKeysOnAStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-keys-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     engine::Debug::SetEchoToStdout(false);
     engine::WindowSettings ws;
     ws.offscreen = true;
@@ -52,8 +50,6 @@ class DesktopKeysOnAStage : public ::testing::Test {
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
     engine::Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The first stage with its solution's stroke and nothing else: no taps on the buttons.
@@ -98,7 +94,8 @@ class DesktopKeysOnAStage : public ::testing::Test {
     Frames(1);
   }
 
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-keys"};
+  fs::path dir_ = temp_.path();
   engine::Platform platform_;
   std::unique_ptr<GameApp> app_;
   int lastStrokeFrame_ = 0;

@@ -18,6 +18,7 @@
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {
@@ -32,20 +33,13 @@ json Touch(int frame, const char* phase, float x, float y) {
 
 class DrawFlowScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-drawflow-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    engine::Debug::SetEchoToStdout(false);
-  }
+  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
   void TearDown() override {
     app_.reset();
     engine::Prefs::Close();
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
     engine::Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // Runs the script up to and including `frames` frames.
   void Play(const json& events, int frames) {
@@ -62,7 +56,8 @@ class DrawFlowScenario : public ::testing::Test {
     ASSERT_TRUE(app_->Start(error)) << error;
     while (app_->frameIndex() < frames) ASSERT_TRUE(app_->Step(error)) << error;
   }
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-drawflow"};
+  fs::path dir_ = temp_.path();
   std::unique_ptr<GameApp> app_;
 };
 
