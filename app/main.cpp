@@ -8,8 +8,8 @@
 #include "app/Replay.h"
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
 
 #ifndef PATHFALL_CONTENT_DIR
 #define PATHFALL_CONTENT_DIR "content"

@@ -20,7 +20,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "game/app/GameComponents.h"
 #include "game/flow/LevelManager.h"

@@ -23,10 +23,13 @@
 #include <memory>
 #include <new>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -34,9 +37,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/app/GameComponents.h"
@@ -53,13 +54,12 @@ constexpr int kObjects = 300;
 /// A stage: a camera, a light, a ground slab and 299 props on a grid in front of the camera, and
 /// the stages' own UI (panels, level label, fader) over it.
 struct Stage {
-  Engine engine;
-  TweenSystem tweens;  // the screen fader's fade-out
+  StandardEngine host;  // the tweens run the screen fader's fade-out
+  Engine& engine = host.engine();
   std::vector<std::unique_ptr<Material>> materials;
 
-  Stage() {
+  explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
     Screen::SetSize(kWidth, kHeight);
-    engine.AddSystem(&tweens);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
                                         R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -231,9 +231,8 @@ double ThreadCpuMicros() {
 
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
-  Stage stage;
-  RenderSystem render;
-  stage.engine.AddSystem(&render);
+  Stage stage(StandardEngine::kTweens | StandardEngine::kRender);
+  RenderSystem& render = stage.host.render();
   std::string error;
   if (g_hasGl && render.UseGL(error)) render.SetOffscreenTarget(kWidth, kHeight);
   stage.engine.RunFrames(10, 1.0f / 60.0f);

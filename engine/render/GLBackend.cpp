@@ -1,4 +1,4 @@
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/render/Camera.h"
-#include "engine/render/GLBackendImpl.h"
+#include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 

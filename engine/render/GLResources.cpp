@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/GLBackendImpl.h"
-#include "engine/render/GLShaders.h"
+#include "engine/render/GLShadersInternal.h"
+#include "engine/render/GLStateInternal.h"
 
 namespace engine {
 

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiWalk.h"
 
 namespace engine {
 
@@ -166,7 +164,6 @@ void RenderSystem::Render(int width, int height) {
   if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
   if (drawUi && UiDrawList::builder) {
-    PrelayHiddenText();
     UiDrawList& ui = FrameUi();
     ui.Clear();
     UiDrawList::builder(ui, width, height);
@@ -174,15 +171,6 @@ void RenderSystem::Render(int width, int height) {
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
-}
-
-void RenderSystem::PrelayHiddenText() {
-  // A label faded out to nothing is skipped by the draw; laying it out now keeps the font atlas
-  // and its glyph list from being made in the middle of play, the frame it fades in.
-  UiWalk::ForEach([](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
-    if (groups.alpha <= 0.0f)
-      if (auto* text = dynamic_cast<Text*>(&g)) text->Prelay(space);
-  });
 }
 
 void RenderSystem::Finish() {

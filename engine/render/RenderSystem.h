@@ -92,7 +92,6 @@ class RenderSystem final : public EngineSystem {
   void Collect(const Camera* camera, float aspect);
   void Sort();
   void CountDraws();
-  void PrelayHiddenText();
 
   DrawList list_;
   DrawBatches batches_;

@@ -9,9 +9,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/JsonValues.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/scene/JsonValues.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/math/Mathf.h"
-#include "engine/scene/SceneManager.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -2,22 +2,23 @@
 
 #include <filesystem>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
+#include "engine/TapTarget.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/input/TapTarget.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/GizmoSettings.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
@@ -30,22 +31,13 @@ namespace game {
 
 using namespace engine;
 
-struct GameApp::Systems {
-  InputSystem input;  // first: the fingers are updated before anything routes them
-  UISystem ui;        // routes the fingers to the UI at the same input step
-  TweenSystem tweens;
-  PhysicsSystem physics;  // bodies, contacts and queries; steps at each fixed step
-  SdkSystem sdk;
-  RenderSystem render;  // the null backend unless a window (or offscreen context) is open
-};
-
 GameApp::GameApp(GameOptions options) : options_(std::move(options)) {}
 
-RenderSystem& GameApp::renderSystem() { return systems_->render; }
+RenderSystem& GameApp::renderSystem() { return engine_->render(); }
+Engine& GameApp::engine() { return engine_->engine(); }
 
 GameApp::~GameApp() {
-  engine_.reset();  // scenes go before the systems they use
-  systems_.reset();
+  engine_.reset();
   Prefs::Close();
 }
 
@@ -69,24 +61,17 @@ bool GameApp::Start(std::string& error) {
   Physics::ResetLayerSettings();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
-  engine_ = std::make_unique<Engine>();
-  systems_ = std::make_unique<Systems>();
-  engine_->AddSystem(&systems_->input);
-  engine_->AddSystem(&systems_->ui);
-  engine_->AddSystem(&systems_->tweens);
-  engine_->AddSystem(&systems_->physics);
-  engine_->AddSystem(&systems_->sdk);
-  engine_->AddSystem(&systems_->render);
-  if (platform_ && !systems_->render.UseGL(error)) {
+  engine_ = std::make_unique<StandardEngine>();
+  if (platform_ && !renderSystem().UseGL(error)) {
     // A screenshot needs the picture; a window can still be played on without one.
     if (!options_.screenshotFile.empty()) return false;
     Debug::LogError("Drawing nothing: " + error);
     error.clear();
   }
   // Without a picture nobody sees the frame: headless runs skip collecting draw lists and UI.
-  systems_->render.collectWhenNull = platform_ != nullptr;
+  renderSystem().collectWhenNull = platform_ != nullptr;
 
-  SceneManager& sm = engine_->sceneManager();
+  SceneManager& sm = engine().sceneManager();
   if (!sm.LoadBuildList(options_.contentDir, error)) return false;
   if (sm.sceneCountInBuildSettings() < 3) {
     error = options_.contentDir + "/build.json: /scenes: the build lists " +
@@ -96,7 +81,7 @@ bool GameApp::Start(std::string& error) {
     return false;
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
-  if (observer_) engine_->AddSystem(observer_);  // last, after every other system
+  if (observer_) engine_->SetObserver(observer_);  // last, after every other system
   if (!sm.LoadSceneNow(0)) {
     error.clear();  // the scene manager has logged it
     return false;
@@ -162,10 +147,10 @@ bool GameApp::Step(std::string& error) {
   const size_t f = static_cast<size_t>(frame_);
   float dt = windowFrameTime_ > 0.0f ? windowFrameTime_ : options_.frameTime;
   if (f < options_.frameTimes.size()) dt = options_.frameTimes[f];
-  engine_->Frame(dt);
+  engine().Frame(dt);
   ++frame_;
   if (observer_) observer_->OnFrameDone(frame_, dt);
-  if (engine_->sceneManager().contentErrorOccurred()) {
+  if (engine().sceneManager().contentErrorOccurred()) {
     error.clear();  // the scene manager has logged it
     return false;
   }

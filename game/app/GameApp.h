@@ -11,6 +11,7 @@
 namespace engine {
 class Platform;
 class RenderSystem;
+class StandardEngine;
 }
 
 namespace game {
@@ -62,7 +63,7 @@ class GameApp {
   bool Step(std::string& error);
   int frameIndex() const { return frame_; }
   int plannedFrames() const;
-  engine::Engine& engine() { return *engine_; }
+  engine::Engine& engine();
   const engine::InputScript& script() const { return script_; }
   /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).
   void SetObserver(RunObserver* observer) { observer_ = observer; }
@@ -85,9 +86,7 @@ class GameApp {
   engine::RenderSystem& renderSystem();
 
   GameOptions options_;
-  std::unique_ptr<engine::Engine> engine_;
-  struct Systems;
-  std::unique_ptr<Systems> systems_;
+  std::unique_ptr<engine::StandardEngine> engine_;  // the engine and its standard systems
   engine::InputScript script_;
   size_t nextEvent_ = 0;
   int frame_ = 0;  // frames run so far

@@ -114,7 +114,7 @@ int GameApp::RunWindow() {
   if (frames >= 0 && !options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
   while (!Application::quitRequested && (frames < 0 || frame_ < frames)) {
     // Events only queue fingers and keys; the frame's input step (step 4) applies them.
-    platform_->PumpEvents(*engine_);
+    platform_->PumpEvents(engine());
     if (Application::quitRequested) break;
     if (platform_->paused()) {
       // Minimised or in the background: no frames until the window comes back.

@@ -47,23 +47,6 @@ GameManager* LiveGameManager(std::string& error) {
   return gm;
 }
 
-bool NoArgs(const Json& args, std::string& error) {
-  if (args.is_null() || (args.is_array() && args.empty())) return true;
-  error = "takes no arguments, got " + args.dump();
-  return false;
-}
-
-// A command without arguments that calls `method` on the live GameManager.
-engine::Commands::Fn Call(void (GameManager::*method)()) {
-  return [method](const Json& args, std::string& error) {
-    if (!NoArgs(args, error)) return false;
-    GameManager* gm = LiveGameManager(error);
-    if (!gm) return false;
-    (gm->*method)();
-    return true;
-  };
-}
-
 bool EndGameCommand(const Json& args, std::string& error) {
   if (!args.is_array() || args.size() != 1 || !args[0].is_boolean()) {
     error = "takes one boolean argument (success), as \"args\": [true], got " + args.dump();
@@ -75,29 +58,15 @@ bool EndGameCommand(const Json& args, std::string& error) {
   return true;
 }
 
-// A command without arguments that calls `method` on the live LevelManager (the stage's buttons).
-engine::Commands::Fn CallLevel(void (LevelManager::*method)()) {
-  return [method](const Json& args, std::string& error) {
-    if (!NoArgs(args, error)) return false;
-    LevelManager* level = LevelManager::instance.Get();
-    if (!level) {
-      error = "there is no LevelManager in the loaded scene";
-      return false;
-    }
-    (level->*method)();
-    return true;
-  };
-}
-
 }  // namespace
 
 void RegisterGameCommands() {
-  engine::Commands::Register("GameManager.StartGame", Call(&GameManager::StartGame));
+  // The LevelManager's button methods are registered with its component (RegisterFlowComponents).
+  auto live = [] { return GameManager::instance.Get(); };
+  engine::Commands::RegisterMethod<GameManager>("StartGame", &GameManager::StartGame, live);
   engine::Commands::Register("GameManager.EndGame", EndGameCommand);
-  engine::Commands::Register("GameManager.NextStage", Call(&GameManager::NextStage));
-  engine::Commands::Register("GameManager.RestartStage", Call(&GameManager::RestartStage));
-  engine::Commands::Register("LevelManager.OnStartButtonPressed", CallLevel(&LevelManager::OnStartButtonPressed));
-  engine::Commands::Register("LevelManager.OnJumpButtonPressed", CallLevel(&LevelManager::OnJumpButtonPressed));
+  engine::Commands::RegisterMethod<GameManager>("NextStage", &GameManager::NextStage, live);
+  engine::Commands::RegisterMethod<GameManager>("RestartStage", &GameManager::RestartStage, live);
 }
 
 }  // namespace game

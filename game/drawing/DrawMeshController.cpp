@@ -1,12 +1,12 @@
 #include "game/drawing/DrawMeshController.h"
 
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Scene.h"
 #include "game/base/LevelSignals.h"
 #include "game/camera/CameraManager.h"
 

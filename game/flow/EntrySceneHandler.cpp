@@ -2,8 +2,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
 
 namespace game {

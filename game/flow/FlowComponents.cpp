@@ -1,7 +1,7 @@
 #include "game/flow/FlowComponents.h"
 
+#include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/MethodRegistry.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/LevelManager.h"
 
@@ -11,9 +11,10 @@ void RegisterFlowComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   registry.Register<LevelManager>();
   registry.Register<FinishLineController>();
-  // The Start and Jump buttons are bound to these in the stage scenes.
-  engine::MethodRegistry::Register<LevelManager>("OnStartButtonPressed", &LevelManager::OnStartButtonPressed);
-  engine::MethodRegistry::Register<LevelManager>("OnJumpButtonPressed", &LevelManager::OnJumpButtonPressed);
+  // The Start and Jump buttons are bound to these in the stage scenes; scripts press them too.
+  auto live = [] { return LevelManager::instance.Get(); };
+  engine::Commands::RegisterMethod<LevelManager>("OnStartButtonPressed", &LevelManager::OnStartButtonPressed, live);
+  engine::Commands::RegisterMethod<LevelManager>("OnJumpButtonPressed", &LevelManager::OnJumpButtonPressed, live);
 }
 
 }  // namespace game

@@ -8,13 +8,14 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
@@ -80,8 +81,8 @@ class ProgressionScenario : public ::testing::Test {
     engine::SocialSdk::Configure(dataDir_.string());
     engine::AnalyticsSdk::Configure(dataDir_.string());
     engine::Debug::ClearHistory();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem(&sdk_);
+    host_ = std::make_unique<engine::StandardEngine>(engine::StandardEngine::kSdk);
+    engine_ = &host_->engine();
     std::string error;
     ASSERT_TRUE(engine_->sceneManager().LoadBuildList(PATHFALL_CONTENT_DIR, error)) << error;
     sceneCount_ = engine_->sceneManager().sceneCountInBuildSettings();
@@ -90,7 +91,8 @@ class ProgressionScenario : public ::testing::Test {
   }
 
   void Quit() {
-    engine_.reset();
+    engine_ = nullptr;
+    host_.reset();
     Prefs::Close();
   }
 
@@ -140,8 +142,8 @@ class ProgressionScenario : public ::testing::Test {
 
   tests::TempDir temp_{"pathfall-progression"};
   fs::path dataDir_ = temp_.path();
-  engine::SdkSystem sdk_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::StandardEngine> host_;
+  engine::Engine* engine_ = nullptr;  // host_'s engine
   int sceneCount_ = 0;
   std::vector<std::string> appLines_, analyticsLines_;
 };

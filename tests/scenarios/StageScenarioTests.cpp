@@ -13,7 +13,7 @@
 
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "game/vehicle/VehicleType.h"
 #include "tests/app/RunTools.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "game/app/GameApp.h"
 #include "tests/support/TempDir.h"

@@ -9,11 +9,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
 #include "tests/support/TempDir.h"
 

@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/SceneManager.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ namespace {
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterEngineComponents();  // scene files are read through the scene loader
     std::filesystem::create_directories(dir_ / "scenes");
     Write("build.json", R"({"scenes": [{"name": "Entry", "path": "scenes/Entry.json"},
                                        {"name": "One", "path": "scenes/One.json"},

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Shared set-up for the game's tests: a fresh engine with the SDK system, an in-memory settings
+// Shared set-up for the game's tests: a fresh engine with the SDK system (fixtures add more), an in-memory settings
 // store, reset SDK layers, a quiet debug log and a fixed random seed.
 #include <gtest/gtest.h>
 
@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
@@ -38,16 +39,25 @@ class GameTest : public ::testing::Test {
     StartEngine();
   }
 
-  void StartEngine() {
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem(&sdk_);
+  /// The standard systems the fixture's engine runs.
+  virtual unsigned EngineSystems() const { return engine::StandardEngine::kSdk; }
+
+  void StartEngine() { StartEngine(EngineSystems()); }
+  void StartEngine(unsigned systems) {
+    host_ = std::make_unique<engine::StandardEngine>(systems);
+    engine_ = &host_->engine();
+  }
+  /// The scenes go, then the systems they use.
+  void StopEngine() {
+    engine_ = nullptr;
+    host_.reset();
   }
 
   /// Quits and starts the app again: a new engine and fresh SDK layers; the settings store stays.
   void Relaunch() {
     std::vector<engine::BuildScene> build = scenes().buildList();
     std::string contentDir = scenes().contentDir();
-    engine_.reset();
+    StopEngine();
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
     StartEngine();
@@ -55,7 +65,7 @@ class GameTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine_.reset();
+    StopEngine();
     engine::Prefs::Close();
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
@@ -81,8 +91,8 @@ class GameTest : public ::testing::Test {
     return n;
   }
 
-  engine::SdkSystem sdk_;  // declared first: outlives the engine that calls it
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::StandardEngine> host_;
+  engine::Engine* engine_ = nullptr;  // host_'s engine
 };
 
 }  // namespace game::testing

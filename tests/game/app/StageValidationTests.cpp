@@ -33,14 +33,13 @@ class StageValidation : public GameTest {
                                                   scenes().GetActiveScene(), error);
   }
   void TearDown() override {
-    engine_.reset();
+    StopEngine();
     GameTest::TearDown();
   }
-  engine::PhysicsSystem physics_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kPhysics; }
 };
 
 TEST_F(StageValidation, TheFixtureStageLoads) {
-  engine_->AddSystem(&physics_);
   std::string error;
   ASSERT_TRUE(Load(Fixture(), error)) << error;
   Frames(2);

@@ -149,8 +149,9 @@ TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
 }
 
 TEST_F(KavriGizmosTest, TesterDrawsEverythingInTheRenderPass) {
-  engine::RenderSystem render;
-  engine_->AddSystem(&render);
+  StopEngine();
+  StartEngine(engine::StandardEngine::kSdk | engine::StandardEngine::kRender);
+  engine::RenderSystem& render = host_->render();
   engine::GameObject* cam = engine::GameObject::Create("Camera");
   cam->transform()->SetPosition({0, 0, -10});
   cam->AddComponent<engine::Camera>();

@@ -4,12 +4,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Commands.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Haptics.h"
-#include "engine/ui/MethodRegistry.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleController.h"
@@ -306,9 +305,9 @@ TEST_F(LevelFlowTest, TheButtonCommandsReachTheLiveLevelManager) {
   ASSERT_TRUE(engine::Commands::Call("LevelManager.OnJumpButtonPressed", nlohmann::json::array(), error)) << error;
   EXPECT_EQ(jumpButton->TargetAlpha(), 0.0f);
   // The scene's buttons reach the same methods by name.
-  ASSERT_TRUE(engine::MethodRegistry::Invoke(level->gameObject(), "LevelManager.OnJumpButtonPressed", error)) << error;
+  ASSERT_TRUE(engine::Commands::Invoke(level->gameObject(), "LevelManager.OnJumpButtonPressed", error)) << error;
   EXPECT_EQ(Haptics::PulseCount(), 3);
-  EXPECT_TRUE(engine::MethodRegistry::Has("LevelManager.OnStartButtonPressed"));
+  EXPECT_TRUE(engine::Commands::HasMethod("LevelManager.OnStartButtonPressed"));
 }
 
 }  // namespace

@@ -13,15 +13,11 @@ namespace {
 
 class KavriRigidbodyLookupTest : public testing::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    engine_->AddSystem(&physics_);
-  }
   void TearDown() override {
-    engine_.reset();  // the scene goes before the physics it uses
+    StopEngine();  // the scene goes before the physics it uses
     GameTest::TearDown();
   }
-  engine::PhysicsSystem physics_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kPhysics; }
 };
 
 TEST_F(KavriRigidbodyLookupTest, FindsTheComponentOnTheAttachedBodysObject) {

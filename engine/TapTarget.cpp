@@ -1,4 +1,4 @@
-#include "engine/input/TapTarget.h"
+#include "engine/TapTarget.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -14,11 +14,23 @@ struct BuildScene {
   std::string path;  ///< relative to the content folder
 };
 
+/// How a scene file becomes objects. The scene loader fills it in when the engine's components are
+/// registered (RegisterEngineComponents), so that the objects need not know the file format.
+struct SceneReader {
+  /// Builds the objects of `<contentDir>/<path>` into `scene`; false with `error` set on bad content.
+  bool (*load)(const std::string& contentDir, const std::string& path, Scene& scene, std::string& error) = nullptr;
+  /// Forgets the loaded prefab assets (called when every scene, the asset scene too, is destroyed).
+  void (*forgetAssets)() = nullptr;
+};
+
 /// The build's scene list, the active scene, the persistent scene and scene loads.
 class SceneManager {
  public:
   SceneManager();
   ~SceneManager();
+
+  /// The reader every scene load goes through.
+  static void SetReader(SceneReader reader);
 
   /// Reads `<contentDir>/build.json`. False with `error` set on a bad file.
   bool LoadBuildList(const std::string& contentDir, std::string& error);

@@ -1,7 +1,11 @@
+#include "engine/EngineComponents.h"
+
 #include "engine/animation/AnimationModule.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/spline/Spline.h"
 #include "engine/ui/UIModule.h"
 
@@ -13,6 +17,7 @@ void RegisterEngineComponents() {
   RegisterUIComponents();
   RegisterAnimationComponents();
   RegisterSplineComponents();
+  SceneManager::SetReader({&SceneLoader::LoadScene, &SceneLoader::ClearPrefabAssets});
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/DrawBatches.h"
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"

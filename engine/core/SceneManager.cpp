@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,9 +7,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneLoader.h"
 
 namespace engine {
+namespace {
+SceneReader g_reader;
+}  // namespace
+
+void SceneManager::SetReader(SceneReader reader) { g_reader = reader; }
 
 SceneManager::SceneManager()
     : active_(std::make_unique<Scene>("Untitled", -1)),
@@ -84,7 +88,12 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   const BuildScene& entry = buildList_[static_cast<size_t>(buildIndex)];
   active_ = std::make_unique<Scene>(entry.name, buildIndex);
   std::string error;
-  if (!SceneLoader::LoadScene(contentDir_, entry.path, *active_, error)) {
+  bool read = false;
+  if (g_reader.load)
+    read = g_reader.load(contentDir_, entry.path, *active_, error);
+  else
+    error = entry.path + ": no scene reader is set up (RegisterEngineComponents)";
+  if (!read) {
     contentError_ = true;
     lastError_ = error;
     Debug::LogError("Scene not loaded: " + error);
@@ -111,7 +120,7 @@ void SceneManager::UnloadAll() {
     s->GetRootGameObjects(roots);
     for (GameObject* r : roots) engine.DestroyImmediate(r);
   }
-  SceneLoader::ClearPrefabAssets();
+  if (g_reader.forgetAssets) g_reader.forgetAssets();
 }
 
 }  // namespace engine
