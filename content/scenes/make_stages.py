@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the content folder
 sys.path.insert(0, os.path.join(CONTENT, "prefabs"))
-from make_vehicles import dumps  # noqa: E402  (one JSON layout for every generated file)
+from make_vehicles import RIDER_COLOR, VEHICLE_COLORS, dumps  # noqa: E402  (one JSON layout for every file)
 
 GENERATED_BY = "content/scenes/make_stages.py"
 WIDTH = 110  # an object or list that fits in this many characters stays on one line
@@ -118,14 +118,19 @@ def cameras():
     return [
         {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
-                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}]},
+                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}],
+         # Played on a win (CameraManager.confetti): shot up from the bottom of the view, in front of the
+         # track, so that it fills the screen wherever the ride view has got to.
+         "children": [{"name": "Confetti", "position": [0, -4.6, 8.5],
+                       "components": [{"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False}]}]},
         {"name": "GameCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
         {"name": "FollowCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 20, "follow": "Vehicles/Bicycle/VehicleMesh/Rider/Hips",
                          "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
-                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
+                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam",
+                                                  "confetti": "Main Camera/Confetti"}]},
     ]
 
 
@@ -198,7 +203,6 @@ def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb):
     out += [{"path": "Main Camera", "type": "Camera", "backgroundColor": sky},
             {"path": "FollowCam", "type": "VirtualCamera", "follow": "./Vehicles/%s/VehicleMesh/Rider/Hips" % kind,
              "followOffset": [round(cam[0] - tx, 4), round(cam[1] - ty, 4), -11]}]
-    out += [{"path": "CameraManager", "type": "CameraManager", "confetti": "FinishLine/Confetti"}]
     out += [{"path": p, "type": "MeshRenderer", "color": path_color} for p in ("PathNode", "PathSegment")]
     # Each assembly is placed itself, with "Vehicles" left at the origin: the physics writes a
     # body's pose back relative to its parent, and a parent off the origin would round it.
@@ -225,10 +229,7 @@ def finish_line(height=1.5, width=1.2):
                  "components": mesh("Cylinder", pole, radius=0.05, height=2.6)},
                 {"name": "Flag", "position": [0, 2.3, 0], "children": [cloth]}]},
             {"name": "Line", "position": [0, 0.02, 0],
-             "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])},
-            # Played by the camera rig when the stage is won (CameraManager.confetti).
-            {"name": "Confetti", "position": [0, 2.2, 0], "rotation": [-90, 0, 0],
-             "components": [{"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False}]}]}
+             "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
 
 
 def finish_volume(height, width):
@@ -300,8 +301,22 @@ def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
     return {"events": events}
 
 
+# How far apart (RGB distance) the path's colour stays from the rider, the stage's vehicle and the
+# stage's sky colours, so that the stroke reads as the player's own at a glance.
+PATH_CONTRAST = 0.5
+
+
+def check_path_color(name, kind, path_color, sky, amb):
+    others = {"the rider": RIDER_COLOR, "the " + kind: VEHICLE_COLORS[kind], "the background": sky}
+    others.update({"the ambiance's " + k: v for k, v in amb.items()})
+    for what, c in others.items():
+        if math.dist(path_color[:3], c[:3]) < PATH_CONTRAST:
+            raise SystemExit("%s: the path colour %s is too close to %s (%s)" % (name, path_color, what, c))
+
+
 def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None):
     """Writes the stage and its solution into the content folder `out`."""
+    check_path_color(name, kind, path_color, sky, amb)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb)}
     write_json(os.path.join(out, "scenes", name + ".json"),
@@ -426,7 +441,7 @@ def main(out):
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
     stone = [0.6, 0.55, 0.5, 1]
-    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [0.55, 0.2, 0.95, 1], [0.95, 0.75, 0.55, 1],
+    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [0.1, 0.85, 0.35, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
           platform("StartLedge", -6, -1.6, 2, stone, "right") +
           platform("FinishFloor", 1.8, 10, 0, stone, "left") +
@@ -437,7 +452,7 @@ def main(out):
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]
-    stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
+    stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [1, 0.25, 0.6, 1], [0.75, 0.85, 0.95, 1],
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
           platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
@@ -476,7 +491,7 @@ def main(out):
     # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
     # bridge and the boost carry the rider past it in time, a sagging stroke does not.
     sand = [0.85, 0.7, 0.45, 1]
-    stage(out, "Stage6", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.15, 0.35, 1, 1], [0.98, 0.9, 0.7, 1],
+    stage(out, "Stage6", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.1, 0.85, 0.35, 1], [0.98, 0.9, 0.7, 1],
           {"skyColor": [0.95, 0.85, 0.55, 1], "horizonColor": [1, 0.97, 0.85, 1]},
           platform("StartPlatform", -6, -0.9, 0, sand, "right") +
           platform("FinishPlatform", 0.9, 10, 0, sand, "left") +
@@ -513,7 +528,7 @@ def main(out):
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.
     tile = [0.35, 0.55, 0.75, 1]
-    stage(out, "Stage9", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [1, 0.45, 0.1, 1], [0.8, 0.92, 1, 1],
+    stage(out, "Stage9", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.95, 0.2, 0.75, 1], [0.8, 0.92, 1, 1],
           {"skyColor": [0.6, 0.85, 1, 1], "horizonColor": [0.95, 1, 1, 1]},
           platform("StartPlatform", -6, -0.9, 0, tile, "right") +
           platform("FinishPlatform", 0.9, 10, 0, tile, "left") +
@@ -527,7 +542,7 @@ def main(out):
     # under it, a cutter guards the finish: ride under the laser as it swings away, then Jump
     # over the cutter into the finish before the crate goes off.
     neon = [0.25, 0.2, 0.35, 1]
-    stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 11, [1, 0.95, 0.2, 1], [0.1, 0.05, 0.15, 1],
+    stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
           {"skyColor": [0.15, 0.05, 0.2, 1], "horizonColor": [0.6, 0.2, 0.45, 1]},
           platform("StartPlatform", -6, -1.0, 0, neon, "right") +
           platform("FinishPlatform", 0.8, 10, 0, neon, "left") +
