@@ -476,15 +476,15 @@ def main(out):
            finish(2.85, 0, height=4.5, width=1.5)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
 
-    # Stage 5 (bicycle): the laser. A beam hung over the far platform sweeps down onto the track
-    # and away again; Start when it is about to swing away, and the rider passes under it.
+    # Stage 5 (bicycle): the laser. A beam hung over the far platform swings away from the track and
+    # back down onto it; Start as it comes down, and the rider passes under it while it is away.
     steel = [0.55, 0.6, 0.68, 1]
     stage(out, "Stage5", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [0.1, 1, 0.55, 1], [0.12, 0.14, 0.22, 1],
           {"skyColor": [0.1, 0.12, 0.25, 1], "horizonColor": [0.35, 0.3, 0.45, 1]},
           platform("StartPlatform", -6, -0.9, 0, steel, "right") +
           platform("FinishPlatform", 0.9, 10, 0, steel, "left") +
           [block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.3, 0.32, 0.38, 1]),
-           laser("Laser", 1.7, 4.6, [(0, 0.35, 1.4), (70, 0.35, 1.4)]),
+           laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(2.7, 0)],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])

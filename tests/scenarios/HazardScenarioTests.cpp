@@ -1,6 +1,7 @@
 // The hazard stages' losing scripts end the way each hazard should end a ride: the laser cuts a
-// limb and the level fails, the lava breaks the vehicle and the stage restarts 2 s later, a
-// dropped rock ends the ride without a cut or a fall, the cutter takes limbs.
+// limb and the level fails, the TNT throws the rider apart, the lava breaks the vehicle and the
+// stage restarts 2 s later, a dropped rock ends the ride without a cut or a fall, the cutter takes
+// limbs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +81,13 @@ TEST(HazardScenario, EachHazardEndsTheRideItsOwnWay) {
   EXPECT_GE(laser.cutLimbs, 1);
   EXPECT_TRUE(laser.failed);
   EXPECT_EQ(laser.vehicleLowFrame, -1) << "the laser, not a pit, ends this ride";
+
+  // Stage 6: a bridge that ends in a wall holds the scooter beside the crate until the fuse runs
+  // out; the blast cuts the rider's limbs and throws the rider apart, and the level fails.
+  HazardWatch tnt = Play(6);
+  EXPECT_GE(tnt.cutLimbs, 1);
+  EXPECT_TRUE(tnt.failed);
+  EXPECT_EQ(tnt.vehicleLowFrame, -1) << "the blast, not a pit, ends this ride";
 
   // Stage 7: a rock lands on the rider and knocks it off; nothing cuts.
   HazardWatch rock = Play(7);
