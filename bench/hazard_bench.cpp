@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"

@@ -555,6 +555,31 @@ def main(out):
            finish(2.85, 0, height=4.5, width=1.5)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
 
+    bench_stage(out)
+
+
+def bench_stage(out):
+    """scenes/HazardBench.json, played by the stage benchmark only (it is in no build list): a plain
+    bridge with a long run to the finish, while three patterned lasers sweep the ground behind the
+    start, ten rocks drop behind a stop wall there, two crates blow beside them and two cutters spin
+    overhead, all clear of the ride, so the ride pays for the hazards without being cut short."""
+    steel = [0.5, 0.52, 0.58, 1]
+    lasers = [laser("Laser%d" % i, x, 4.6, [(0, 0.3, 0.5 + 0.2 * i), (-35, 0.3, 0.4, True), (-15, 0.2, 0.3)])
+              for i, x in enumerate((-5.6, -4.9, -4.2))]
+    rocks = [rock("Rock%d" % i, round(-5.8 + 0.5 * (i % 5), 2), 3.2 + 0.9 * (i // 5), round(0.3 + 0.2 * i, 2),
+                  radius=0.22) for i in range(10)]
+    stage(out, "HazardBench", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
+          {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
+          platform("StartPlatform", -7, -0.9, 0, steel, "right") +
+          platform("FinishPlatform", 0.9, 12, 0, steel, "left") +
+          [block("Ceiling", -6.2, -3.6, 4.6, 5.0, steel),
+           block("StopWall", -3.5, -3.3, 0, 0.7, steel)] + lasers + rocks +
+          [tnt("TNT0", -5.3, 0, 1.0, rng=1.2), tnt("TNT1", -4.3, 0, 2.2, rng=1.2),
+           cutter("Cutter0", 2.5, 4.2), cutter("Cutter1", 4.5, 4.2),
+           spikes("Spikes", -0.9, 0.9, -3.4),
+           finish(7.5, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+
 
 if __name__ == "__main__":
     main(os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else CONTENT)
