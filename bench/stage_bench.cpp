@@ -328,10 +328,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove_all(hazardContent, ec);
   if (!played) return 1;
-  std::printf("hazard stage: %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
-              "physics %.3f s, %lld allocations\n",
-              hazard.won ? "won" : "not won", hazard.gameSeconds, hazard.wallSeconds, hazard.rideFrames,
-              hazard.physicsSeconds, hazard.rideAllocations);
+  std::printf(
+      "hazard stage: %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
+      "physics %.3f s, %lld allocations\n",
+      hazard.won ? "won" : "not won", hazard.gameSeconds, hazard.wallSeconds, hazard.rideFrames, hazard.physicsSeconds,
+      hazard.rideAllocations);
   std::printf("hazard_stage_sim_speed: %.1f\n", hazard.gameSeconds / hazard.wallSeconds);
   std::printf("hazard_ride_allocs_per_frame: %.3f\n", AllocsPerFrame(hazard));
   return 0;
