@@ -350,28 +350,25 @@ def rock(name, x, y, timer, radius=0.45):
     return {"name": name, "layer": 12, "position": [x, y, 0], "components": [
         {"type": "Rigidbody", "mass": 25, "isKinematic": True, "angularDrag": 0.2, "constraints": IN_PLANE},
         {"type": "SphereCollider", "radius": radius},
-        {"component": "ObstacleController", "type": 2, "timer": timer}] +
-        mesh("Sphere", [0.55, 0.38, 0.28, 1], radius=radius),
-        "children": [{"name": "Marker", "position": [0, radius + 0.12, 0], "rotation": [180, 0, 0],
+        {"component": "ObstacleController", "type": 2, "timer": timer}],
+        "children": [{"name": "Boulder", "scale": [round(radius / 0.45, 4)] * 3,
+                      "components": mesh("Hazard/Rock", [0.55, 0.38, 0.28, 1])},
+                     {"name": "Marker", "position": [0, radius + 0.12, 0], "rotation": [180, 0, 0],
                       "components": mesh("Cone", WARN, radius=0.1, height=0.18)}]}
 
 
-def blades(name, radius, speed, color, teeth=8):
-    """A spinning disc with teeth on the camera's side of the track; its trigger cuts limbs."""
-    disc = {"name": name, "layer": 12, "components": [
+def blades(name, radius, speed, color, kind="Hazard/SawBlade", hub=WARN):
+    """A spinning toothed disc (a saw blade, or the four blades of a cutter) facing the camera, on a
+    hub; its trigger cuts limbs. The meshes are 0.58 (saw) and 0.6 (cutter) units
+    to the tips, scaled to `radius`."""
+    tips = 0.58 if kind == "Hazard/SawBlade" else 0.6
+    k = round(radius / tips, 4)
+    return {"name": name, "layer": 12, "components": [
         {"type": "Rotater", "rotationSpeed": speed}, {"type": "SphereCollider", "isTrigger": True, "radius": radius}],
-        "children": [{"name": "Disc", "rotation": [90, 0, 0],
-                      "components": mesh("Cylinder", color, radius=radius * 0.8, height=0.08)},
+        "children": [{"name": "Disc", "scale": [k, k, 1.6],
+                      "components": mesh(kind, color, outline=(0.35, 0.05, 0.03, 1))},
                      {"name": "Hub", "position": [0, 0, -0.06], "rotation": [90, 0, 0],
-                      "components": mesh("Cylinder", WARN, radius=radius * 0.28, height=0.1)}]}
-    for i in range(teeth):
-        a = 360.0 * i / teeth
-        r = radius * 0.82
-        disc["children"].append({"name": "Tooth%d" % i, "position": [round(r * math.cos(math.radians(a)), 4),
-                                                                      round(r * math.sin(math.radians(a)), 4), 0],
-                                 "rotation": [0, 0, round(a - 90, 2)],
-                                 "components": mesh("Cone", color, radius=radius * 0.2, height=radius * 0.4)})
-    return disc
+                      "components": mesh("Cylinder", hub, radius=radius * 0.28, height=0.1)}]}
 
 
 def saw(name, x, y, timer, radius=0.5):
@@ -391,7 +388,7 @@ def cutter(name, x, y, arm=1.0, speed=5):
             "children": [
                 {"name": "Post", "position": [0, round(arm / 2, 4), 0.3],
                  "components": mesh("Box", WARN, size=[0.16, arm, 0.16])},
-                blades("Blades", 0.6, speed, [0.9, 0.92, 0.95, 1], teeth=6)]}
+                blades("Blades", 0.6, speed, WARN, kind="Hazard/Cutter", hub=[0.9, 0.15, 0.1, 1])]}
 
 
 def pool(name, x0, x1, y, color, glow):
