@@ -20,9 +20,11 @@ void GLBackend::Impl::BindTarget(int width, int height) {
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
 }
 
-void GLBackend::Impl::SetFrameUniforms(const FrameView& view) {
+void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   const Ids& id = PropertyIds();
-  glUseProgram(meshProgram);
+  const FrameView& view = frameView;
+  const MeshUniforms& mu = p.u;
+  p.frame = frameSerial;
   const Matrix4x4 viewProj = view.projection * view.view;
   glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.m);
   glUniform3f(mu.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
@@ -41,6 +43,16 @@ void GLBackend::Impl::SetFrameUniforms(const FrameView& view) {
   glUniform4f(mu.verticalFog, value(id.verticalFogStart, -1), value(id.verticalFogDepth, 10),
               value(id.verticalFogBlend, 1), 0);
   glUniform1i(mu.tex, 0);
+}
+
+void GLBackend::Impl::UseMeshProgram(const engine::DrawBatch& batch) {
+  const int variant = MeshVariant(batch.mode, batch.transparent, batch.withHulls);
+  MeshProgram& p = meshPrograms[variant];
+  if (state.program != variant) {
+    state.program = variant;
+    glUseProgram(p.id);
+  }
+  if (p.frame != frameSerial) SetFrameUniforms(p);
 }
 
 void GLBackend::Impl::DrawSky(const FrameView& view) {
@@ -121,19 +133,7 @@ void GLBackend::Impl::UploadInstances(const DrawList& list, const DrawBatches& b
 void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
   const GpuMesh& g = Upload(*batch.mesh);
   if (g.indexCount == 0 || batch.count == 0) return;
-  const int mode = static_cast<int>(batch.mode);
-  if (state.mode != mode) {
-    state.mode = mode;
-    glUniform1i(mu.mode, mode);
-  }
-  if (state.transparent != int(batch.transparent)) {
-    state.transparent = batch.transparent;
-    glUniform1i(mu.transparent, batch.transparent ? 1 : 0);
-  }
-  if (state.withHulls != int(batch.withHulls)) {
-    state.withHulls = batch.withHulls;
-    glUniform1i(mu.withHulls, batch.withHulls ? 1 : 0);
-  }
+  UseMeshProgram(batch);
   if (batch.texture && state.texture != batch.texture) {
     state.texture = batch.texture;
     glActiveTexture(GL_TEXTURE0);
@@ -265,14 +265,14 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   const Ids& id = PropertyIds();
   bool skyPending =
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
-  s.SetFrameUniforms(view);
+  s.frameView = view;
+  ++s.frameSerial;
   s.ResetState();
   s.UploadInstances(list, batches);
   const auto& all = batches.batches();
   for (size_t b = 0; b < all.size(); ++b) {
     if (skyPending && b == batches.firstTransparentBatch()) {
       s.DrawSky(view);
-      s.SetFrameUniforms(view);
       s.ResetState();
       skyPending = false;
     }

@@ -66,13 +66,26 @@ const Ids& PropertyIds();
 
 struct GLBackend::Impl {
   struct MeshUniforms {
-    GLint viewProj, mode, withHulls, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
-        verticalFog, cameraPos;
-  } mu{};
+    GLint viewProj, tex, lightDir, lightColor, shadowColor, fogColor, linearFog, verticalFog, cameraPos;
+  };
+  /// One compiled combination of the mesh program (see kMeshVertex): a mode, see-through or not,
+  /// with hulls or not.
+  struct MeshProgram {
+    GLuint id = 0;
+    MeshUniforms u{};
+    uint64_t frame = 0;  // the frame whose camera and ambiance values it holds
+  };
+  static constexpr int kMeshVariants = 5 * 3;
+  static int MeshVariant(DrawMode mode, bool transparent, bool withHulls) {
+    return static_cast<int>(mode) * 3 + (withHulls ? 2 : transparent ? 1 : 0);
+  }
+  MeshProgram meshPrograms[kMeshVariants];
+  FrameView frameView;  // the frame being drawn
+  uint64_t frameSerial = 0;
   struct SkyUniforms {
     GLint invViewProj, horizon, sky, horizonLength, horizonShift;
   } su{};
-  GLuint meshProgram = 0, skyProgram = 0, lineProgram = 0, uiProgram = 0;
+  GLuint skyProgram = 0, lineProgram = 0, uiProgram = 0;
   GLint lineViewProj = -1, uiScreen = -1, uiTex = -1;
   GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
   GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
@@ -92,7 +105,7 @@ struct GLBackend::Impl {
   // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.
   struct State {
-    int mode = -1, transparent = -1, withHulls = -1;
+    int program = -1;  // index into meshPrograms
     const Texture* texture = nullptr;
     int blend = -1, depthMask = -1, cullFront = -1, culling = -1;
     GLuint vao = 0;
@@ -133,7 +146,9 @@ struct GLBackend::Impl {
   const gldetail::GpuMesh& Upload(const Mesh& mesh);
   GLuint TextureFor(const Texture* t);
   void ReleaseDead();
-  void SetFrameUniforms(const FrameView& view);
+  /// Binds the batch's program, with this frame's camera and ambiance values.
+  void UseMeshProgram(const engine::DrawBatch& batch);
+  void SetFrameUniforms(MeshProgram& p);
   void DrawSky(const FrameView& view);
   /// Fills and uploads the per-instance values of every batch.
   void UploadInstances(const DrawList& list, const DrawBatches& batches);
