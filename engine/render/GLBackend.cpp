@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Debug.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
@@ -46,7 +47,17 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
 }
 
 void GLBackend::Impl::UseMeshProgram(const engine::DrawBatch& batch) {
-  const int variant = MeshVariant(batch.mode, batch.transparent, batch.withHulls);
+  const int mode = static_cast<int>(batch.mode), kind = batch.withHulls ? 2 : batch.transparent ? 1 : 0;
+  const bool textured = batch.texture && batch.texture != Texture2D::whiteTexture();
+  int variant = MeshVariant(mode, kind, textured, frameFog);
+  if (!meshPrograms[variant].id && !meshPrograms[variant].failed) {
+    std::string error;
+    if (!CompileMeshProgram(variant, error)) {
+      meshPrograms[variant].failed = true;
+      Debug::LogError("renderer: " + error + " (drawing with the general program instead)");
+    }
+  }
+  if (!meshPrograms[variant].id) variant = GeneralVariant(mode, kind);
   MeshProgram& p = meshPrograms[variant];
   if (state.program != variant) {
     state.program = variant;
@@ -227,10 +238,10 @@ bool GLBackend::SetOffscreenTarget(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, s.fboColor);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, s.fboDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);  // like the window's: no stencil
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.fboColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.fboDepth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.fboDepth);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
@@ -267,6 +278,17 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.frameView = view;
   ++s.frameSerial;
+  {
+    // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
+    auto value = [](int pid, float fallback) {
+      return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback;
+    };
+    const bool linear =
+        std::max(value(id.linearFogBlend, 1), 0.01f) == 1.0f && std::max(value(id.verticalFogBlend, 1), 0.01f) == 1.0f;
+    s.frameFog = Shader::GetGlobalColor(id.fogColor).a <= 0.0f ? Impl::kNoFog
+                 : linear                                      ? Impl::kLinearFog
+                                                               : Impl::kCurvedFog;
+  }
   s.ResetState();
   s.UploadInstances(list, batches);
   const auto& all = batches.batches();

@@ -69,6 +69,22 @@ GLuint Link(const char* vsHeader, const char* vs, const char* fsHeader, const ch
 
 }  // namespace
 
+bool GLBackend::Impl::CompileMeshProgram(int variant, std::string& error) {
+  const int fog = variant % 3, textured = variant / 3 % 2, kind = variant / 6 % 3, mode = variant / 18;
+  const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define TRANSPARENT " +
+                              std::to_string(kind > 0 ? 1 : 0) + "\n#define WITH_HULLS " +
+                              std::to_string(kind == 2 ? 1 : 0) + "\n#define TEXTURED " + std::to_string(textured) +
+                              "\n#define FOG " + std::to_string(fog) + "\n";
+  const std::string fsHeader = defines + glsl::kCommonFragment;
+  MeshProgram& m = meshPrograms[variant];
+  m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, error);
+  if (!m.id) return false;
+  auto loc = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+  m.u = {loc("u_viewProj"), loc("u_tex"),       loc("u_lightDir"),    loc("u_lightColor"), loc("u_shadowColor"),
+         loc("u_fogColor"), loc("u_linearFog"), loc("u_verticalFog"), loc("u_cameraPos")};
+  return true;
+}
+
 GLBackend::Impl::~Impl() {
   // Once the context has been deleted its objects went with it, and GL calls would land nowhere.
   if (!context || SDL_GL_GetCurrentContext() != context) return;
@@ -98,19 +114,8 @@ bool GLBackend::Impl::Init(std::string& error) {
   const std::string header = std::string("#version 330 core\n") + glsl::kCommonFragment;
   auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   for (int mode = 0; mode < 5; ++mode)
-    for (int kind = 0; kind < 3; ++kind) {  // opaque, see-through, see-through with hulls
-      const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define TRANSPARENT " +
-                                  std::to_string(kind > 0 ? 1 : 0) + "\n#define WITH_HULLS " +
-                                  std::to_string(kind == 2 ? 1 : 0) + "\n";
-      const std::string fsHeader = defines + glsl::kCommonFragment;
-      MeshProgram& m = meshPrograms[mode * 3 + kind];
-      m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, error);
-      if (!m.id) return false;
-      const GLuint p = m.id;
-      m.u = {loc(p, "u_viewProj"),   loc(p, "u_tex"),         loc(p, "u_lightDir"),
-             loc(p, "u_lightColor"), loc(p, "u_shadowColor"), loc(p, "u_fogColor"),
-             loc(p, "u_linearFog"),  loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
-    }
+    for (int kind = 0; kind < 3; ++kind)  // opaque, see-through, see-through with hulls
+      if (!CompileMeshProgram(GeneralVariant(mode, kind), error)) return false;
   skyProgram = Link("", glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, error);
   if (!skyProgram) return false;
   lineProgram = Link("", glsl::kLineVertex, "", glsl::kLineFragment, error);

@@ -13,6 +13,8 @@ namespace engine::glsl {
 //   MODE          0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
 //   TRANSPARENT   1: alpha from the surface (and, for hulls, times the surface's alpha)
 //   WITH_HULLS    1: instances with a thickness are hulls, the others surfaces; faces culled here
+//   TEXTURED      0: the batch's texture is plain white, so sampling it is skipped
+//   FOG           see applyFog
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -37,7 +39,9 @@ flat out int v_hull;
 #endif
 #if MODE != 3 && MODE != 4
 out vec3 v_normal;
+#if TEXTURED
 out vec2 v_uv;
+#endif
 out vec4 v_color;
 flat out vec4 v_tint;
 flat out vec4 v_params;
@@ -69,7 +73,9 @@ void main() {
 #endif
 #if MODE != 3 && MODE != 4
   v_normal = normalize(cof * a_normal);
+#if TEXTURED
   v_uv = a_uv;
+#endif
   v_color = vec4(toLinear(a_color.rgb), a_color.a);
   v_tint = i_tint;
   v_params = i_params;
@@ -95,12 +101,24 @@ vec3 toGamma(vec3 c) {
   c = max(c, vec3(0.0));
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
+// FOG 0: none; 1: both curves linear (blend 1), 2: any curve.
+#ifndef FOG
+#define FOG 2
+#endif
 vec3 applyFog(vec3 c, vec3 world) {
+#if FOG == 0
+  return c;
+#else
   if (u_fogColor.a <= 0.0) return c;
   float d = distance(world, u_cameraPos);
-  float lin = pow(clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0), max(u_linearFog.z, 0.01));
-  float ver = pow(clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0), max(u_verticalFog.z, 0.01));
+  float lin = clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0);
+  float ver = clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0);
+#if FOG == 2
+  lin = pow(lin, max(u_linearFog.z, 0.01));
+  ver = pow(ver, max(u_verticalFog.z, 0.01));
+#endif
   return mix(c, u_fogColor.rgb, max(lin, ver) * u_fogColor.a);
+#endif
 }
 )";
 
@@ -116,7 +134,9 @@ flat in int v_hull;
 #endif
 #if MODE != 3 && MODE != 4
 in vec3 v_normal;
+#if TEXTURED
 in vec2 v_uv;
+#endif
 in vec4 v_color;
 flat in vec4 v_tint;
 flat in vec4 v_params;
@@ -145,7 +165,11 @@ void main() {
     return;
   }
 #endif
+#if TEXTURED
   vec4 tex = texture(u_tex, v_uv);
+#else
+  const vec4 tex = vec4(1.0);
+#endif
   vec3 albedo = v_tint.rgb * tex.rgb * v_color.rgb;
   float alpha = v_tint.a * tex.a * v_color.a;
   vec3 c;

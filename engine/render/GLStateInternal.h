@@ -69,19 +69,25 @@ struct GLBackend::Impl {
     GLint viewProj, tex, lightDir, lightColor, shadowColor, fogColor, linearFog, verticalFog, cameraPos;
   };
   /// One compiled combination of the mesh program (see kMeshVertex): a mode, see-through or not,
-  /// with hulls or not.
+  /// with hulls or not, textured or not, and a kind of fog.
   struct MeshProgram {
     GLuint id = 0;
+    bool failed = false;  // did not compile: its draws use the general form of the combination
     MeshUniforms u{};
     uint64_t frame = 0;  // the frame whose camera and ambiance values it holds
   };
-  static constexpr int kMeshVariants = 5 * 3;
-  static int MeshVariant(DrawMode mode, bool transparent, bool withHulls) {
-    return static_cast<int>(mode) * 3 + (withHulls ? 2 : transparent ? 1 : 0);
+  enum Fog : int { kNoFog = 0, kLinearFog = 1, kCurvedFog = 2 };
+  static constexpr int kMeshVariants = 5 * 3 * 2 * 3;
+  static int MeshVariant(int mode, int kind, bool textured, int fog) {
+    return ((mode * 3 + kind) * 2 + textured) * 3 + fog;
   }
+  /// The combinations every draw can fall back on (textured, any fog) are compiled up front; the
+  /// others the first time a draw needs them.
+  static int GeneralVariant(int mode, int kind) { return MeshVariant(mode, kind, true, kCurvedFog); }
   MeshProgram meshPrograms[kMeshVariants];
   FrameView frameView;  // the frame being drawn
   uint64_t frameSerial = 0;
+  int frameFog = kCurvedFog;
   struct SkyUniforms {
     GLint invViewProj, horizon, sky, horizonLength, horizonShift;
   } su{};
@@ -149,6 +155,7 @@ struct GLBackend::Impl {
   /// Binds the batch's program, with this frame's camera and ambiance values.
   void UseMeshProgram(const engine::DrawBatch& batch);
   void SetFrameUniforms(MeshProgram& p);
+  bool CompileMeshProgram(int variant, std::string& error);
   void DrawSky(const FrameView& view);
   /// Fills and uploads the per-instance values of every batch.
   void UploadInstances(const DrawList& list, const DrawBatches& batches);
