@@ -1,6 +1,9 @@
 #include "engine/core/Debug.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -21,6 +24,9 @@ LogState& State() {
 
 void Write(std::string_view line) {
   LogState& s = State();
+  // Dropping the older half at once keeps each line's cost constant on average.
+  if (s.history.size() >= 2 * Debug::kHistoryLines)
+    s.history.erase(s.history.begin(), s.history.end() - static_cast<std::ptrdiff_t>(Debug::kHistoryLines));
   s.history.emplace_back(line);
   if (s.echo) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -40,10 +46,15 @@ void Debug::Log(std::string_view message) { Write(message); }
 void Debug::LogWarning(std::string_view message) { Write(message); }
 void Debug::LogError(std::string_view message) { Write(message); }
 
-void Debug::SetLogFile(const std::string& path) {
+bool Debug::SetLogFile(const std::string& path, std::string* error) {
   LogState& s = State();
   if (s.file) std::fclose(s.file);
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  if (!path.empty() && !s.file) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 void Debug::SetEchoToStdout(bool echo) { State().echo = echo; }

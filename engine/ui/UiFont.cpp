@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/FontCheck.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -43,16 +45,20 @@ UiFont* UiFont::Get(const std::string& requested) {
   auto& fonts = Fonts();
   if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
   std::unique_ptr<UiFont> font(new UiFont());
-  const std::string candidates[] = {"/usr/share/fonts/truetype/dejavu/" + name + ".ttf",
-                                    ContentDir() + "/fonts/" + name + ".ttf"};
+  // The system's DejaVu fonts first, then the pack's fonts folder; a name never leads elsewhere.
+  const std::string folders[] = {"/usr/share/fonts/truetype/dejavu", ContentDir() + "/fonts"};
   bool loaded = false;
-  for (const std::string& path : candidates)
-    if (font->Load(path)) {
+  std::string problems;
+  for (const std::string& folder : folders) {
+    std::string path, why;
+    if (ContentPath::Resolve(folder, name + ".ttf", path, why) && font->Load(path, why)) {
       loaded = true;
       break;
     }
+    problems += (problems.empty() ? "" : "; ") + folder + "/" + name + ".ttf: " + why;
+  }
   if (!loaded) {
-    Debug::LogError("UI font \"" + name + "\": no readable font file at " + candidates[0] + " or " + candidates[1]);
+    Debug::LogError("UI font \"" + name + "\": no usable font file (" + problems + ")");
     font.reset();
   }
   UiFont* result = font.get();
@@ -60,16 +66,30 @@ UiFont* UiFont::Get(const std::string& requested) {
   return result;
 }
 
-bool UiFont::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  info_ = std::make_unique<Info>();
-  if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
+bool UiFont::Load(const std::string& path, std::string& why) {
+  std::string bytes;
+  if (!ContentPath::ReadFile(path, ContentPath::kMaxAssetBytes, bytes, why)) return false;
+  return LoadFromMemory(bytes, why);
+}
+
+bool UiFont::LoadFromMemory(const std::string& bytes, std::string& why) {
+  info_.reset();
+  data_.assign(bytes.begin(), bytes.end());
+  const auto refuse = [&](const std::string& what) {
+    why = what;
     info_.reset();
     data_.clear();
     return false;
-  }
+  };
+  if (!FontCheck::Check(data_.data(), data_.size(), why)) return refuse(why);
+  info_ = std::make_unique<Info>();
+  if (!stbtt_InitFont(&info_->font, data_.data(), 0)) return refuse("the font does not initialise");
+  // Kerning comes from the 'kern' table, which the check covers; the GPOS tables are not checked.
+  info_->font.gpos = 0;
+  // Glyph metrics are read without a range check: every character drawn must map to a glyph.
+  for (int c = 0; c < 256; ++c)
+    if (stbtt_FindGlyphIndex(&info_->font, c) >= info_->font.numGlyphs)
+      return refuse("character " + std::to_string(c) + " maps to a glyph the font does not hold");
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Vector2.h"
@@ -161,18 +162,44 @@ bool IsPng(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
 
-bool LoadPng(const std::string& name, UiSprite& out, std::string& error) {
-  const std::string path = ContentDir() + "/" + name;
+}  // namespace
+
+bool UiSprites::DecodePng(const std::string& bytes, UiTexture& out, std::string& error) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  // The header's size first: a small file may claim a picture of gigabytes.
   int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    error = "cannot read the image \"" + path + "\" (" + stbi_failure_reason() + ")";
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
     return false;
   }
-  out.texture.width = w;
-  out.texture.height = h;
-  out.texture.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+    error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+            std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide) + " are allowed";
+    return false;
+  }
+  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) {
+    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
+  return true;
+}
+
+namespace {
+
+bool LoadPng(const std::string& name, UiSprite& out, std::string& error) {
+  std::string path, bytes, why;
+  if (!ContentPath::Resolve(ContentDir(), name, path, why) ||
+      !ContentPath::ReadFile(path, ContentPath::kMaxAssetBytes, bytes, why) ||
+      !UiSprites::DecodePng(bytes, out.texture, why)) {
+    error = "cannot read the image \"" + name + "\" (" + why + ")";
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "game/core/GameApp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Commands.h"
@@ -52,7 +54,9 @@ GameApp::~GameApp() {
 bool GameApp::Start(std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
-  Debug::SetLogFile(options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile);
+  const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;
+  if (std::string why; !Debug::SetLogFile(logFile, &why))
+    Debug::LogError("Cannot write the log file " + logFile + " (" + why + "); the log goes to standard output only");
   Prefs::Open(options_.dataDir);
   SocialSdk::Configure(options_.dataDir);
   AnalyticsSdk::Configure(options_.dataDir);
@@ -105,8 +109,12 @@ bool GameApp::Start(std::string& error) {
 }
 
 int GameApp::plannedFrames() const {
-  if (options_.frames >= 0) return options_.frames;
-  if (!script_.events.empty()) return script_.lastFrame() + static_cast<int>(std::ceil(2.0f / options_.frameTime));
+  if (options_.frames >= 0) return std::min(options_.frames, kMaxFrames);
+  if (!script_.events.empty()) {
+    // Two seconds past the last event, worked out wide: a tiny frame time must not overflow.
+    const double planned = static_cast<double>(script_.lastFrame()) + std::ceil(2.0 / options_.frameTime);
+    return static_cast<int>(std::min(planned, static_cast<double>(kMaxFrames)));
+  }
   return 600;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sets the game up on the engine (content, settings store, SDKs, systems, components, commands)
 // and runs it: in a window, or headless with a fixed frame time and an optional input script.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,10 @@ class GameApp {
   /// One frame: the script's events for this frame, then the engine frame.
   bool Step(std::string& error);
   int frameIndex() const { return frame_; }
+  /// Frames a headless run plans: --frames, else 2 s after the script's last event, else 600; at most kMaxFrames.
   int plannedFrames() const;
+  /// No run goes past this frame: the frame counter, and a tap lifted two frames on, stay within int.
+  static constexpr int kMaxFrames = INT_MAX - 2;
   engine::Engine& engine() { return *engine_; }
   const engine::InputScript& script() const { return script_; }
   /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).

@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include <climits>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -49,8 +51,15 @@ void GameManager::EndGame(bool success) {
 
 void GameManager::NextStage() {
   const int counter = GetTotalStagePlayed();
+  // The pass is stored before anyone hears of it: killed in between, the next launch counts the
+  // pass again rather than having reported one it never kept. The counter stops at the int limit.
+  if (counter < INT_MAX) {
+    Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
+  } else {
+    engine::Debug::LogWarning("GameManager: the stage counter is at its limit (" + std::to_string(counter) +
+                              ") and stays there");
+  }
   Analytics::LevelPassed(counter);
-  Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
 
   const int current = Scenes().GetActiveScene().buildIndex();
   int next;
