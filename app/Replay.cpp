@@ -12,6 +12,7 @@
 
 #include "app/Verify.h"
 #include "engine/core/Commands.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -237,11 +238,17 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
 }
 
 bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
-  if (!engine::InputScript::Load(file, out.script, error)) return false;
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string text, why;
+  if (!engine::ContentPath::ReadFile(file, engine::ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": " + why;
+    return false;
+  }
+  return LoadReplayText(text, file, out, error);
+}
+
+bool LoadReplayText(const std::string& text, const std::string& file, Replay& out, std::string& error) {
+  if (!engine::InputScript::Parse(text, file, out.script, error)) return false;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = file + ": not valid JSON";
     return false;

@@ -77,6 +77,8 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
                        const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end);
 /// Reads a replay; false with `error` naming the file, the place and the fault.
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+/// The same from the file's text; `file` names it in messages.
+bool LoadReplayText(const std::string& text, const std::string& file, Replay& out, std::string& error);
 
 /// `pathfall --record FILE ...`: plays as usual and writes the replay when the run ends.
 int RunRecorded(const CommandLine& cl);

@@ -12,6 +12,7 @@ struct LogState {
   std::vector<std::string> history;
   std::FILE* file = nullptr;
   bool echo = true;
+  std::function<void(std::string_view)> listener;
   ~LogState() {
     if (file) std::fclose(file);
   }
@@ -38,6 +39,7 @@ void Write(std::string_view line) {
     std::fputc('\n', s.file);
     std::fflush(s.file);
   }
+  if (s.listener) s.listener(line);
 }
 
 }  // namespace
@@ -57,6 +59,7 @@ bool Debug::SetLogFile(const std::string& path, std::string* error) {
   return true;
 }
 
+void Debug::SetListener(std::function<void(std::string_view)> listener) { State().listener = std::move(listener); }
 void Debug::SetEchoToStdout(bool echo) { State().echo = echo; }
 const std::vector<std::string>& Debug::History() { return State().history; }
 void Debug::ClearHistory() { State().history.clear(); }

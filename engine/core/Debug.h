@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: one line per message to standard output, to an optional log file and to an
 // in-memory list that tests read.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class Debug {
   /// Also append every line to this file (empty path: none). False, with `error` saying why, if
   /// the file cannot be opened for appending; then no file is written.
   static bool SetLogFile(const std::string& path, std::string* error = nullptr);
+  /// Called with every line as it is written (tests: what holds at the moment a line is logged);
+  /// an empty function removes it.
+  static void SetListener(std::function<void(std::string_view)> listener);
   /// Write lines to standard output (on by default).
   static void SetEchoToStdout(bool echo);
   /// The lines written since the last ClearHistory (the newest of them; see kHistoryLines), oldest

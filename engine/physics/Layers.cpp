@@ -37,8 +37,10 @@ bool ValidLayer(int l) { return l >= 0 && l < Physics::kLayerCount; }
 // A layer given by index or by name; −1 when it is neither.
 int ParseLayer(const nlohmann::json& j, const LayerSettings& s) {
   if (j.is_number_integer()) {
-    int l = j.get<int>();
-    return ValidLayer(l) ? l : -1;
+    // Checked at full width: 4294967296 is no layer 0.
+    const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() < uint64_t{Physics::kLayerCount}
+                                                : j.get<int64_t>() >= 0 && j.get<int64_t>() < Physics::kLayerCount;
+    return inRange ? j.get<int>() : -1;
   }
   if (j.is_string())
     for (int i = 0; i < Physics::kLayerCount; ++i)

@@ -38,6 +38,7 @@ struct UiFont::Info {
   stbtt_fontinfo font;
 };
 
+UiFont::UiFont() = default;
 UiFont::~UiFont() = default;
 
 UiFont* UiFont::Get(const std::string& requested) {

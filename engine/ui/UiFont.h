@@ -29,7 +29,7 @@ class UiFont {
   /// The font of that name ("" or "DejaVuSans": the system's DejaVu Sans, else the copy in
   /// content/fonts); null if no file could be read (reported once on the debug log).
   static UiFont* Get(const std::string& name);
-  UiFont() = default;
+  UiFont();
   ~UiFont();
 
   /// Reads a font file (at most 32 MB) and checks it before use; false with `why` otherwise.

@@ -167,6 +167,9 @@ bool GameApp::ApplyScriptEvents(std::string& error) {
 
 bool GameApp::Step(std::string& error) {
   if (!ApplyScriptEvents(error)) return false;
+  // Headless, only the saved frame is drawn: nobody sees the others.
+  if (options_.headless && !options_.screenshotFile.empty())
+    systems_->render.skipDrawing = frame_ + 1 != options_.screenshotFrame;
   const size_t f = static_cast<size_t>(frame_);
   const float dt = f < options_.frameTimes.size() ? options_.frameTimes[f] : options_.frameTime;
   engine_->Frame(dt);

@@ -68,6 +68,12 @@ engine::Routine VehicleController::InitializeMovement() {
 
 void VehicleController::FixedUpdate() {
   if (!allowMovement) return;
+  // Nothing of a stage lies this far down: a vehicle below it would fall for ever. It crashes,
+  // and the stage is lost (or waits for the finish check) as after any crash.
+  if (!fellOut_ && transform()->position().y < kFallLimitY) {
+    fellOut_ = true;
+    Crash();
+  }
   currentAcceleration = acceleration;
   for (const auto& w : wheels)
     if (WheelController* wheel = w.Get())
