@@ -32,23 +32,24 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=build/fuzz
+root="$PWD"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPATHFALL_FUZZ=ON -DPATHFALL_TESTS=OFF -DPATHFALL_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
-out="$build/runs"
+out="$PWD/$build/runs"
 mkdir -p "$out"
 failed=0
 printf '%-12s %12s %8s\n' target executions crashes
 for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"   # grows during runs; the seeds stay as committed
+  corpus="$PWD/$build/corpus/$t"  # grows during runs; the seeds stay as committed
   mkdir -p "$corpus" "$out/$t"
   rm -f "$out/$t"/fuzz-*.log "$out/$t"/crash-* "$out/$t"/leak-* "$out/$t"/timeout-* "$out/$t"/oom-*
-  (cd "$out/$t" && "../../fuzz_$t" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
+  (cd "$out/$t" && "$root/$build/fuzz/fuzz_$t" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
     -max_len=65536 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    "../../corpus/$t" "$PWD/fuzz/corpus/$t" >/dev/null 2>&1) || true
-  execs=$(cat "$out/$t"/fuzz-*.log 2>/dev/null | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
+    "$corpus" "$root/fuzz/corpus/$t" >/dev/null 2>&1) || true
+  execs=$( (cat "$out/$t"/fuzz-*.log 2>/dev/null || true) | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
   crashes=$(ls "$out/$t" | grep -cE '^(crash|leak|timeout|oom)-' || true)
   printf '%-12s %12s %8s\n' "$t" "$execs" "$crashes"
   if [ "$crashes" -gt 0 ]; then

@@ -154,7 +154,10 @@ bool Physics::LoadLayerSettingsFromText(const std::string& fileName, const std::
       }
       int a = ParseLayer(pair[0], s), b = ParseLayer(pair[1], s);
       if (a < 0 || b < 0) {
-        error = where + ": unknown layer " + (a < 0 ? pair[0].dump() : pair[1].dump()) + " (a name or 0..31)";
+        const nlohmann::json& bad = a < 0 ? pair[0] : pair[1];
+        // A list or object is not printed: a deeply nested one would recurse as deep.
+        error = where + ": unknown layer " + (bad.is_structured() ? std::string("(a list or object)") : bad.dump()) +
+                " (a name or 0..31)";
         return false;
       }
       s.rows[static_cast<size_t>(a)] &= ~(1u << b);

@@ -120,5 +120,62 @@ TEST(Replay, RefusesABadFrameTimeRun) {
   EXPECT_NE(r.output.find("/frameTimes/1: the frame time must be in (0, 1] seconds"), std::string::npos) << r.output;
 }
 
+// A real stage (stage 1 and its solution, with a seed), replayed with frame times that vary:
+// the same file plays to the same end every time, and a changed frame time or event is caught.
+TEST(Replay, ARealStageWithVariedFrameTimesReplaysAndChangesAreCaught) {
+  TempDir dir;
+  const std::string content = PATHFALL_CONTENT_DIR;
+  const std::string replay = dir.path() + "/stage.json";
+  const ExeResult rec = RunPathfall("--headless --content " + content + " --data-dir " + dir.path() +
+                                    "/data --stage 1 --seed 1234 --script " + content +
+                                    "/solutions/Stage1.json --record " + replay);
+  ASSERT_EQ(rec.status, 0) << rec.output;
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
+  const int frames = doc["end"]["frames"].get<int>();
+  const std::string steadyHash = doc["end"]["hash"].get<std::string>();
+  ASSERT_GT(frames, 200);
+  EXPECT_EQ(doc["screen"], nlohmann::json::parse("[1080, 1920]"));
+
+  // Frames of three lengths instead of one; the end is what such a run gives.
+  doc["frameTimes"] = nlohmann::json::array({nlohmann::json::array({1.0 / 60, 120}),
+                                             nlohmann::json::array({0.025, 40}),
+                                             nlohmann::json::array({1.0 / 90, frames - 160})});
+  auto play = [&](const nlohmann::json& d) {
+    std::ofstream(replay) << d.dump();
+    return RunPathfall("--headless --content " + content + " --replay " + replay);
+  };
+  doc.erase("end");
+  const ExeResult first = play(doc);
+  ASSERT_EQ(first.status, 0) << first.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(first.output, m, std::regex(R"(replay: (\S+) \(build index (-?\d+)\), (\d+) frames, pose hash (\w+))")))
+      << first.output;
+  EXPECT_NE(m[4].str(), steadyHash) << "the varied frame times were played";
+  doc["end"] = {{"scene", m[1].str()}, {"buildIndex", std::stoi(m[2].str())}, {"frames", std::stoi(m[3].str())},
+                {"hash", m[4].str()}};
+  const ExeResult again = play(doc);
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("replay: matches the recording"), std::string::npos) << again.output;
+
+  nlohmann::json changedTime = doc;
+  changedTime["frameTimes"][1][0] = 0.03;
+  const ExeResult t = play(changedTime);
+  EXPECT_NE(t.output.find("replay: differs from the recording"), std::string::npos) << t.output;
+
+  nlohmann::json changedEvent = doc;
+  for (auto& ev : changedEvent["events"])
+    if (ev.contains("touch")) ev["y"] = ev["y"].get<float>() + 60.0f;  // the stroke drawn higher
+  const ExeResult e = play(changedEvent);
+  EXPECT_NE(e.output.find("replay: differs from the recording"), std::string::npos) << e.output;
+}
+
+TEST(LogOption, AnUnwritableLogFileIsReported) {
+  TempDir dir;
+  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.path() +
+                                  "/data --log " + dir.path() + "/no/such/folder/run.log");
+  EXPECT_NE(r.output.find("Cannot write the log file " + dir.path() + "/no/such/folder/run.log"), std::string::npos)
+      << r.output;
+}
+
 }  // namespace
 }  // namespace app::testing
