@@ -1,47 +1,77 @@
 #include "app/Options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 
 namespace app {
 namespace {
 
-bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+// Every value is checked as the type it is stored in: a whole number past the field's bits or a
+// time that rounds to 0 as a float is refused, never truncated. The checks rewrite the accepted
+// value exactly (decimal, or a hex float), so CLI11's own conversion then stores just that value.
+
+template <class T>
+bool ParseWhole(const std::string& s, T& out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && out >= lo && out <= hi;
+  auto [p, ec] = std::from_chars(b, e, out);  // base 10 only: "010" is ten, "0x10" is refused
+  return ec == std::errc() && p == e;
 }
 
-bool ParseFloat(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+/// A whole number of type T from `lo` to `hi`; `need` says what the option takes.
+template <class T>
+CLI::Validator Whole(T lo, T hi, std::string need) {
+  return CLI::Validator(
+      [lo, hi, need](std::string& s) -> std::string {
+        T v;
+        if (!ParseWhole(s, v) || v < lo || v > hi) return need + ", not \"" + s + "\"";
+        s = std::to_string(v);
+        return {};
+      },
+      "", "Whole");
+}
+
+/// Seconds as a float, above 0 and at most `hi`.
+CLI::Validator Seconds(float hi, std::string need) {
+  return CLI::Validator(
+      [hi, need](std::string& s) -> std::string {
+        char* end = nullptr;
+        const double d = std::strtod(s.c_str(), &end);
+        const float f = static_cast<float>(d);
+        if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(d) || !(f > 0.0f && f <= hi))
+          return need + ", not \"" + s + "\"";
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%a", static_cast<double>(f));
+        s = exact;
+        return {};
+      },
+      "", "Seconds");
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {
-  size_t x = s.find('x');
+  const size_t x = s.find('x');
   if (x == std::string::npos) return false;
-  long long a, b;
-  if (!ParseInt(s.substr(0, x), 1, 16384, a) || !ParseInt(s.substr(x + 1), 1, 16384, b)) return false;
-  w = static_cast<int>(a);
-  h = static_cast<int>(b);
-  return true;
+  return ParseWhole(s.substr(0, x), w) && ParseWhole(s.substr(x + 1), h) && w >= 1 && w <= 16384 && h >= 1 &&
+         h <= 16384;
 }
+
+/// WIDTHxHEIGHT, each from 1 to 16384 pixels.
+CLI::Validator Size(std::string need) {
+  return CLI::Validator(
+      [need](std::string& s) -> std::string {
+        int w, h;
+        return ParseSize(s, w, h) ? std::string() : need + ", not \"" + s + "\"";
+      },
+      "", "Size");
+}
+
+constexpr int kMaxFrames = 100000000;
 
 }  // namespace
-
-const char* Usage() {
-  return "usage: pathfall [--headless] [--data-dir DIR] [--content DIR] [--frames N] [--frame-time SECONDS]\n"
-         "                [--screen WxH] [--seed N] [--script FILE] [--dump FILE] [--dump-at FRAME] [--log FILE]\n"
-         "                [--record FILE | --replay FILE] [--stage N]\n"
-         "                [--window WxH] [--fullscreen] [--screenshot FILE.png [--at-frame N]] [--gizmos]\n"
-         "       pathfall prefs [--data-dir DIR]     # one line per key, sorted: KEY<TAB>int|float<TAB>VALUE\n"
-         "       pathfall verify [--content DIR]     # plays every stage's solution; exit 1 unless all are won\n"
-         "       pathfall --help\n";
-}
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pathfall";
@@ -52,133 +82,92 @@ std::string DefaultDataDir() {
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
   game::GameOptions& g = out.game;
   g.dataDir = DefaultDataDir();
-  int i = 1;
-  bool atFrameGiven = false;
-  if (argc > 1 && std::strcmp(argv[1], "prefs") == 0) {
-    out.mode = Mode::Prefs;
-    i = 2;
-  } else if (argc > 1 && std::strcmp(argv[1], "verify") == 0) {
-    out.mode = Mode::Verify;
-    i = 2;
-  }
-  for (; i < argc; ++i) {
-    std::string flag = argv[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= argc) {
-        error = flag + " needs a value";
-        return false;
-      }
-      v = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (flag == "--help" || flag == "-h") {
-      out.mode = Mode::Help;
-      return true;
-    } else if (flag == "--data-dir") {
-      if (!value(g.dataDir)) return false;
-      continue;
-    } else if (out.mode == Mode::Prefs) {
-      error = "unknown option for prefs: " + flag;
-      return false;
-    } else if (out.mode == Mode::Verify && flag != "--content") {
-      error = "unknown option for verify: " + flag;
-      return false;
-    } else if (flag == "--headless") {
-      g.headless = true;
-    } else if (flag == "--content") {
-      if (!value(g.contentDir)) return false;
-    } else if (flag == "--frames") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 0, 100000000, n)) {
-        error = "--frames needs a whole number of frames, not \"" + v + "\"";
-        return false;
-      }
-      g.frames = static_cast<int>(n);
-    } else if (flag == "--frame-time") {
-      double s;
-      if (!value(v)) return false;
-      if (!ParseFloat(v, s) || s <= 0.0 || s > 1.0) {
-        error = "--frame-time needs seconds between 0 and 1, not \"" + v + "\"";
-        return false;
-      }
-      g.frameTime = static_cast<float>(s);
-    } else if (flag == "--screen") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, g.screenWidth, g.screenHeight)) {
-        error = "--screen needs WIDTHxHEIGHT in pixels, not \"" + v + "\"";
-        return false;
-      }
-    } else if (flag == "--seed") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 0, 4294967295LL, n)) {
-        error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
-        return false;
-      }
-      g.hasSeed = true;
-      g.seed = static_cast<uint32_t>(n);
-    } else if (flag == "--script") {
-      if (!value(g.scriptFile)) return false;
-    } else if (flag == "--dump") {
-      if (!value(g.dumpFile)) return false;
-    } else if (flag == "--dump-at") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 1, 100000000, n)) {
-        error = "--dump-at needs a frame number from 1, not \"" + v + "\"";
-        return false;
-      }
-      g.dumpAt = static_cast<int>(n);
-    } else if (flag == "--log") {
-      if (!value(g.logFile)) return false;
-    } else if (flag == "--window") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, g.windowWidth, g.windowHeight)) {
-        error = "--window needs WIDTHxHEIGHT, not \"" + v + "\"";
-        return false;
-      }
-    } else if (flag == "--fullscreen") {
-      g.fullscreen = true;
-    } else if (flag == "--screenshot") {
-      if (!value(g.screenshotFile)) return false;
-    } else if (flag == "--at-frame") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 1, 100000000, n)) {
-        error = "--at-frame needs a frame number from 1, not \"" + v + "\"";
-        return false;
-      }
-      g.screenshotFrame = static_cast<int>(n);
-      atFrameGiven = true;
-    } else if (flag == "--gizmos") {
-      g.gizmos = true;
-    } else if (flag == "--record") {
-      if (!value(out.recordFile)) return false;
-    } else if (flag == "--replay") {
-      if (!value(out.replayFile)) return false;
-    } else if (flag == "--stage") {
-      long long n;
-      if (!value(v)) return false;
-      if (!ParseInt(v, 1, 100000, n)) {
-        error = "--stage needs a stage's build index from 1, not \"" + v + "\"";
-        return false;
-      }
-      out.stage = static_cast<int>(n);
-    } else {
-      error = "unknown option: " + flag;
-      return false;
-    }
-  }
-  if (atFrameGiven && g.screenshotFile.empty()) {
-    error = "--at-frame names the frame of a --screenshot";
+  std::string screen, window;
+
+  CLI::App cli("Pathfall: draw one stroke, ride it to the finish. With no command, plays the game.", "pathfall");
+  cli.footer(
+      "Exit status: 0; 1 when a scene file, the script or a replay is refused (verify: a stage is not won);\n"
+      "2 on a bad command line.");
+  cli.require_subcommand(0, 1);
+
+  // ---- the game ----
+  cli.add_flag("--headless", g.headless, "Run without a window, with a fixed frame time");
+  cli.add_option("--data-dir", g.dataDir, "Settings store, event files and debug log (default: " + g.dataDir + ")")
+      ->type_name("DIR");
+  cli.add_option("--content", g.contentDir, "The content folder: build.json, scenes, prefabs")->type_name("DIR");
+  cli.add_option("--frames", g.frames, "Frames to run (default headless: 2 s after the script's last event, or 600)")
+      ->type_name("N")
+      ->transform(Whole(0, kMaxFrames, "needs a whole number of frames from 0 to " + std::to_string(kMaxFrames)));
+  cli.add_option("--frame-time", g.frameTime, "Headless: game seconds per frame (default 1/60)")
+      ->type_name("SECONDS")
+      ->transform(Seconds(1.0f, "needs seconds above 0 and at most 1"));
+  cli.add_option("--screen", screen, "Headless: the screen size in pixels (default 1080x1920)")
+      ->type_name("WxH")
+      ->check(Size("needs WIDTHxHEIGHT in pixels, each from 1 to 16384"));
+  CLI::Option* seed = cli.add_option("--seed", g.seed, "Seed of the random generator")
+                          ->type_name("N")
+                          ->transform(Whole<uint32_t>(0, std::numeric_limits<uint32_t>::max(),
+                                                      "needs a whole number from 0 to 4294967295"));
+  CLI::Option* script = cli.add_option("--script", g.scriptFile, "Play an input script")->type_name("FILE");
+  cli.add_option("--dump", g.dumpFile, "Write every object's state as JSON")->type_name("FILE");
+  cli.add_option("--dump-at", g.dumpAt, "The frame of the --dump (default: when the run ends)")
+      ->type_name("FRAME")
+      ->transform(Whole(1, kMaxFrames, "needs a frame number from 1"));
+  cli.add_option("--log", g.logFile, "The debug log (default: DIR/debug.log)")->type_name("FILE");
+  CLI::Option* record =
+      cli.add_option("--record", out.recordFile, "Write what was played as a replay")->type_name("FILE");
+  CLI::Option* stage = cli.add_option("--stage", out.stage, "Open this stage's build index at launch (1 up)")
+                           ->type_name("N")
+                           ->transform(Whole(1, 100000, "needs a stage's build index from 1"));
+  cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
+      ->type_name("FILE")
+      ->excludes(script)
+      ->excludes(record)
+      ->excludes(stage);
+  cli.add_option("--window", window, "The window's size (default 540x960)")
+      ->type_name("WxH")
+      ->check(Size("needs WIDTHxHEIGHT, each from 1 to 16384"));
+  cli.add_flag("--fullscreen", g.fullscreen, "Fill the display");
+  CLI::Option* shot =
+      cli.add_option("--screenshot", g.screenshotFile, "Write frame --at-frame as a PNG, then exit")->type_name("FILE");
+  cli.add_option("--at-frame", g.screenshotFrame, "The frame of the --screenshot (default 1)")
+      ->type_name("N")
+      ->needs(shot)
+      ->transform(Whole(1, kMaxFrames, "needs a frame number from 1"));
+  cli.add_flag("--gizmos", g.gizmos, "Force the debug drawing on");
+
+  // ---- the commands ----
+  CLI::App* prefs = cli.add_subcommand("prefs", "List the settings store: KEY<TAB>int|float<TAB>VALUE, sorted");
+  prefs->add_option("--data-dir", g.dataDir, "The data folder (default: " + g.dataDir + ")")->type_name("DIR");
+  CLI::App* verify = cli.add_subcommand("verify", "Play every stage's solution headless; exit 1 unless all are won");
+  verify->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
+  // Further commands (`solve`, the stage solver, is the next) are declared here with their own
+  // options, and given a Mode where the chosen command is read below.
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out.mode = Mode::Help;
+    out.help = cli.help();  // the help of the command named, if any
+    return true;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
     return false;
   }
-  if (!out.replayFile.empty() && (!g.scriptFile.empty() || !out.recordFile.empty() || out.stage > 0)) {
-    error = "--replay plays a recording by itself: it takes no --script, --record or --stage";
-    return false;
+
+  if (const std::vector<CLI::App*> chosen = cli.get_subcommands(); !chosen.empty()) {
+    for (const CLI::Option* o : cli.get_options())
+      if (o->count() > 0) {
+        error = o->get_name() + " is an option of the game; " + chosen.front()->get_name() + " does not take it";
+        return false;
+      }
   }
+  if (prefs->parsed()) out.mode = Mode::Prefs;
+  if (verify->parsed()) out.mode = Mode::Verify;
+
+  if (!screen.empty()) ParseSize(screen, g.screenWidth, g.screenHeight);
+  if (!window.empty()) ParseSize(window, g.windowWidth, g.windowHeight);
+  g.hasSeed = seed->count() > 0;
   return true;
 }
 

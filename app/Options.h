@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 namespace app {
 
@@ -13,11 +13,12 @@ struct CommandLine {
   std::string recordFile;  ///< --record: write what was played as a replay
   std::string replayFile;  ///< --replay: play a recorded replay back
   int stage = 0;           ///< --stage: build index opened at launch (stored as the last played); 0: the store's
+  std::string help;        ///< Mode::Help: the usage text of the command asked about
 };
 
-/// The usage text printed by --help and on a bad command line.
-const char* Usage();
-/// Parses argv; false with `error` set on an unknown flag or a bad value.
+/// Parses argv: the game's options, or one of the commands `prefs` and `verify` with theirs.
+/// False with `error` set on an unknown option or command, a missing value, or a value the
+/// option's type or range does not hold; `--help` gives Mode::Help with `help` set.
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 /// $XDG_DATA_HOME/pathfall, else ~/.local/share/pathfall.
 std::string DefaultDataDir();

@@ -15,12 +15,13 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
-#include "game/core/GameComponents.h"
+#include "engine/scene/StateDump.h"
+#include "game/app/GameComponents.h"
 
 namespace app {
 namespace {
@@ -29,7 +30,7 @@ using ojson = nlohmann::ordered_json;
 
 RunEnd CurrentEnd(int frames) {
   engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
-  return {scene.name(), scene.buildIndex(), frames, HashText(PoseHash())};
+  return {scene.name(), scene.buildIndex(), frames, engine::HashText(engine::PoseHash())};
 }
 
 std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
@@ -118,9 +119,9 @@ bool ReadPrefs(const nlohmann::json& doc, const std::string& file, std::vector<e
         error = where + "/value: a float entry needs a finite number";
         return false;
       }
-    } else if (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT_MAX}
-                                                                 : v.get<int64_t>() >= INT_MIN &&
-                                                                       v.get<int64_t>() <= INT_MAX)) {
+    } else if (v.is_number_integer() &&
+               (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT_MAX}
+                                       : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX)) {
       e.intValue = v.get<int>();
     } else {
       error = where + "/value: an int entry needs a whole number from " + std::to_string(INT_MIN) + " to " +
@@ -280,7 +281,7 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
     }
     if (auto b = e->find("buildIndex");
         b != e->end() && (!b->is_number_integer() || (b->is_number_unsigned() ? b->get<uint64_t>() > uint64_t{INT_MAX}
-                                                                               : b->get<int64_t>() < -1))) {
+                                                                              : b->get<int64_t>() < -1))) {
       error = file + ": /end/buildIndex: must be a build index (a whole number from -1)";
       return false;
     }

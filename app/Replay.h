@@ -15,7 +15,7 @@
 
 #include "app/Options.h"
 #include "engine/prefs/Prefs.h"
-#include "game/core/GameApp.h"
+#include "game/app/GameApp.h"
 
 namespace app {
 

@@ -14,41 +14,16 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
-#include "game/core/GameManager.h"
+#include "engine/scene/StateDump.h"
+#include "game/flow/GameManager.h"
+#include "game/vehicle/VehicleType.h"
 
 namespace app {
 namespace {
-
-constexpr uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
-void HashBytes(uint64_t& h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= kFnvPrime;
-  }
-}
-
-void HashFloat(uint64_t& h, float v) {
-  v += 0.0f;  // −0 and +0 hash alike
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  HashBytes(h, &bits, sizeof bits);
-}
-
-void HashPose(uint64_t& h, const engine::GameObject& go) {
-  HashBytes(h, go.name.data(), go.name.size());
-  const unsigned char active = go.activeInHierarchy() ? 1 : 0;
-  HashBytes(h, &active, 1);
-  const engine::Vector3 p = go.transform()->position();
-  const engine::Quaternion q = go.transform()->rotation();
-  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) HashFloat(h, v);
-}
 
 /// Reads one int field of a component by its declared name.
 class IntFieldReader final : public engine::FieldVisitor {
@@ -78,13 +53,12 @@ class IntFieldReader final : public engine::FieldVisitor {
 
 /// The stage's vehicle as its VehicleManager declares it, by name.
 std::string StageVehicle() {
-  static const char* const kNames[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
   for (const auto& go : engine::Engine::Get().sceneManager().GetActiveScene().objects()) {
     engine::Component* c = go->GetComponentByTypeName("VehicleManager");
     if (!c) continue;
     IntFieldReader reader("vehicleType");
     c->Fields(reader);
-    if (reader.found && reader.value >= 0 && reader.value < 4) return kNames[reader.value];
+    if (reader.found && game::IsKnownVehicleType(reader.value)) return game::kVehicleTypeNames[reader.value];
     return reader.found ? "type " + std::to_string(reader.value) : "-";
   }
   return "-";
@@ -105,7 +79,7 @@ nlohmann::json ToJson(const StageOutcome& o) {
           {"won", o.won},
           {"frames", o.frames},
           {"seconds", o.seconds},
-          {"hash", HashText(o.hash)},
+          {"hash", engine::HashText(o.hash)},
           {"note", o.note}};
 }
 
@@ -172,36 +146,13 @@ StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, co
   }
 }
 
-uint64_t PoseHash() {
-  engine::SceneManager& sm = engine::Engine::Get().sceneManager();
-  const engine::Scene* scenes[] = {&sm.persistentScene(), &sm.GetActiveScene()};
-  uint64_t h = kFnvOffset;
-  bool anyBody = false;
-  for (const engine::Scene* s : scenes)
-    for (const auto& go : s->objects())
-      if (go->GetComponentByTypeName("Rigidbody")) {
-        HashPose(h, *go);
-        anyBody = true;
-      }
-  if (anyBody) return h;
-  for (const engine::Scene* s : scenes)
-    for (const auto& go : s->objects()) HashPose(h, *go);
-  return h;
-}
-
-std::string HashText(uint64_t hash) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-  return buf;
-}
-
 void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
   if (done_) return;
   engine::SceneManager& sm = engine::Engine::Get().sceneManager();
   auto finish = [&](const std::string& note) {
     outcome_.frames = frame;
     outcome_.seconds = engine::Time::time;
-    outcome_.hash = PoseHash();
+    outcome_.hash = engine::PoseHash();
     outcome_.note = note;
     done_ = true;
   };
@@ -298,7 +249,7 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
         out.buildIndex = buildIndex;
         out.frames = gameApp.frameIndex();
         out.seconds = engine::Time::time;
-        out.hash = PoseHash();
+        out.hash = engine::PoseHash();
         out.note = stepped ? "the level did not end within " + std::to_string(limit) + " frames" : error;
       }
       if (out.scene.empty()) out.scene = gameApp.engine().sceneManager().GetActiveScene().name();
@@ -340,7 +291,7 @@ int RunVerify(const std::string& contentDir) {
     if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
     if (o.won) ++won;
     std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s\n", i, o.scene.c_str(), o.vehicle.c_str(),
-                o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), HashText(o.hash).c_str());
+                o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), engine::HashText(o.hash).c_str());
     if (!o.won) std::printf("       %s: %s\n", o.scene.c_str(), o.note.c_str());
     std::fflush(stdout);
   }

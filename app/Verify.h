@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/GameApp.h"
-#include "game/core/GameManager.h"
+#include "game/app/GameApp.h"
+#include "game/flow/GameManager.h"
 
 namespace app {
 
@@ -18,14 +18,9 @@ struct StageOutcome {
   bool won = false;
   int frames = 0;     ///< frames run until the level ended (or the run stopped)
   float seconds = 0;  ///< game time at that frame
-  uint64_t hash = 0;  ///< PoseHash() at that frame
+  uint64_t hash = 0;  ///< engine::PoseHash() at that frame
   std::string note;   ///< why a stage did not end as won (empty when it did)
 };
-
-/// FNV-1a over the world pose of every object that has a rigid body ("Rigidbody"), in scene order,
-/// with its name and active flag; a scene without bodies hashes every object's transform instead.
-uint64_t PoseHash();
-std::string HashText(uint64_t hash);
 
 /// Watches a run for the end of the level: the first GameManager.EndGame of the stage, or the
 /// stage being left (a restart after a break-apart) before any.

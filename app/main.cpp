@@ -1,5 +1,5 @@
 // pathfall: plays the game in a window, or headless with a fixed frame time; `prefs` lists the
-// settings store.
+// settings store, `verify` plays every stage's solution. The options are declared in Options.cpp.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,8 +8,8 @@
 #include "app/Replay.h"
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
 
 #ifndef PATHFALL_CONTENT_DIR
 #define PATHFALL_CONTENT_DIR "content"
@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   std::string error;
   if (!app::ParseCommandLine(argc, argv, cl, error)) {
-    std::cerr << "pathfall: " << error << "\n" << app::Usage();
+    std::cerr << "pathfall: " << error << "\nRun with --help for the options.\n";
     return 2;
   }
   switch (cl.mode) {
     case app::Mode::Help:
-      std::cout << app::Usage();
+      std::cout << cl.help;
       return 0;
     case app::Mode::Prefs:
       return ListPrefs(cl.game.dataDir);

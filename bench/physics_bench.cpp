@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -81,16 +82,16 @@ class Pinner : public Component {
 };
 
 struct Ours {
-  PhysicsSystem physics;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<StandardEngine> host;
+  Engine* engine = nullptr;  // host's engine
   std::vector<Collider*> scratch;
 
   Ours() {
     Debug::SetEchoToStdout(false);
     Physics::ResetLayerSettings();
     Physics::IgnoreLayerCollision(kVehicleLayer, kRiderLayer);
-    engine = std::make_unique<Engine>();
-    engine->AddSystem(&physics);
+    host = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
+    engine = &host->engine();
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 20});
@@ -165,7 +166,7 @@ struct Ours {
     }
     scratch.reserve(64);
   }
-  ~Ours() { engine.reset(); }
+  ~Ours() { host.reset(); }
   void Step() { engine->Frame(kStep); }
   int Ray(Vector3 o) {
     RaycastHit hit;
@@ -357,7 +358,7 @@ Figures Measure() {
     tBare += Seconds([&] { for (int i = 0; i < kBlock; ++i) bare.Step(); });
   }
   f.stepRatio = tOurs / tBare;
-  f.manifoldsOurs = ours.physics.world().dynamics().getDispatcher()->getNumManifolds();
+  f.manifoldsOurs = ours.host->physics().world().dynamics().getDispatcher()->getNumManifolds();
   f.manifoldsBare = bare.world.getDispatcher()->getNumManifolds();
   f.oursUs = tOurs / (kBlocks * kBlock) * 1e6;
   f.bareUs = tBare / (kBlocks * kBlock) * 1e6;

@@ -2,25 +2,34 @@
 // the ambiance's sky and fog) drawn offscreen at 1080×1920 through the GL backend (llvmpipe where
 // there is no GPU; SDL's offscreen driver where there is no display). Prints
 //   render_fps_1080x1920:        whole frames per second, the GPU's work included (glFinish)
+//   render_ceiling_fps:          the same for a frame that is one full-screen toon-shaded, fogged
+//                                quad: what this machine's GL can do at all at 1080×1920, measured
+//                                in the same run, so render_fps_1080x1920 reads as a share of it
 //   render_draw_calls:           draw calls of one frame (outlines and the sky included)
 //   render_allocs_per_frame:     heap allocations per frame in the steady state (goal: zero)
 //   render_cpu_us_per_frame:     the renderer's CPU cost of a frame (collect, cull, sort, count,
 //                                and the UI's draw list) on the null backend
 //   render_ui_us_per_frame:      the UI's share of it: building the UI draw list
 //   render_submit_us_per_frame:  the CPU time of Render() on the GL backend, without waiting
+//   render_submit_thread_cpu_us_per_frame: the same counted on the calling thread's own CPU clock,
+//                                which a loaded machine's waiting for a core does not inflate
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -28,12 +37,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiDrawList.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 #include "bench/CountingAllocator.h"
 
@@ -47,13 +54,12 @@ constexpr int kObjects = 300;
 /// A stage: a camera, a light, a ground slab and 299 props on a grid in front of the camera, and
 /// the stages' own UI (panels, level label, fader) over it.
 struct Stage {
-  Engine engine;
-  TweenSystem tweens;  // the screen fader's fade-out
+  StandardEngine host;  // the tweens run the screen fader's fade-out
+  Engine& engine = host.engine();
   std::vector<std::unique_ptr<Material>> materials;
 
-  Stage() {
+  explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
     Screen::SetSize(kWidth, kHeight);
-    engine.AddSystem(&tweens);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
                                         R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -111,7 +117,8 @@ struct Stage {
 
 OffscreenContext g_context;
 bool g_hasGl = false;
-double g_cpuUs = 0, g_submitUs = 0, g_fps = 0, g_uiUs = 0;
+double g_submitThreadUs = 0;
+double g_cpuUs = 0, g_submitUs = 0, g_fps = 0, g_uiUs = 0, g_ceilingFps = 0;
 int g_uiTriangles = 0;
 
 template <class F>
@@ -131,6 +138,7 @@ void BM_RenderFrameNull(benchmark::State& state) {
   RenderSystem render;
   g_cpuUs = MicrosPerCall(state, [&] { render.Render(kWidth, kHeight); });
   state.counters["draw_calls"] = render.stats().drawCalls;
+  state.counters["triangles"] = render.stats().triangles;
 }
 BENCHMARK(BM_RenderFrameNull)->Unit(benchmark::kMicrosecond);
 
@@ -171,11 +179,60 @@ void BM_RenderFrameGL(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameGL)->Unit(benchmark::kMillisecond);
 
+/// The ceiling: one opaque toon box filling the whole frame in front of an orthographic camera,
+/// with the stage's fog, no sky, no UI: every pixel shaded once, one draw.
+void BM_RenderCeilingGL(benchmark::State& state) {
+  if (!g_hasGl) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  Screen::SetSize(kWidth, kHeight);
+  Engine engine;
+  Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0.9f, 0.8f, 0.7f, 1).linear());
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", 20);
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 40);
+  GameObject* cam = GameObject::Create("Main Camera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  GameObject::Create("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
+  Material toon(Shader::Find("Shader Graphs/Toon-v4"));
+  toon.SetFloat("_outlineThickness", 0.0f);
+  GameObject* quad = GameObject::Create("Quad");
+  quad->transform()->SetPosition({0, 0, 5});
+  quad->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box({20, 20, 0.1f}));
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(&toon);
+  engine.RunFrames(2, 1.0f / 60.0f);
+  RenderSystem render;
+  render.drawUi = false;
+  std::string error;
+  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  render.Render(kWidth, kHeight);
+  render.Finish();
+  const double us = MicrosPerCall(state, [&] {
+    render.Render(kWidth, kHeight);
+    render.Finish();
+  });
+  g_ceilingFps = 1e6 / us;
+  state.counters["fps"] = g_ceilingFps;
+  state.counters["draw_calls"] = render.stats().drawCalls;
+  render.ReleaseGL();
+}
+BENCHMARK(BM_RenderCeilingGL)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
-  Stage stage;
-  RenderSystem render;
-  stage.engine.AddSystem(&render);
+  Stage stage(StandardEngine::kTweens | StandardEngine::kRender);
+  RenderSystem& render = stage.host.render();
   std::string error;
   if (g_hasGl && render.UseGL(error)) render.SetOffscreenTarget(kWidth, kHeight);
   stage.engine.RunFrames(10, 1.0f / 60.0f);
@@ -185,14 +242,17 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   for (int i = 0; i < kFrames; ++i) stage.engine.Frame(1.0f / 60.0f);
   allocsPerFrame = static_cast<double>(bench::Allocations() - before) / kFrames;
   render.Finish();
-  double total = 0;
+  double total = 0, threadTotal = 0;
   for (int i = 0; i < kFrames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadCpuMicros();
     render.Render(kWidth, kHeight);
+    threadTotal += ThreadCpuMicros() - c0;
     total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     render.Finish();  // not timed: the GPU's share
   }
   g_submitUs = total / kFrames;
+  g_submitThreadUs = threadTotal / kFrames;
   drawCalls = render.stats().drawCalls;
   render.ReleaseGL();
   stage.engine.RemoveSystem(&render);
@@ -216,13 +276,20 @@ int main(int argc, char** argv) {
   int drawCalls = 0;
   double allocs = 0;
   SteadyFrames(drawCalls, allocs);
-  if (g_hasGl) std::printf("render_fps_1080x1920: %.2f\n", g_fps);
+  if (g_hasGl) {
+    std::printf("render_fps_1080x1920: %.2f\n", g_fps);
+    std::printf("render_ceiling_fps: %.2f\n", g_ceilingFps);
+    if (g_ceilingFps > 0) std::printf("render_fps_share_of_ceiling: %.3f\n", g_fps / g_ceilingFps);
+  }
   std::printf("render_draw_calls: %d\n", drawCalls);
   std::printf("render_allocs_per_frame: %.3f\n", allocs);
   std::printf("render_cpu_us_per_frame: %.1f\n", g_cpuUs);
   std::printf("render_ui_us_per_frame: %.1f\n", g_uiUs);
   std::printf("render_ui_triangles: %d\n", g_uiTriangles);
-  if (g_hasGl) std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
+  if (g_hasGl) {
+    std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
+    std::printf("render_submit_thread_cpu_us_per_frame: %.1f\n", g_submitThreadUs);
+  }
   g_context.Destroy();
   return 0;
 }

@@ -23,8 +23,8 @@
 #include "app/Verify.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
 
 #include "bench/CountingAllocator.h"
 

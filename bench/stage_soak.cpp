@@ -10,9 +10,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
-#include "game/core/GameApp.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/app/GameApp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Replay.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {

@@ -5,7 +5,7 @@
 
 #include "app/Replay.h"
 #include "engine/input/InputScript.h"
-#include "game/core/GameComponents.h"
+#include "game/app/GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {

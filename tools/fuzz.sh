@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14 (AddressSanitizer) and runs each for SECONDS seconds
 # on up to JOBS cores (default 6), starting from its seed corpus in fuzz/corpus/<target>.
-# Prints every target's executions and crashes; exits 1 if any target crashed.
+# Prints every target's executions and crashes; exits 1 if any target crashed, ran nothing or has
+# no seed corpus.
 #   tools/fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,11 @@ mkdir -p "$out"
 failed=0
 printf '%-12s %12s %8s\n' target executions crashes
 for t in "${targets[@]}"; do
+  if [ ! -d "fuzz/corpus/$t" ]; then
+    echo "fuzz.sh: no seed corpus fuzz/corpus/$t" >&2
+    failed=1
+    continue
+  fi
   corpus="$PWD/$build/corpus/$t"  # grows during runs; the seeds stay as committed
   mkdir -p "$corpus" "$out/$t"
   rm -f "$out/$t"/fuzz-*.log "$out/$t"/crash-* "$out/$t"/leak-* "$out/$t"/timeout-* "$out/$t"/oom-*
@@ -52,6 +58,10 @@ for t in "${targets[@]}"; do
   execs=$( (cat "$out/$t"/fuzz-*.log 2>/dev/null || true) | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
   crashes=$(ls "$out/$t" | grep -cE '^(crash|leak|timeout|oom)-' || true)
   printf '%-12s %12s %8s\n' "$t" "$execs" "$crashes"
+  if [ "$execs" -eq 0 ]; then
+    echo "    $t ran nothing: see $out/$t/fuzz-0.log" >&2
+    failed=1
+  fi
   if [ "$crashes" -gt 0 ]; then
     failed=1
     ls "$out/$t" | grep -E '^(crash|leak|timeout|oom)-' | sed "s|^|    $out/$t/|"

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the vehicle assemblies (Bicycle, Scooter, Wheelchair, Skateboard), their riders' loose
-limb copies (limbs/*.json) and the boost pad. Run from anywhere: python3 make_vehicles.py
+limb copies (limbs/*.json) and the boost pad into the prefabs/ folder of a content folder:
+    python3 content/prefabs/make_vehicles.py [CONTENT_DIR]     (default: this repository's content/)
+The test suite regenerates into a temporary folder and fails on any difference with the
+committed files, so run it after every edit.
 
 Every assembly root faces +z (its direction of travel) with y up; place it in a stage rotated
 [0, 90, 0] to ride along +x. Everything that shows, collides or rides sits under "VehicleMesh",
@@ -12,8 +15,10 @@ joints, so the pinned limbs follow through the physics step.
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATED_BY = "content/prefabs/make_vehicles.py"
 TOON = "Shader Graphs/Toon-v4"
 # Physics layers (content/physics.json): the vehicle and its rider do not collide with each other.
 VEHICLE_LAYER = 9
@@ -21,30 +26,44 @@ RIDER_LAYER = 10
 OUTLINE = [0.08, 0.06, 0.1, 1]
 
 
-def write(name, obj):
-    path = os.path.join(HERE, name)
+def write(out, name, obj):
+    path = os.path.join(out, "prefabs", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write(dumps(obj) + "\n")
+        f.write(dumps(dict({"generatedBy": GENERATED_BY}, **obj)) + "\n")
 
 
-def dumps(o, ind=""):
-    """JSON with objects one field a line and short lists of numbers on one line."""
+def dumps(o, ind="", width=None):
+    """JSON with objects one field a line and short lists of numbers on one line; with `width`,
+    an object or list whose one-line form fits in `width` characters (indent included) stays on
+    one line."""
+    if width is not None and isinstance(o, (dict, list)):
+        flat = json.dumps(_rounded(o), separators=(", ", ": "))
+        if len(ind) + len(flat) <= width:
+            return flat
     if isinstance(o, dict):
         if not o:
             return "{}"
         inner = ind + "  "
-        return "{\n" + ",\n".join(inner + json.dumps(k) + ": " + dumps(v, inner) for k, v in o.items()) + \
+        return "{\n" + ",\n".join(inner + json.dumps(k) + ": " + dumps(v, inner, width) for k, v in o.items()) + \
             "\n" + ind + "}"
     if isinstance(o, list):
         if all(not isinstance(x, (dict, list)) for x in o) or all(
                 isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x) for x in o):
             return "[" + ", ".join(dumps(x, ind) for x in o) + "]"
         inner = ind + "  "
-        return "[\n" + ",\n".join(inner + dumps(x, inner) for x in o) + "\n" + ind + "]"
+        return "[\n" + ",\n".join(inner + dumps(x, inner, width) for x in o) + "\n" + ind + "]"
     if isinstance(o, float):
         return json.dumps(round(o, 4))
     return json.dumps(o)
+
+
+def _rounded(o):
+    if isinstance(o, dict):
+        return {k: _rounded(v) for k, v in o.items()}
+    if isinstance(o, list):
+        return [_rounded(x) for x in o]
+    return round(o, 4) if isinstance(o, float) else o
 
 
 def mesh(kind, color, **params):
@@ -464,18 +483,18 @@ def boost_pad():
             part("Base", [0, 0.02, 0], "Box", [0.95, 0.45, 0.05, 1], size=[1.2, 0.04, 1.0])]}
 
 
-def main():
+def main(out):
     for make in (bicycle, scooter, wheelchair, skateboard):
         a = make()
-        write(a["name"] + ".json", a)
+        write(out, a["name"] + ".json", a)
     for posture in POSTURES:
         for top in ("Hips", "Chest", "Head", "UpperArmL", "LowerArmL", "UpperLegL", "LowerLegL"):
             copy = limb_copy(posture, top)
             base = top.rstrip("L") if top not in ("Head",) else top
             copy["name"] = posture + base + "Copy"
-            write("limbs/%s%s.json" % (posture, base), copy)
-    write("BoostPad.json", boost_pad())
+            write(out, "limbs/%s%s.json" % (posture, base), copy)
+    write(out, "BoostPad.json", boost_pad())
 
 
 if __name__ == "__main__":
-    main()
+    main(os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.dirname(HERE))

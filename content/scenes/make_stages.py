@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the four stages (content/scenes/Stage1..4.json), the winning input script of each
-(content/solutions/StageN.json) and a losing one for the scenario tests
-(tests/scenarios/data/StageN.lose.json). Run from anywhere: python3 content/scenes/make_stages.py
+"""Writes the four stages (scenes/Stage1..4.json), the winning input script of each
+(solutions/StageN.json) and the prefabs every stage shares (prefabs/StageSetup.json: managers,
+cameras, interface, path templates, vehicles, light and ambiance; prefabs/FinishLine.json;
+prefabs/Spike.json) into a content folder:
+    python3 content/scenes/make_stages.py [CONTENT_DIR]     (default: this repository's content/)
+The test suite regenerates into a temporary folder and fails on any difference with the
+committed files, so run it after every edit. The scenario tests' losing scripts
+(tests/scenarios/data/StageN.lose.json) are written by hand.
 
 Every stage is one portrait screen: the main camera sits at (cx, cy, -11) looking along +z with a
 vertical field of view of 60 degrees, so the track plane z = 0 shows 12.7 units high and 7.14 wide
@@ -13,9 +18,16 @@ between y = cy - 4.6 and cy + 4.8.
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
+CONTENT = os.path.dirname(HERE)
+sys.dont_write_bytecode = True  # no __pycache__ in the content folder
+sys.path.insert(0, os.path.join(CONTENT, "prefabs"))
+from make_vehicles import dumps  # noqa: E402  (one JSON layout for every generated file)
+
+GENERATED_BY = "content/scenes/make_stages.py"
+WIDTH = 110  # an object or list that fits in this many characters stays on one line
 SCREEN = (1080, 1920)  # the headless runs' screen, pixels
 FOV = 60.0
 TOON = "Shader Graphs/Toon-v4"
@@ -69,14 +81,22 @@ def platform(name, x0, x1, top, color, notch=None, bottom=-4.0):
             block(name + "Shelf", x0, x0 + NOTCH_WIDTH, bottom, top - depth, color)]
 
 
+SPIKE = "prefabs/Spike.json"
+
+
+def spike():
+    """One point of a bed of spikes (prefabs/Spike.json): only its look; the bed's trigger breaks."""
+    return {"name": "Spike", "components": mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.18, height=0.6)}
+
+
 def spikes(name, x0, x1, y):
     """A bed of spikes along the bottom of a pit: a solid base and, over the points, a trigger on
     the breaking layer, so a vehicle that falls in breaks apart and the stage restarts."""
     n = max(1, int(round((x1 - x0) / 0.4)))
     base = block(name, x0, x1, y - 0.3, y, [0.3, 0.3, 0.33, 1])
     step = (x1 - x0) / n
-    base["children"] = [{"name": "Spike%d" % i, "position": [round(-(x1 - x0) / 2 + (i + 0.5) * step, 4), 0.45, 0],
-                         "components": mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.18, height=0.6)} for i in range(n)]
+    base["children"] = [{"prefab": SPIKE, "name": "Spike%d" % i,
+                         "position": [round(-(x1 - x0) / 2 + (i + 0.5) * step, 4), 0.45, 0]} for i in range(n)]
     base["children"].append({"name": "Points", "layer": LAYER_BREAK, "position": [0, 0.6, 0], "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), 0.9, DEPTH]}]})
     return base
@@ -88,32 +108,32 @@ RIDER_HIPS = {"Bicycle": (-0.2, 0.9648), "Scooter": (-0.1, 1.0345), "Wheelchair"
               "Skateboard": (0.0, 1.0395)}
 
 
-def camera(cx, cy, sky, kind, start):
+def cameras():
     """The main camera and two virtual cameras: the drawing view of the whole stage and, above it
     in priority, the ride view that keeps the rider's hips where they rest at the start, so that
     both show the same picture until Start. The rider sits pinned on the waiting (kinematic)
     vehicle, so the view holds still while the player draws; then it follows the rider with
-    damping, on the vehicle and through the air after Jump."""
-    tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
+    damping, on the vehicle and through the air after Jump. A stage places the three cameras and
+    aims the ride view (stage_overrides)."""
     return [
-        {"name": "Main Camera", "position": [cx, cy, -11],
+        {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
-                         "backgroundColor": sky}, {"type": "CameraBrain", "blendTime": 0.5}]},
-        {"name": "GameCam", "position": [cx, cy, -11],
+                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}]},
+        {"name": "GameCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
-        {"name": "FollowCam", "position": [cx, cy, -11],
-         "components": [{"type": "VirtualCamera", "priority": 20, "follow": kind + "/VehicleMesh/Rider/Hips",
-                         "followOffset": [round(cx - tx, 4), round(cy - ty, 4), -11], "damping": [0.6, 0.9, 0]}]},
+        {"name": "FollowCam", "position": [0, 0, -11],
+         "components": [{"type": "VirtualCamera", "priority": 20, "follow": "Vehicles/Bicycle/VehicleMesh/Rider/Hips",
+                         "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
                                                   "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
     ]
 
 
-def level(max_nodes):
+def level():
     return [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
-        {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": max_nodes,
+        {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": 10,
                                                  "inkBar": "StageUI/Canvas/InkBar",
                                                  "StartButtonCanvas": "StageUI/Canvas/StartButton",
                                                  "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
@@ -121,8 +141,18 @@ def level(max_nodes):
     ]
 
 
-def drawing(color):
-    """The path templates: a rod across the track per node, a plank per segment (1 unit along x)."""
+def stage_ui():
+    """The interface; its Start and Jump buttons call the level manager beside it ("./" reaches
+    from the top of the stage set-up)."""
+    return {"prefab": "prefabs/StageUI.json", "name": "StageUI", "overrides": [
+        {"path": "Canvas/%sButton" % b, "type": "Button", "onClickTargets": ["./LevelManager"],
+         "onClickMethods": ["LevelManager.On%sButtonPressed" % b]} for b in ("Start", "Jump")]}
+
+
+def drawing():
+    """The path templates: a rod across the track per node, a plank per segment (1 unit along x).
+    A stage colours them (stage_overrides)."""
+    color = [1, 1, 1, 1]
     return [
         {"name": "PathNode", "active": False, "layer": LAYER_PATH, "rotation": [90, 0, 0],
          "components": mesh("Capsule", color, radius=0.16, height=1.3) +
@@ -135,24 +165,59 @@ def drawing(color):
     ]
 
 
-def vehicles(kind, x, y):
-    """All four assemblies on the start pose; the stage's own kind is the one that rides."""
-    out = [{"name": "Vehicles", "components": [dict(
-        {"type": "VehicleManager", "vehicleType": VEHICLES.index(kind)}, **{v: v for v in VEHICLES})]}]
-    for v in VEHICLES:
-        out.append({"prefab": "prefabs/%s.json" % v, "name": v, "position": [x, y, 0], "rotation": [0, 90, 0]})
+def vehicles():
+    """All four assemblies on the start pose, under the manager that shows the stage's own kind
+    (vehicleType); a stage moves each assembly to its start position."""
+    return {"name": "Vehicles", "components": [dict(
+        {"type": "VehicleManager", "vehicleType": 0}, **{v: "Vehicles/" + v for v in VEHICLES})],
+        "children": [{"prefab": "prefabs/%s.json" % v, "name": v, "rotation": [0, 90, 0]} for v in VEHICLES]}
+
+
+def ambiance():
+    return {"name": "Ambiance", "components": [
+        {"type": "AmbianceManager", "skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]}]}
+
+
+def light():
+    return {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.97, 0.9, 1],
+                                                                      "intensity": 1.0}]}
+
+
+def stage_setup():
+    """prefabs/StageSetup.json: what every stage holds besides its track."""
+    return {"generatedBy": GENERATED_BY, "name": "StageSetup",
+            "children": level() + cameras() + [stage_ui()] + drawing() + [vehicles(), light(), ambiance()]}
+
+
+def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb):
+    """What a stage sets on its StageSetup instance."""
+    tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
+    eye = [cam[0], cam[1], -11]
+    out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes}]
+    out += [{"path": c, "type": "Transform", "localPosition": eye} for c in ("Main Camera", "GameCam", "FollowCam")]
+    out += [{"path": "Main Camera", "type": "Camera", "backgroundColor": sky},
+            {"path": "FollowCam", "type": "VirtualCamera", "follow": "./Vehicles/%s/VehicleMesh/Rider/Hips" % kind,
+             "followOffset": [round(cam[0] - tx, 4), round(cam[1] - ty, 4), -11]}]
+    out += [{"path": p, "type": "MeshRenderer", "color": path_color} for p in ("PathNode", "PathSegment")]
+    # Each assembly is placed itself, with "Vehicles" left at the origin: the physics writes a
+    # body's pose back relative to its parent, and a parent off the origin would round it.
+    out += [{"path": "Vehicles/" + v, "type": "Transform", "localPosition": [start[0], start[1], 0]} for v in VEHICLES]
+    out += [{"path": "Vehicles", "type": "VehicleManager", "vehicleType": VEHICLES.index(kind)},
+            dict({"path": "Ambiance", "type": "AmbianceManager"}, **amb)]
     return out
 
 
-def finish(x, y, height=1.5, width=1.2):
-    """The finish volume (a trigger that counts limbs) with its line on the ground and its flag,
-    which spins when the stage is won."""
+FINISH = "prefabs/FinishLine.json"
+
+
+def finish_line(height=1.5, width=1.2):
+    """prefabs/FinishLine.json: the finish volume (a trigger that counts limbs) with its line on
+    the ground and its flag, which spins when the stage is won."""
     pole = [0.9, 0.9, 0.92, 1]
     cloth = {"name": "Cloth", "position": [0.35, 0, 0], "components": mesh("Box", [1, 0.2, 0.25, 1],
                                                                              size=[0.7, 0.45, 0.04])}
-    return {"name": "FinishLine", "position": [x, y, 0], "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH], "center": [0, height / 2, 0]},
-        {"type": "FinishLineController", "flagMesh": "FinishLine/Pole/Flag"}],
+    return {"generatedBy": GENERATED_BY, "name": "FinishLine", "components": [
+        finish_volume(height, width), {"type": "FinishLineController", "flagMesh": "Pole/Flag"}],
         "children": [
             {"name": "Pole", "position": [0, 0, 0.9], "children": [
                 {"name": "Stick", "position": [0, 1.3, 0],
@@ -160,6 +225,18 @@ def finish(x, y, height=1.5, width=1.2):
                 {"name": "Flag", "position": [0, 2.3, 0], "children": [cloth]}]},
             {"name": "Line", "position": [0, 0.02, 0],
              "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
+
+
+def finish_volume(height, width):
+    return {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH], "center": [0, height / 2, 0]}
+
+
+def finish(x, y, height=1.5, width=1.2):
+    """The finish line standing at (x, y); a taller or wider volume than the prefab's overrides it."""
+    line = {"prefab": FINISH, "name": "FinishLine", "position": [x, y, 0]}
+    if (height, width) != (1.5, 1.2):
+        line["overrides"] = [dict({"path": ""}, **finish_volume(height, width))]
+    return line
 
 
 def boost(x, y, length=None):
@@ -171,20 +248,10 @@ def boost(x, y, length=None):
     return pad
 
 
-def ambiance(a):
-    return {"name": "Ambiance", "components": [dict({"type": "AmbianceManager"}, **a)]}
-
-
-def light():
-    return {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.97, 0.9, 1],
-                                                                      "intensity": 1.0}]}
-
-
-def write_json(path, obj, indent=1):
+def write_json(path, obj):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(obj, f, indent=indent)
-        f.write("\n")
+        f.write(dumps(obj, width=WIDTH) + "\n")
 
 
 def to_pixels(cam, x, y):
@@ -229,20 +296,14 @@ def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
     return {"events": events}
 
 
-def stage(name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, lose=None):
-    """Writes the stage, its solution and its losing script (by default: no path, Start pressed)."""
-    # The interface's Start and Jump buttons call this stage's level manager.
-    stage_ui = {"prefab": "prefabs/StageUI.json", "name": "StageUI", "overrides": [
-        {"path": "Canvas/%sButton" % b, "type": "Button", "onClickTargets": ["LevelManager"],
-         "onClickMethods": ["LevelManager.On%sButtonPressed" % b]} for b in ("Start", "Jump")]}
-    objs = level(max_nodes) + camera(cam[0], cam[1], sky, kind, start) + [stage_ui] + drawing(path_color) + \
-        vehicles(kind, start[0], start[1]) + [light(), ambiance(amb)] + track
-    write_json(os.path.join(HERE, name + ".json"), {"objects": objs})
-    write_json(os.path.join(ROOT, "content", "solutions", name + ".json"),
-               solution(cam, stroke, jump_after, continue_after=240), None)
-    losing = lose if lose is not None else {"events": [
-        {"frame": 60, "call": "LevelManager.OnStartButtonPressed"}]}
-    write_json(os.path.join(ROOT, "tests", "scenarios", "data", name + ".lose.json"), losing, None)
+def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None):
+    """Writes the stage and its solution into the content folder `out`."""
+    setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
+             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb)}
+    write_json(os.path.join(out, "scenes", name + ".json"),
+               {"generatedBy": GENERATED_BY, "objects": [setup] + track})
+    script = solution(cam, stroke, jump_after, continue_after=240)
+    write_json(os.path.join(out, "solutions", name + ".json"), dict({"generatedBy": GENERATED_BY}, **script))
 
 
 def saw_wall(name, x0, x1, height, color):
@@ -261,11 +322,14 @@ def saw_wall(name, x0, x1, height, color):
     return wall
 
 
-def main():
+def main(out):
+    write_json(os.path.join(out, "prefabs", "StageSetup.json"), stage_setup())
+    write_json(os.path.join(out, "prefabs", "FinishLine.json"), finish_line())
+    write_json(os.path.join(out, "prefabs", "Spike.json"), dict({"generatedBy": GENERATED_BY}, **spike()))
     ground = [0.45, 0.75, 0.35, 1]
     # Stage 1 (bicycle) teaches the stroke: a pit of spikes between two platforms that only a
     # drawn bridge crosses. Each edge has a shelf where a bridge's end lies flush with the top.
-    stage("Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
+    stage(out, "Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
           {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
           platform("StartPlatform", -6, -0.9, 0, ground, "right") +
           platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
@@ -276,7 +340,7 @@ def main():
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
     rock = [0.6, 0.55, 0.5, 1]
-    stage("Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [1, 0.55, 0.1, 1], [0.95, 0.75, 0.55, 1],
+    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [1, 0.55, 0.1, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
           platform("StartLedge", -6, -1.6, 2, rock, "right") +
           platform("FinishFloor", 1.8, 10, 0, rock, "left") +
@@ -287,7 +351,7 @@ def main():
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]
-    stage("Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
+    stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
           platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
@@ -300,7 +364,7 @@ def main():
     # it, a rider thrown at the right moment flies over it into the finish. The roof over the
     # start catches a rider thrown too early.
     brick = [0.75, 0.35, 0.3, 1]
-    stage("Stage4", (0, 1.0), "Skateboard", (-2.7, 0.05), 12, [0.2, 0.7, 1, 1], [0.35, 0.3, 0.5, 1],
+    stage(out, "Stage4", (0, 1.0), "Skateboard", (-2.7, 0.05), 12, [0.2, 0.7, 1, 1], [0.35, 0.3, 0.5, 1],
           {"skyColor": [0.3, 0.25, 0.5, 1], "horizonColor": [0.8, 0.5, 0.6, 1]},
           platform("StartPlatform", -6, -1.0, 0, brick, "right") +
           platform("FinishPlatform", 0.8, 10, 0, brick, "left") +
@@ -309,10 +373,8 @@ def main():
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
-          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
-          # The bridge but no Jump: the board runs into the saws.
-          lose=solution((0, 1.0), [(-1.3, -0.1), (1.28, -0.1)]))
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
 
 
 if __name__ == "__main__":
-    main()
+    main(os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else CONTENT)

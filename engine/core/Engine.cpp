@@ -4,8 +4,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {
@@ -58,6 +58,8 @@ void Engine::RemoveSystem(EngineSystem* system) {
 //   7. Tweens advance.
 //   8. After-all updates (LateUpdate).
 //   9. Render, then end-of-frame destroys; systems' OnFrameEnd closes the frame.
+// At each place the systems run in the order added. The standard systems and that order are set
+// up in one place, engine/StandardEngine.h (input, ui, tweens, physics, sdk, render, an observer).
 // ---------------------------------------------------------------------------------------------
 void Engine::Frame(float dt) {
   dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);

@@ -50,7 +50,8 @@ class Engine {
   /// Runs `n` frames of `dt`.
   void RunFrames(int n, float dt);
 
-  /// Systems run in the order added, at their places in the frame. Not owned.
+  /// Systems run in the order added, at their places in the frame. Not owned. StandardEngine adds
+  /// the standard ones.
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
   const std::vector<EngineSystem*>& systems() const { return systems_; }

@@ -35,8 +35,9 @@ bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& 
   // Checked at full width (4294967297 must not become 1), and kept far enough below INT_MAX that
   // the frames a run adds after its last event cannot overflow.
   if (!e.contains("frame") || !e["frame"].is_number_integer() ||
-      (e["frame"].is_number_unsigned() ? e["frame"].get<uint64_t>() > uint64_t{InputScript::kMaxFrame}
-                                       : (e["frame"].get<int64_t>() < 1 || e["frame"].get<int64_t>() > InputScript::kMaxFrame))) {
+      (e["frame"].is_number_unsigned()
+           ? e["frame"].get<uint64_t>() > uint64_t{InputScript::kMaxFrame}
+           : (e["frame"].get<int64_t>() < 1 || e["frame"].get<int64_t>() > InputScript::kMaxFrame))) {
     error = where + ": \"frame\" must be an integer from 1 to " + std::to_string(InputScript::kMaxFrame);
     return false;
   }

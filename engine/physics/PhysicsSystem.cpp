@@ -34,7 +34,6 @@ PhysicsSystem* PhysicsSystem::current() { return Live().empty() ? nullptr : Live
 void PhysicsSystem::OnPhysicsStep(float dt) { world_->Step(dt); }
 
 void PhysicsSystem::DrawDebug(PhysicsDebugDraw& sink, int what) const { world_->DrawDebug(sink, what); }
-uint64_t PhysicsSystem::PoseHash() const { return world_->PoseHash(); }
 int PhysicsSystem::bodyCount() const { return world_->bodyCount(); }
 int PhysicsSystem::colliderCount() const { return world_->colliderCount(); }
 int PhysicsSystem::stepCount() const { return world_->stepCount(); }

@@ -33,8 +33,6 @@ class PhysicsSystem final : public EngineSystem {
 
   /// Draws the world into `sink` (see PhysicsDebugDraw::What).
   void DrawDebug(PhysicsDebugDraw& sink, int what) const;
-  /// Hash of every body's position, rotation and velocities, bit for bit (determinism checks).
-  uint64_t PoseHash() const;
   int bodyCount() const;
   int colliderCount() const;
   /// Physics steps run so far.

@@ -1,4 +1,4 @@
-#include "engine/physics/Shapes.h"
+#include "engine/physics/ShapesInternal.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 

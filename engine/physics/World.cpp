@@ -4,7 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Shapes.h"
+#include "engine/physics/ShapesInternal.h"
 #include "engine/physics/WorldInternal.h"
 
 namespace engine::physics_detail {

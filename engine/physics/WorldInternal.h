@@ -186,7 +186,6 @@ class World {
   btTransform ObjectWorld(const Transform* t) const;
 
   void DrawDebug(PhysicsDebugDraw& sink, int what);
-  uint64_t PoseHash() const;
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
   int stepCount() const { return steps_; }

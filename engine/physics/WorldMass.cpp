@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/Shapes.h"
+#include "engine/physics/ShapesInternal.h"
 #include "engine/physics/WorldInternal.h"
 
 namespace engine::physics_detail {

@@ -29,16 +29,6 @@ void SetPoseKeepingFinite(Transform* t, const btTransform& w) {
   }
 }
 
-void Hash(uint64_t& h, const btVector3& v) {
-  float f[3] = {v.x(), v.y(), v.z()};
-  uint32_t bits[3];
-  std::memcpy(bits, f, sizeof bits);
-  for (uint32_t b : bits) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-}
-
 }  // namespace
 
 bool UnderCollapsedParent(const Transform* t) {
@@ -335,20 +325,6 @@ void World::DispatchEvents() {
   }
   events_.clear();
   dispatching_ = false;
-}
-
-uint64_t World::PoseHash() const {
-  uint64_t h = 1469598103934665603ull;
-  for (const auto& b : bodies_) {
-    const btRigidBody& r = *b->rb;
-    Hash(h, r.getWorldTransform().getOrigin());
-    const btQuaternion q = r.getWorldTransform().getRotation();
-    Hash(h, btVector3(q.x(), q.y(), q.z()));
-    Hash(h, btVector3(q.w(), 0, 0));
-    Hash(h, r.getLinearVelocity());
-    Hash(h, r.getAngularVelocity());
-  }
-  return h;
 }
 
 }  // namespace engine::physics_detail

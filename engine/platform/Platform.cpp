@@ -7,7 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/input/Screen.h"
-#include "engine/platform/PlatformImpl.h"
+#include "engine/platform/PlatformInternal.h"
 #include "engine/services/Haptics.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/platform/PlatformImpl.h"
+#include "engine/platform/PlatformInternal.h"
 #include "engine/platform/PointerMapping.h"
 #include "engine/render/GizmoSettings.h"
 

@@ -1,40 +1,19 @@
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Camera.h"
-#include "engine/render/GLBackendImpl.h"
+#include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
 
 using namespace gldetail;
-
-namespace {
-
-// Inverse transpose of the upper 3×3 of `m`, column-major, for normals under non-uniform scale.
-void NormalMatrix(const Matrix4x4& m, float out[9]) {
-  const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
-  const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
-  const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
-  const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-  const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
-  const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
-  float det = a * A + b * B + c * C;
-  if (std::fabs(det) < 1e-20f) det = 1e-20f;
-  // inverse = adj / det, adj = cofactors transposed; its transpose is the cofactor matrix itself.
-  const float k = 1.0f / det;
-  const float cof[3][3] = {{A, B, C}, {D, E, F}, {G, H, I}};  // cof[row][col]
-  for (int col = 0; col < 3; ++col)
-    for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * k;
-}
-
-
-}  // namespace
 
 void GLBackend::Impl::BindTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -86,77 +65,97 @@ void GLBackend::Impl::DrawSky(const FrameView& view) {
 
 namespace {
 
-Vector4 Resolve(const engine::DrawItem& item, int id, ShaderPropertyType type, Vector4 fallback) {
-  if (item.properties)
-    if (const auto* e = item.properties->store().Find(id, type)) return e->value;
-  if (const auto* e = item.material->store().Find(id, type)) return e->value;
-  return fallback;
-}
-
 // Material colours are authored in sRGB; the shaders light in linear space.
 Vector4 Linear(Vector4 c) { return {Color::ToLinear(c.x), Color::ToLinear(c.y), Color::ToLinear(c.z), c.w}; }
 
-Texture* ResolveTexture(const engine::DrawItem& item, int id) {
-  if (item.properties)
-    if (const auto* e = item.properties->store().Find(id, ShaderPropertyType::Texture)) return e->texture;
-  return item.material->GetTexture(id);
-}
-
 }  // namespace
 
-void GLBackend::Impl::DrawMesh(const engine::DrawItem& item, bool outline) {
+void GLBackend::Impl::UploadInstances(const DrawList& list, const DrawBatches& batches) {
   const Ids& id = PropertyIds();
-  const Shader* shader = item.material->shader();
-  const bool transparent = shader ? shader->transparent() : false;
-  const GpuMesh& g = Upload(*item.mesh);
-  if (g.indexCount == 0) return;
-  glUniformMatrix4fv(mu.model, 1, GL_FALSE, item.localToWorld.m);
-  float nm[9];
-  NormalMatrix(item.localToWorld, nm);
-  glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, nm);
+  const auto& items = list.items();
+  const auto& instances = batches.instances();
+  instanceData.resize(instances.size() * kFloatsPerInstance);
   const Vector4 one{1, 1, 1, 1}, zero{0, 0, 0, 0};
-  // The material's values only change between items of different materials or blocks.
-  const bool sameValues = state.material == item.material && state.block == item.properties && state.outline == outline;
-  if (!sameValues) {
-    state.material = item.material;
-    state.block = item.properties;
-    state.outline = outline;
-    int mode = 4;
-    if (shader) mode = shader->model() == ShaderModel::Toon ? 0 : (shader->model() == ShaderModel::Standard ? 1 : 2);
-    const bool toon = mode == 0;
-    glUniform1i(mu.transparent, transparent ? 1 : 0);
-    glUniform1f(mu.alpha, toon ? Resolve(item, id.alpha, ShaderPropertyType::Float, one).x : 1.0f);
-    if (outline) {
-      glUniform1i(mu.mode, 3);
-      glUniform1f(mu.outline, Resolve(item, id.outlineThickness, ShaderPropertyType::Float, zero).x);
-      const Vector4 oc = Linear(Resolve(item, id.outlineColor, ShaderPropertyType::Color, {0, 0, 0, 1}));
-      glUniform4f(mu.outlineColor, oc.x, oc.y, oc.z, oc.w);
-      glUniform1f(mu.outlineAlpha, Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x);
-    } else {
-      glUniform1i(mu.mode, mode);
-      glUniform1f(mu.outline, 0.0f);
-      const Vector4 tint = Linear(Resolve(item, toon ? id.tint : id.baseColor, ShaderPropertyType::Color, one));
-      glUniform4f(mu.tint, tint.x, tint.y, tint.z, tint.w);
-      const Vector4 mask = toon ? Linear(Resolve(item, id.mask, ShaderPropertyType::Color, zero)) : zero;
-      glUniform4f(mu.mask, mask.x, mask.y, mask.z, mask.w);
-      glUniform1f(mu.exposure, toon ? Resolve(item, id.exposure, ShaderPropertyType::Float, one).x : 1.0f);
-      glUniform1f(mu.pulse, toon ? Resolve(item, id.pulse, ShaderPropertyType::Float, zero).x : 0.0f);
-      const Vector4 pc = toon ? Linear(Resolve(item, id.pulseColor, ShaderPropertyType::Color, one)) : one;
-      glUniform4f(mu.pulseColor, pc.x, pc.y, pc.z, pc.w);
-      glActiveTexture(GL_TEXTURE0);
-      TextureFor(ResolveTexture(item, toon ? id.tex : id.baseMap));
+  using drawvalues::Resolve;
+  for (const engine::DrawBatch& batch : batches.batches()) {
+    for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
+      const engine::DrawItem& item = items[instances[i]];
+      const bool toon = drawvalues::ModeOf(item) == DrawMode::Toon;
+      const bool hull = batches.isHull(i);
+      Vector4 tint = zero, mask = zero, pulseColor = one, outlineColor = zero;
+      Vector4 params{1, 0, toon ? Resolve(item, id.alpha, ShaderPropertyType::Float, one).x : 1.0f, 0};
+      if (hull) {
+        outlineColor = Linear(Resolve(item, id.outlineColor, ShaderPropertyType::Color, {0, 0, 0, 1}));
+        outlineColor.w *= Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x;
+        params.w = Resolve(item, id.outlineThickness, ShaderPropertyType::Float, zero).x;
+      } else {
+        tint = Linear(Resolve(item, toon ? id.tint : id.baseColor, ShaderPropertyType::Color, one));
+        if (toon) {
+          mask = Linear(Resolve(item, id.mask, ShaderPropertyType::Color, zero));
+          pulseColor = Linear(Resolve(item, id.pulseColor, ShaderPropertyType::Color, one));
+          params.x = Resolve(item, id.exposure, ShaderPropertyType::Float, one).x;
+          params.y = Resolve(item, id.pulse, ShaderPropertyType::Float, zero).x;
+        }
+      }
+      float* out = &instanceData[static_cast<size_t>(i) * kFloatsPerInstance];
+      std::memcpy(out, item.localToWorld.m, 16 * sizeof(float));
+      const Vector4 values[5] = {tint, mask, pulseColor, params, outlineColor};
+      for (int v = 0; v < 5; ++v) {
+        out[16 + v * 4 + 0] = values[v].x;
+        out[16 + v * 4 + 1] = values[v].y;
+        out[16 + v * 4 + 2] = values[v].z;
+        out[16 + v * 4 + 3] = values[v].w;
+      }
     }
   }
-  // Transparent surfaces and see-through outlines blend; transparent ones leave the depth alone.
-  SetBlend(transparent || (outline && Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, one).x < 1.0f));
-  SetDepthMask(!transparent);
-  SetCullFront(outline);
+  if (instanceData.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // Fresh storage each frame (the driver keeps the old one until the last frame's draws are done
+  // with it), so writing this frame's values never waits for the previous frame.
+  const size_t bytes = instanceData.size() * sizeof(float);
+  instanceBytes = std::max(instanceBytes, bytes);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
+}
+
+void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
+  const GpuMesh& g = Upload(*batch.mesh);
+  if (g.indexCount == 0 || batch.count == 0) return;
+  const int mode = static_cast<int>(batch.mode);
+  if (state.mode != mode) {
+    state.mode = mode;
+    glUniform1i(mu.mode, mode);
+  }
+  if (state.transparent != int(batch.transparent)) {
+    state.transparent = batch.transparent;
+    glUniform1i(mu.transparent, batch.transparent ? 1 : 0);
+  }
+  if (state.withHulls != int(batch.withHulls)) {
+    state.withHulls = batch.withHulls;
+    glUniform1i(mu.withHulls, batch.withHulls ? 1 : 0);
+  }
+  if (batch.texture && state.texture != batch.texture) {
+    state.texture = batch.texture;
+    glActiveTexture(GL_TEXTURE0);
+    TextureFor(batch.texture);
+  }
+  SetBlend(batch.blend);
+  SetDepthMask(!batch.transparent);
+  SetCulling(!batch.withHulls);  // the shader picks each instance's faces
+  SetCullFront(batch.outline);
   if (state.vao != g.vao) {
     state.vao = g.vao;
     glBindVertexArray(g.vao);
   }
-  glDrawElements(item.mesh->topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT,
-                 nullptr);
+  // No base instance in GL 3.3 or GLES 3.0: the instance attributes point at the batch's range.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const GLsizei stride = kFloatsPerInstance * sizeof(float);
+  const size_t base = static_cast<size_t>(batch.first) * kFloatsPerInstance * sizeof(float);
+  for (GLuint a = 0; a < kInstanceAttributes; ++a)
+    glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+  glDrawElementsInstanced(batch.mesh->topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, g.indexCount,
+                          GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
 }
 
 void GLBackend::Impl::DrawLines(const DrawList& list, const FrameView& view, RenderStats&) {
@@ -243,7 +242,8 @@ bool GLBackend::SetOffscreenTarget(int width, int height) {
   return true;
 }
 
-void GLBackend::DrawScene(const DrawList& list, const FrameView& view, int width, int height, RenderStats& stats) {
+void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width,
+                          int height, RenderStats& stats) {
   Impl& s = *impl_;
   s.ReleaseDead();
   s.BindTarget(width, height);
@@ -267,24 +267,19 @@ void GLBackend::DrawScene(const DrawList& list, const FrameView& view, int width
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.SetFrameUniforms(view);
   s.ResetState();
-  for (const engine::DrawItem& item : list.items()) {
-    if (skyPending && item.queue >= RenderQueue::kFirstTransparent) {
+  s.UploadInstances(list, batches);
+  const auto& all = batches.batches();
+  for (size_t b = 0; b < all.size(); ++b) {
+    if (skyPending && b == batches.firstTransparentBatch()) {
       s.DrawSky(view);
       s.SetFrameUniforms(view);
       s.ResetState();
       skyPending = false;
     }
-    const bool transparent = item.material->shader() && item.material->shader()->transparent();
-    const bool outline = item.material->shader() && item.material->shader()->hasOutlinePass() &&
-                         item.mesh->topology == MeshTopology::Triangles &&
-                         Resolve(item, id.outlineThickness, ShaderPropertyType::Float, {}).x > 0.0f &&
-                         Resolve(item, id.outlineAlpha, ShaderPropertyType::Float, {1, 0, 0, 0}).x > 0.0f;
-    // A see-through surface shows its hull behind it, so the hull goes first there.
-    if (outline && transparent) s.DrawMesh(item, true);
-    s.DrawMesh(item, false);
-    if (outline && !transparent) s.DrawMesh(item, true);
+    s.DrawBatch(all[b], stats);
   }
   if (skyPending) s.DrawSky(view);
+  glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   s.DrawLines(list, view, stats);
   glDepthMask(GL_TRUE);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/GLBackendImpl.h"
-#include "engine/render/GLShaders.h"
+#include "engine/render/GLShadersInternal.h"
+#include "engine/render/GLStateInternal.h"
 
 namespace engine {
 
@@ -82,8 +82,8 @@ GLBackend::Impl::~Impl() {
   for (auto& [p, t] : uiTextures) glDeleteTextures(1, &t.id);
   const GLuint vaos[] = {emptyVao, lineVao, uiVao};
   glDeleteVertexArrays(3, vaos);
-  const GLuint buffers[] = {lineVbo, uiVbo, uiEbo};
-  glDeleteBuffers(3, buffers);
+  const GLuint buffers[] = {lineVbo, uiVbo, uiEbo, instanceVbo};
+  glDeleteBuffers(4, buffers);
   for (GLuint p : {meshProgram, skyProgram, lineProgram, uiProgram})
     if (p) glDeleteProgram(p);
   if (fbo) {
@@ -106,11 +106,9 @@ bool GLBackend::Impl::Init(std::string& error) {
 
   auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   GLuint p = meshProgram;
-  mu = {loc(p, "u_model"), loc(p, "u_normalMatrix"), loc(p, "u_viewProj"), loc(p, "u_outline"), loc(p, "u_mode"),
-        loc(p, "u_tex"), loc(p, "u_tint"), loc(p, "u_mask"), loc(p, "u_exposure"), loc(p, "u_alpha"),
-        loc(p, "u_pulse"), loc(p, "u_pulseColor"), loc(p, "u_outlineColor"), loc(p, "u_outlineAlpha"),
-        loc(p, "u_transparent"), loc(p, "u_lightDir"), loc(p, "u_lightColor"), loc(p, "u_shadowColor"),
-        loc(p, "u_fogColor"), loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
+  mu = {loc(p, "u_viewProj"),    loc(p, "u_mode"),      loc(p, "u_withHulls"),   loc(p, "u_tex"),
+        loc(p, "u_transparent"), loc(p, "u_lightDir"),  loc(p, "u_lightColor"),  loc(p, "u_shadowColor"),
+        loc(p, "u_fogColor"),    loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
   su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
         loc(skyProgram, "u_horizonLength"), loc(skyProgram, "u_horizonShift")};
   lineViewProj = loc(lineProgram, "u_viewProj");
@@ -118,6 +116,7 @@ bool GLBackend::Impl::Init(std::string& error) {
   uiTex = loc(uiProgram, "u_tex");
 
   glGenVertexArrays(1, &emptyVao);
+  glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &lineVao);
   glGenBuffers(1, &lineVbo);
   glBindVertexArray(lineVao);
@@ -185,6 +184,14 @@ const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
       glEnableVertexAttribArray(a);
       glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
       offset += static_cast<size_t>(sizes[a]);
+    }
+    // Per-instance values, pointed at each batch's range of the instance buffer when it draws.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint a = 0; a < kInstanceAttributes; ++a) {
+      glEnableVertexAttribArray(kFirstInstanceAttribute + a);
+      glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, kFloatsPerInstance * sizeof(float),
+                            reinterpret_cast<void*>(a * 4 * sizeof(float)));
+      glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
     }
   }
   if (g.version == mesh.version() && !added) return g;

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GLBackend.h"
+#include "engine/render/GLBackendInternal.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/ui/UiWalk.h"
 
 namespace engine {
 
@@ -22,21 +20,6 @@ namespace {
 UiDrawList& FrameUi() {
   static UiDrawList ui;
   return ui;
-}
-
-// Reads a value as the draw would see it: the property block first, then the material.
-float ResolvedFloat(const DrawItem& item, int id) {
-  if (item.properties)
-    if (const auto* e = item.properties->store().Find(id, ShaderPropertyType::Float)) return e->value.x;
-  return item.material->GetFloat(id);
-}
-
-bool DrawsOutline(const DrawItem& item) {
-  static const int kThickness = Shader::PropertyToID("_outlineThickness");
-  static const int kAlpha = Shader::PropertyToID("_outlineAlpha");
-  const Shader* s = item.material->shader();
-  return s && s->hasOutlinePass() && item.mesh->topology == MeshTopology::Triangles &&
-         ResolvedFloat(item, kThickness) > 0.0f && ResolvedFloat(item, kAlpha) > 0.0f;
 }
 
 // Whether a world-space box lies at least partly inside the clip volume of `viewProj`.
@@ -137,18 +120,16 @@ void RenderSystem::Sort() {
 }
 
 void RenderSystem::CountDraws() {
+  batches_.Build(list_);
   for (const DrawItem& item : list_.items()) {
     const bool transparent = item.queue >= RenderQueue::kFirstTransparent;
     (transparent ? stats_.transparentItems : stats_.opaqueItems)++;
-    const int tris = static_cast<int>(item.mesh->triangles.size() / 3);
-    ++stats_.drawCalls;
-    stats_.triangles += tris;
-    if (DrawsOutline(item)) {
-      ++stats_.outlineDraws;
-      ++stats_.drawCalls;
-      stats_.triangles += tris;
-    }
   }
+  for (const DrawBatch& b : batches_.batches())
+    stats_.triangles += static_cast<int>(b.count * (b.mesh->triangles.size() / 3));
+  stats_.outlineDraws = batches_.outlinedItems();
+  stats_.meshBatches = static_cast<int>(batches_.batches().size());
+  stats_.drawCalls += stats_.meshBatches;
   stats_.lines = static_cast<int>(list_.lines().size());
   if (stats_.lines > 0) ++stats_.drawCalls;
 }
@@ -181,10 +162,9 @@ void RenderSystem::Render(int width, int height) {
     view.background = camera->backgroundColor;
     if (camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   }
-  if (gl_) gl_->DrawScene(list_, view, width, height, stats_);
+  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
   if (drawUi && UiDrawList::builder) {
-    PrelayHiddenText();
     UiDrawList& ui = FrameUi();
     ui.Clear();
     UiDrawList::builder(ui, width, height);
@@ -192,15 +172,6 @@ void RenderSystem::Render(int width, int height) {
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
-}
-
-void RenderSystem::PrelayHiddenText() {
-  // A label faded out to nothing is skipped by the draw; laying it out now keeps the font atlas
-  // and its glyph list from being made in the middle of play, the frame it fades in.
-  UiWalk::ForEach([](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
-    if (groups.alpha <= 0.0f)
-      if (auto* text = dynamic_cast<Text*>(&g)) text->Prelay(space);
-  });
 }
 
 void RenderSystem::Finish() {

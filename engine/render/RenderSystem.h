@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/DrawBatches.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -29,9 +30,10 @@ enum class RenderBackend : int { Null = 0, GL = 1 };
 /// What the last frame drew.
 struct RenderStats {
   int drawCalls = 0;         ///< every glDraw* the frame made (or would make), outlines and UI included
+  int meshBatches = 0;       ///< instanced draws of the 3D items, outline passes included
   int opaqueItems = 0;       ///< items in queues below 2500
   int transparentItems = 0;  ///< items in queues from 2500
-  int outlineDraws = 0;      ///< inverted-hull passes
+  int outlineDraws = 0;      ///< items drawing an inverted hull
   int culledItems = 0;       ///< items outside the camera's view
   int lines = 0;
   int uiTriangles = 0;
@@ -75,6 +77,8 @@ class RenderSystem final : public EngineSystem {
   const RenderStats& stats() const { return stats_; }
   /// The last frame's items in draw order (opaque, then transparent).
   const DrawList& lastDrawList() const { return list_; }
+  /// How the last frame's items were grouped into draws.
+  const DrawBatches& lastBatches() const { return batches_; }
   /// Frames rendered so far.
   uint64_t frameCount() const { return frames_; }
   /// Whether the UI draw list is drawn over the scene (on by default).
@@ -93,9 +97,9 @@ class RenderSystem final : public EngineSystem {
   void Collect(const Camera* camera, float aspect);
   void Sort();
   void CountDraws();
-  void PrelayHiddenText();
 
   DrawList list_;
+  DrawBatches batches_;
   RenderStats stats_;
   std::unique_ptr<GLBackend> gl_;
   int drawableWidth_ = 0, drawableHeight_ = 0;

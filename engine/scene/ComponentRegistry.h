@@ -28,7 +28,4 @@ class ComponentRegistry {
   std::map<std::string, Factory> factories_;
 };
 
-/// Registers the engine's own component types (called once at start-up and by tests).
-void RegisterEngineComponents();
-
 }  // namespace engine

@@ -10,9 +10,9 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/JsonValues.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {
@@ -245,6 +245,8 @@ void ApplyHeader(const json& j, GameObject* go, const std::string& file, const s
   ApplyTransform(j, go, file, path);
 }
 
+// A generated file names the script that writes it; the root of a prefab file may say so too.
+const char* const kGeneratedByKey = "generatedBy";
 const std::vector<std::string> kObjectKeys = {"name",       "active",   "layer",    "position", "rotation",
                                               "scale",      "components", "children", "prefab",   "overrides"};
 
@@ -332,7 +334,8 @@ GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file
   if (ctx.nesting >= kMaxNesting)
     Fail(file, path, "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() &&
+        !(path.empty() && it.key() == kGeneratedByKey))
       Fail(file, path + "/" + it.key(), "unknown field \"" + it.key() + "\" for an object");
   GameObject* go;
   if (j.contains("prefab")) {

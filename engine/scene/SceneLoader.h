@@ -1,20 +1,8 @@
 #pragma once
-// Scene and prefab files (JSON). A scene file is {"objects": [OBJECT, ...]}; an OBJECT is
-//   {"name": "Camera", "active": true, "layer": 0,
-//    "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z],
-//    "components": [{"type": "Camera", "enabled": true, FIELD: VALUE, ...}, ...],
-//    (a component with a field named "type" names its own type with "component" instead:
-//     {"component": "ObstacleController", "type": 2, "timer": 1.5})
-//    "children": [OBJECT, ...]}
-// or a prefab instance {"prefab": "prefabs/Bicycle.json", "name": ..., "position": ..., ...,
-//    "overrides": [{"path": "Body/Wheel", "type": "WheelCollider", FIELD: VALUE, ...}],
-//    "children": [OBJECT, ...]}.
-// A prefab file is one OBJECT. Field values: booleans, numbers, strings, [x, y] / [x, y, z]
-// vectors, rotations as Euler degrees [x, y, z] or a quaternion [x, y, z, w], colours as
-// [r, g, b(, a)] or "#RRGGBB(AA)", lists as arrays, and references as a path of object names:
-// from the scene's roots in a scene file ("Canvas/GamePanel"), from the prefab's root in a prefab
-// file ("" is the root itself), "./..." from the prefab instance an override belongs to, null for
-// none, or {"prefab": "prefabs/Node.json"} for a prefab asset.
+// Scene and prefab files (JSON): a scene file is {"objects": [OBJECT, ...]}, a prefab file one
+// OBJECT; objects with components and children, prefab instances with overrides, references as
+// paths of object names. The format is described for designers in content/README.md ("The scene
+// format"); keep that description in step with this loader.
 #include <string>
 #include <vector>
 

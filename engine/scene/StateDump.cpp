@@ -1,16 +1,45 @@
 #include "engine/scene/StateDump.h"
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/scene/JsonValues.h"
-#include "engine/scene/SceneManager.h"
 
 namespace engine {
 namespace {
 
 using ojson = nlohmann::ordered_json;
+
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+void HashBytes(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= kFnvPrime;
+  }
+}
+
+void HashFloat(uint64_t& h, float v) {
+  v += 0.0f;  // −0 and +0 hash alike
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  HashBytes(h, &bits, sizeof bits);
+}
+
+void HashPose(uint64_t& h, const GameObject& go) {
+  HashBytes(h, go.name.data(), go.name.size());
+  const unsigned char active = go.activeInHierarchy() ? 1 : 0;
+  HashBytes(h, &active, 1);
+  const Vector3 p = go.transform()->position();
+  const Quaternion q = go.transform()->rotation();
+  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) HashFloat(h, v);
+}
 
 class JsonWriter final : public FieldVisitor {
  public:
@@ -105,6 +134,29 @@ bool WriteStateDump(const std::string& file) {
   if (!out) return false;
   out << DumpState().dump(2) << "\n";
   return static_cast<bool>(out);
+}
+
+uint64_t PoseHash() {
+  SceneManager& sm = Engine::Get().sceneManager();
+  const Scene* scenes[] = {&sm.persistentScene(), &sm.GetActiveScene()};
+  uint64_t h = kFnvOffset;
+  bool anyBody = false;
+  for (const Scene* s : scenes)
+    for (const auto& go : s->objects())
+      if (go->GetComponentByTypeName("Rigidbody")) {
+        HashPose(h, *go);
+        anyBody = true;
+      }
+  if (anyBody) return h;
+  for (const Scene* s : scenes)
+    for (const auto& go : s->objects()) HashPose(h, *go);
+  return h;
+}
+
+std::string HashText(uint64_t hash) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  return buf;
 }
 
 }  // namespace engine

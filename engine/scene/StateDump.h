@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,5 +15,13 @@ nlohmann::ordered_json DumpState();
 bool WriteStateDump(const std::string& file);
 /// "Root/Child/Leaf" for an object or a component's object.
 std::string ObjectPath(const Object* o);
+
+/// FNV-1a over the world pose of every object that has a rigid body ("Rigidbody"), persistent
+/// scene first, then the active one, in scene order, with its name and active flag; scenes
+/// without bodies hash every object's transform instead. Runs that repeat exactly hash alike
+/// (verify, replays, determinism tests).
+uint64_t PoseHash();
+/// The hash as 16 lower-case hex digits.
+std::string HashText(uint64_t hash);
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/MethodRegistry.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ bool Button::Validate(std::string& error) {
   }
   for (size_t i = 0; i < onClickMethods.size(); ++i) {
     const std::string& m = onClickMethods[i];
-    if (!MethodRegistry::Has(m)) {
+    if (!Commands::HasMethod(m)) {
       error = "onClickMethods/" + std::to_string(i) + ": no method \"" + m +
               "\" is registered (a \"Type.Method\" name that a component type registered)";
       return false;
@@ -33,8 +33,8 @@ bool Button::Validate(std::string& error) {
       error = "onClickTargets/" + std::to_string(i) + ": no object for \"" + m + "\"";
       return false;
     }
-    if (!target->GetComponentByTypeName(MethodRegistry::TypeOf(m))) {
-      error = "onClickTargets/" + std::to_string(i) + ": \"" + target->name + "\" has no " + MethodRegistry::TypeOf(m) +
+    if (!target->GetComponentByTypeName(Commands::TypeOf(m))) {
+      error = "onClickTargets/" + std::to_string(i) + ": \"" + target->name + "\" has no " + Commands::TypeOf(m) +
               " component for \"" + m + "\"";
       return false;
     }
@@ -51,7 +51,7 @@ void Button::Press() {
   ++clicks_;
   for (size_t i = 0; i < onClickMethods.size() && i < onClickTargets.size(); ++i) {
     std::string error;
-    if (!MethodRegistry::Invoke(onClickTargets[i].Get(), onClickMethods[i], error))
+    if (!Commands::Invoke(onClickTargets[i].Get(), onClickMethods[i], error))
       Debug::LogError("Button \"" + name() + "\": " + error);
   }
   onClick.Raise();

@@ -1,7 +1,7 @@
 #pragma once
 // A button: taps on the raycast target of its object (or of its children) call what its click is
 // bound to, while the button and every canvas group above it are interactable. Scene data binds
-// the click by name (see MethodRegistry): `onClickTargets[i]` is an object and
+// the click by name (see Commands): `onClickTargets[i]` is an object and
 // `onClickMethods[i]` a registered "Type.Method" called on that object's component; code may
 // subscribe to `onClick` as well. While pressed, the object's graphic is tinted `pressedColor`.
 #include <string>

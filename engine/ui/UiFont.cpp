@@ -6,8 +6,8 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/math/Mathf.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/FontCheck.h"
 
 #define STBTT_STATIC

@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/core/GameManager.h"
+#include "game/base/LevelSignals.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ bool CameraManager::Validate(std::string& error) {
 }
 
 void CameraManager::Start() {
-  if (GameManager* gm = GameManager::instance.Get()) gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
+  if (StageSignals* gm = StageSignals::instance.Get()) gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
 }
 
 void CameraManager::OnLevelSuccess() {

@@ -1,14 +1,14 @@
 #include "game/drawing/DrawMeshController.h"
 
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Scene.h"
+#include "game/base/LevelSignals.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/LevelManager.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ bool DrawMeshController::Validate(std::string& error) {
   }
   // The drawing reads the ink, the finger and the camera from these managers from its first frame.
   if (const engine::Scene* scene = gameObject()->scene()) {
-    const char* missing = !SceneHolds<LevelManager>(*scene)    ? "LevelManager (the ink limit)"
+    const char* missing = !SceneHolds<LevelSignals>(*scene)    ? "LevelManager (the ink limit)"
                           : !SceneHolds<InputManager>(*scene)  ? "InputManager (the finger)"
                           : !SceneHolds<CameraManager>(*scene) ? "CameraManager (the main camera)"
                                                                : nullptr;
@@ -90,7 +90,7 @@ bool DrawMeshController::TryStartStroke() {
   validBoxes.clear();
   // The stroke never holds more nodes than the ink allows (and at least its first one), so the
   // lists do not grow while the finger moves.
-  const LevelManager* level = LevelManager::instance.Get();
+  const LevelSignals* level = LevelSignals::instance.Get();
   const size_t ink = level && level->maxNodeCount > 1 ? static_cast<size_t>(level->maxNodeCount) : 1;
   validCapsules.reserve(ink);
   validBoxes.reserve(ink);
@@ -104,7 +104,7 @@ void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
   if (isDrawFinished) return;
   if (tryingToDraw && !TryStartStroke()) return;
 
-  const LevelManager* level = LevelManager::instance.Get();
+  const LevelSignals* level = LevelSignals::instance.Get();
   if (!level || GetNodeCapsulesCount() >= level->maxNodeCount) return;  // out of ink
 
   const Vector3 f = GetFingerWorldPos();

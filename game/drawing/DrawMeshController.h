@@ -10,7 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 #include "game/input/InputManager.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "game/drawing/DrawingComponents.h"
 
+#include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/MethodRegistry.h"
 #include "game/drawing/DrawMeshController.h"
 
 namespace game {
@@ -10,7 +10,8 @@ void RegisterDrawingComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   registry.Register<DrawMeshController>();
   // For scene wiring (a UI event may hide the stroke's meshes).
-  engine::MethodRegistry::Register<DrawMeshController>("HideValidPreviewMeshes", &DrawMeshController::HideValidPreviewMeshes);
+  engine::Commands::RegisterMethod<DrawMeshController>("HideValidPreviewMeshes",
+                                                       &DrawMeshController::HideValidPreviewMeshes);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/math/Vector3.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/LevelManager.h"
+#include "game/base/LevelSignals.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ void ObstacleController::Awake() {
 
 void ObstacleController::Start() {
   if (type == ObstacleType::none) return;
-  if (LevelManager* level = LevelManager::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance.Get())
     level->StartButtonEvent.Subscribe(this, &ObstacleController::OnStartButtonPressed);
 }
 

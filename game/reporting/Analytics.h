@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

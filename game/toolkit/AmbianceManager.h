@@ -3,7 +3,7 @@
 // gradient and two fogs (linear by distance, vertical by height). Written when the manager is
 // created; the values stay in force until someone writes them again.
 #include "engine/math/Color.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "game/core/GameManager.h"
+#include "game/base/LevelSignals.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ void KavriExtensions::SetKavriShader(Material* material, KavriShaderType shaderT
 void KavriExtensions::Fade(Renderer* renderer, float to, float duration, RendererCallback callback) {
   const int alphaId = KavriShaderUtilities::KavriToonKeywords::Get().alpha;
   float from = renderer->material()->GetFloat(alphaId);
-  GameManager* owner = GameManager::instance.Get();
+  StageSignals* owner = StageSignals::instance.Get();
   assert(owner && "Fade needs a GameManager in the scene to own its routine");
   if (!owner) return;
   owner->StartCoroutine(FadeRoutine(renderer, from, to, duration, std::move(callback)));

@@ -7,8 +7,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
-#include "game/core/Logger.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
 
 namespace game {
 
@@ -59,7 +59,7 @@ void CanvasManager::Awake() {
 }
 
 void CanvasManager::Start() {
-  GameManager* gm = GameManager::instance.Get();
+  StageSignals* gm = StageSignals::instance.Get();
   if (!gm) return;  // a stage always has one; a bare UI scene shows the panels as they are
   if (levelText) levelText->text = "LEVEL " + std::to_string(gm->GetTotalStagePlayed());
   gm->LevelStartedEvent.Subscribe(this, std::function<void()>([this] { ShowPanel(PanelType::Game); }));
@@ -107,19 +107,19 @@ void CanvasManager::FadeInScreen(std::function<void()> callback, float duration)
 
 void CanvasManager::FadeInScreen(float duration) { FadeInScreen(nullptr, duration); }
 
-void CanvasManager::ChangeStage(void (GameManager::*change)()) {
+void CanvasManager::ChangeStage(void (StageSignals::*change)()) {
   if (stageChangeStarted) return;
   stageChangeStarted = true;
-  engine::Ref<GameManager> gm = GameManager::instance;
+  engine::Ref<StageSignals> gm = StageSignals::instance;
   FadeOutScreen(
       [gm, change] {
-        if (GameManager* g = gm.Get()) (g->*change)();
+        if (StageSignals* g = gm.Get()) (g->*change)();
       },
       kStageChangeFadeTime);
 }
 
-void CanvasManager::OnTapRestart() { ChangeStage(&GameManager::RestartStage); }
+void CanvasManager::OnTapRestart() { ChangeStage(&StageSignals::RestartStage); }
 
-void CanvasManager::OnTapContinue() { ChangeStage(&GameManager::NextStage); }
+void CanvasManager::OnTapContinue() { ChangeStage(&StageSignals::NextStage); }
 
 }  // namespace game

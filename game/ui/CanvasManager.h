@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/core/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace engine {
 class CanvasGroup;
@@ -17,7 +17,7 @@ class Text;
 
 namespace game {
 
-class GameManager;
+class StageSignals;
 
 class CanvasManager : public MonoSingleton<CanvasManager> {
   PF_COMPONENT(CanvasManager)
@@ -60,7 +60,7 @@ class CanvasManager : public MonoSingleton<CanvasManager> {
   void FadePanelIn(engine::CanvasGroup* panel);
   void FadePanelOut(engine::CanvasGroup* panel);
   /// Starts the fade-out before a stage change, once: a second tap during the fade is ignored.
-  void ChangeStage(void (GameManager::*change)());
+  void ChangeStage(void (StageSignals::*change)());
 
   std::array<engine::Ref<engine::CanvasGroup>, 4> canvasArray;
   bool stageChangeStarted = false;

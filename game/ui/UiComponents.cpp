@@ -1,7 +1,7 @@
 #include "game/ui/UiComponents.h"
 
+#include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/MethodRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
 
@@ -12,10 +12,10 @@ void RegisterUiComponents() {
   registry.Register<CanvasVisibilityController>();
   registry.Register<CanvasManager>();
   // Methods that buttons may name in scene data.
-  engine::MethodRegistry::Register<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
-  engine::MethodRegistry::Register<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);
-  engine::MethodRegistry::Register<CanvasVisibilityController>("Show", &CanvasVisibilityController::Show);
-  engine::MethodRegistry::Register<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
+  engine::Commands::RegisterMethod<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
+  engine::Commands::RegisterMethod<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);
+  engine::Commands::RegisterMethod<CanvasVisibilityController>("Show", &CanvasVisibilityController::Show);
+  engine::Commands::RegisterMethod<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
 }
 
 }  // namespace game

@@ -5,10 +5,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Instantiate.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
-#include "game/obstacles/Rotater.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
+#include "game/obstacles/HazardRules.h"
 #include "game/vehicle/Ragdoller.h"
 
 namespace game {
@@ -22,7 +21,7 @@ void LimbController::Fields(engine::FieldVisitor& v) {
 }
 
 void LimbController::Start() {
-  FinishLineController* finish = FinishLineController::instance.Get();
+  FinishSignals* finish = FinishSignals::instance.Get();
   finishCollider = finish ? finish->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
@@ -61,14 +60,14 @@ void LimbController::Amputate() {
   if (isHead) {
     // No limb may reach the finish once the head is gone.
     if (engine::BoxCollider* finish = finishCollider.Get()) finish->SetEnabled(false);
-    if (LevelManager* level = LevelManager::instance.Get()) level->PrepareEndGame(false);
+    if (LevelSignals* level = LevelSignals::instance.Get()) level->PrepareEndGame(false);
   }
 }
 
 void LimbController::OnCuttingHit() {
   if (isCritical) {
     SeperateAllLimbs();
-    if (LevelManager* level = LevelManager::instance.Get()) level->OnRagdollCrash();
+    if (LevelSignals* level = LevelSignals::instance.Get()) level->OnRagdollCrash();
     return;
   }
   if (DynamicPinner* p = pinner.Get()) p->Release();
@@ -78,9 +77,8 @@ void LimbController::OnCuttingHit() {
 void LimbController::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
   engine::GameObject* o = other->gameObject();
-  // Two independent tests: a cutter that also spins below it hits twice.
-  if (o->GetComponent<CollisionSignaller>()) OnCuttingHit();
-  if (o->GetComponentInChildren<Rotater>(false)) OnCuttingHit();
+  // Independent tests: a cutter that also spins below it hits twice.
+  for (int n = HazardRules::Hits(Hazard::LimbCut, *o); n > 0; --n) OnCuttingHit();
 }
 
 }  // namespace game

@@ -3,11 +3,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameManager.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
-#include "game/obstacles/ObstacleController.h"
-#include "game/obstacles/Rotater.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
+#include "game/obstacles/HazardRules.h"
 #include "game/toolkit/KavriMaterialOverrider.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleController.h"
@@ -25,7 +23,7 @@ VehicleController* ActiveController() {
 }
 
 void ReportRagdollCrash() {
-  if (LevelManager* level = LevelManager::instance.Get()) level->OnRagdollCrash();
+  if (LevelSignals* level = LevelSignals::instance.Get()) level->OnRagdollCrash();
 }
 }  // namespace
 
@@ -51,7 +49,7 @@ void Ragdoller::Start() {
   rigidbodies.assign(found.begin(), found.end());
   if (VehicleController* vc = ActiveController())
     vc->VehicleCrashEvent.Subscribe(this, &Ragdoller::OnVehicleCrashEvent);
-  if (LevelManager* level = LevelManager::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance.Get())
     level->JumpButtonEvent.Subscribe(this, &Ragdoller::OnJumpButtonEvent);
 }
 
@@ -85,7 +83,7 @@ void Ragdoller::ReleaseAllPinners() {
 }
 
 engine::Routine Ragdoller::WaitForFinishCheck() {
-  GameManager* gm = GameManager::instance.Get();
+  StageSignals* gm = StageSignals::instance.Get();
   if (gm && !gm->isLevelActive) co_await engine::NextFrame{};
   Logger::Log("Bekle");
   co_await engine::WaitForSeconds{kFinishCheckSeconds};
@@ -113,9 +111,7 @@ void Ragdoller::DropCamTarget() {
 void Ragdoller::OnTriggerEnter(engine::Collider* other) {
   if (!other) return;
   engine::GameObject* o = other->gameObject();
-  if (o->GetComponent<ObstacleController>()) DropCamTarget();
-  if (o->GetComponent<CollisionSignaller>()) DropCamTarget();
-  if (o->GetComponentInChildren<Rotater>(false)) DropCamTarget();
+  for (int n = HazardRules::Hits(Hazard::CamTargetDrop, *o); n > 0; --n) DropCamTarget();
 }
 
 void DynamicPinner::Fields(engine::FieldVisitor& v) {

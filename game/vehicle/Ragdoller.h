@@ -94,9 +94,4 @@ class TransformPinner : public engine::MonoBehaviour {
   void LateUpdate() override;
 };
 
-/// Marks a cutting object: limbs touching it are cut, and the rider drops its camera target.
-class CollisionSignaller : public engine::MonoBehaviour {
-  PF_COMPONENT(CollisionSignaller)
-};
-
 }  // namespace game

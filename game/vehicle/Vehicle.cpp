@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameManager.h"
+#include "game/base/LevelSignals.h"
 #include "game/vehicle/Ragdoller.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void Vehicle::OnTriggerEnter(engine::Collider* other) {
 
 engine::Routine Vehicle::DestroyVehicle() {
   co_await engine::WaitForSeconds{kRestartDelay};
-  if (GameManager* gm = GameManager::instance.Get()) gm->RestartStage();
+  if (StageSignals* gm = StageSignals::instance.Get()) gm->RestartStage();
 }
 
 void DisAssembler::SeperateParts(engine::Transform* seperatedObject) {

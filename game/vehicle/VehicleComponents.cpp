@@ -2,6 +2,7 @@
 
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/CollisionSignaller.h"
 #include "game/vehicle/BoostController.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/MotionCycle.h"

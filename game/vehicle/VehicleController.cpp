@@ -4,10 +4,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "game/core/LevelManager.h"
-#include "game/core/Logger.h"
-#include "game/obstacles/ObstacleController.h"
-#include "game/obstacles/SawController.h"
+#include "game/base/LevelSignals.h"
+#include "game/base/Logger.h"
+#include "game/obstacles/HazardRules.h"
 #include "game/vehicle/VehicleMath.h"
 
 namespace game {
@@ -46,7 +45,7 @@ void VehicleController::Start() {
   // The registry shows the chosen assembly's wheels while the scene is created, possibly after
   // this controller's own creation step; look again so the chosen vehicle drives on all of them.
   FindWheels();
-  if (LevelManager* level = LevelManager::instance.Get()) {
+  if (LevelSignals* level = LevelSignals::instance.Get()) {
     level->StartButtonEvent.Subscribe(this, &VehicleController::OnStartButton);
     level->JumpButtonEvent.Subscribe(this, &VehicleController::OnJumpButton);
   }
@@ -117,9 +116,8 @@ void VehicleController::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
   if (!other) return;
   Logger::Log("Kaza");
-  // Two independent tests: an object with both markers crashes the vehicle twice.
-  if (other->GetComponentInChildren<ObstacleController>(false)) Crash();
-  if (other->GetComponentInChildren<SawController>(false)) Crash();
+  // Independent tests: an object with both an obstacle and a saw crashes the vehicle twice.
+  for (int n = HazardRules::Hits(Hazard::VehicleCrash, *other); n > 0; --n) Crash();
 }
 
 void VehicleController::OnDrawGizmos() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/core/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 #include "game/vehicle/VehicleType.h"
 
 namespace game {

@@ -12,7 +12,12 @@ enum class VehicleType : int32_t {
   Skateboard = 3,
 };
 
+/// The assemblies' names by VehicleType value: the root objects' names in a stage and the
+/// vehicle column of verify.
+inline constexpr const char* kVehicleTypeNames[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
+inline constexpr int kVehicleTypeCount = 4;
+
 /// True for the four values above.
-inline bool IsKnownVehicleType(int value) { return value >= 0 && value <= 3; }
+inline bool IsKnownVehicleType(int value) { return value >= 0 && value < kVehicleTypeCount; }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Replay.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -18,11 +19,10 @@ using engine::ScriptEvent;
 
 TEST(Recorder, TurnsTheFingerSeenByTheInputStepIntoTouchEvents) {
   engine::Input::Reset();
-  engine::Engine eng;
-  engine::InputSystem input;
-  Recorder recorder(/*fromScript=*/false);
-  eng.AddSystem(&input);
-  eng.AddSystem(&recorder);
+  Recorder recorder(/*fromScript=*/false);  // outlives the engine that calls it
+  engine::StandardEngine host(engine::StandardEngine::kInput);
+  host.SetObserver(&recorder);
+  engine::Engine& eng = host.engine();
 
   // Frame 1: nothing. Frame 2: down. Frame 3: held still, Space pressed. Frame 4: moved, Space
   // released. Frame 5: lifted.

@@ -1,11 +1,11 @@
 #pragma once
 // Runs the pathfall executable and captures what it prints (standard output and error together).
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <string>
+
+#include "tests/support/TempDir.h"
 
 namespace app::testing {
 
@@ -26,24 +26,7 @@ inline ExeResult RunPathfall(const std::string& args) {
   return r;
 }
 
-/// A new empty folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pathfall-apptest-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using ::tests::TempDir;
 
 /// The lines of `text` that contain `what`.
 inline int CountLines(const std::string& text, const std::string& what) {

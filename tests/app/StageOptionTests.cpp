@@ -14,9 +14,9 @@ const std::string kFixture = std::string(PATHFALL_TEST_DATA_DIR) + "/../app/data
 
 TEST(StageOption, OpensTheNamedStageFromAFreshStore) {
   TempDir dir;
-  const std::string dump = dir.path() + "/end.json";
+  const std::string dump = dir.string() + "/end.json";
   // A fresh store would open stage 1; the option opens the second stage instead.
-  const ExeResult r = RunPathfall("--headless --frames 120 --content " + kFixture + " --data-dir " + dir.path() +
+  const ExeResult r = RunPathfall("--headless --frames 120 --content " + kFixture + " --data-dir " + dir.string() +
                                   "/data --stage 2 --dump " + dump);
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(dump);
@@ -30,12 +30,12 @@ TEST(StageOption, RefusesAnIndexOutsideTheBuildsStages) {
     const char* value;
     const char* expected;
   };
-  for (const Case& c : {Case{"3", "--stage 3: the build has stages 1 to 2"},
-                        Case{"0", "--stage needs a stage's build index from 1"},
-                        Case{"two", "--stage needs a stage's build index from 1"}}) {
+  for (const Case& c :
+       {Case{"3", "--stage 3: the build has stages 1 to 2"}, Case{"0", "--stage: needs a stage's build index from 1"},
+        Case{"two", "--stage: needs a stage's build index from 1"}}) {
     TempDir dir;
-    const ExeResult r =
-        RunPathfall("--headless --frames 10 --content " + kFixture + " --data-dir " + dir.path() + " --stage " + c.value);
+    const ExeResult r = RunPathfall("--headless --frames 10 --content " + kFixture + " --data-dir " + dir.string() +
+                                    " --stage " + c.value);
     EXPECT_EQ(r.status, 2) << c.value << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.value << "\n" << r.output;
   }

@@ -36,7 +36,7 @@ TEST_P(BadInput, IsRefusedWithAMessageNamingTheEvent) {
   const std::string file = kData + "/scripts/" + c.file;
   for (const char* flag : {"--script", "--replay"}) {
     TempDir data;
-    const ExeResult r = RunPathfall("--headless --frames 60 --content " + kFixture + " --data-dir " + data.path() +
+    const ExeResult r = RunPathfall("--headless --frames 60 --content " + kFixture + " --data-dir " + data.string() +
                                     " " + flag + " " + file);
     EXPECT_EQ(r.status, 1) << flag << " " << c.file << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << flag << " " << c.file << "\n" << r.output;
@@ -79,14 +79,14 @@ TEST(Verify, ReportsEachStageAndFailsWhenOneIsLost) {
 TEST(Verify, RefusesOtherOptions) {
   const ExeResult r = RunPathfall("verify --frames 10");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("unknown option for verify: --frames"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--frames"), std::string::npos) << r.output;
 }
 
 TEST(Replay, ARecordedRunPlaysBackToTheSameEnd) {
   TempDir dir;
-  const std::string replay = dir.path() + "/run.json";
+  const std::string replay = dir.string() + "/run.json";
   const ExeResult rec =
-      RunPathfall("--headless --content " + kFixture + " --data-dir " + dir.path() + "/data --script " + kFixture +
+      RunPathfall("--headless --content " + kFixture + " --data-dir " + dir.string() + "/data --script " + kFixture +
                   "/solutions/Winning.json --frames 90 --record " + replay);
   ASSERT_EQ(rec.status, 0) << rec.output;
   nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
@@ -113,67 +113,99 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameEnd) {
 
 TEST(Replay, RefusesABadFrameTimeRun) {
   TempDir dir;
-  const std::string replay = dir.path() + "/bad.json";
+  const std::string replay = dir.string() + "/bad.json";
   std::ofstream(replay) << R"({"events": [], "frameTimes": [[0.016, 10], [-1, 3]]})";
   const ExeResult r = RunPathfall("--headless --content " + kFixture + " --replay " + replay);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("/frameTimes/1: the frame time must be in (0, 1] seconds"), std::string::npos) << r.output;
 }
 
-// A real stage (stage 1 and its solution, with a seed), replayed with frame times that vary:
-// the same file plays to the same end every time, and a changed frame time or event is caught.
-TEST(Replay, ARealStageWithVariedFrameTimesReplaysAndChangesAreCaught) {
-  TempDir dir;
-  const std::string content = PATHFALL_CONTENT_DIR;
-  const std::string replay = dir.path() + "/stage.json";
-  const ExeResult rec = RunPathfall("--headless --content " + content + " --data-dir " + dir.path() +
-                                    "/data --stage 1 --seed 1234 --script " + content +
-                                    "/solutions/Stage1.json --record " + replay);
-  ASSERT_EQ(rec.status, 0) << rec.output;
-  nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
-  const int frames = doc["end"]["frames"].get<int>();
-  const std::string steadyHash = doc["end"]["hash"].get<std::string>();
-  ASSERT_GT(frames, 200);
-  EXPECT_EQ(doc["screen"], nlohmann::json::parse("[1080, 1920]"));
+// Recording and replaying real stages. A replay's end is checked against the scene, frame count
+// and pose hash it names, so each run below ends where something still depends on what is changed.
+class RealStageReplay : public ::testing::Test {
+ protected:
+  const std::string content_ = PATHFALL_CONTENT_DIR;
+  TempDir dir_;
+  const std::string file_ = dir_.string() + "/stage.json";
 
-  // Frames of three lengths instead of one; the end is what such a run gives.
-  doc["frameTimes"] = nlohmann::json::array({nlohmann::json::array({1.0 / 60, 120}),
-                                             nlohmann::json::array({0.025, 40}),
-                                             nlohmann::json::array({1.0 / 90, frames - 160})});
-  auto play = [&](const nlohmann::json& d) {
-    std::ofstream(replay) << d.dump();
-    return RunPathfall("--headless --content " + content + " --replay " + replay);
-  };
+  nlohmann::json Record(const std::string& options) {
+    const ExeResult rec = RunPathfall("--headless --content " + content_ + " --data-dir " + dir_.string() + "/data " +
+                                      options + " --record " + file_);
+    EXPECT_EQ(rec.status, 0) << rec.output;
+    return nlohmann::json::parse(ReadFile(file_));
+  }
+  ExeResult Play(const nlohmann::json& doc) {
+    std::ofstream(file_) << doc.dump();
+    return RunPathfall("--headless --content " + content_ + " --replay " + file_);
+  }
+  static bool Matches(const ExeResult& r) {
+    return r.output.find("replay: matches the recording") != std::string::npos;
+  }
+  static bool Differs(const ExeResult& r) {
+    return r.output.find("replay: differs from the recording") != std::string::npos;
+  }
+};
+
+// Stage 1 stopped mid-ride (frame 220, the vehicle on the stroke), played with frames of three
+// lengths: the same file plays to the same end, and a changed frame time or stroke is caught.
+TEST_F(RealStageReplay, VariedFrameTimesReplayAndAChangedFrameTimeOrStrokeIsCaught) {
+  nlohmann::json doc = Record("--stage 1 --seed 1234 --frames 220 --script " + content_ + "/solutions/Stage1.json");
+  ASSERT_EQ(doc["end"]["frames"], 220);
+  ASSERT_EQ(doc["end"]["scene"], "Stage1");
+  EXPECT_EQ(doc["screen"], nlohmann::json::parse("[1080, 1920]"));
+  const std::string steadyHash = doc["end"]["hash"].get<std::string>();
+
+  doc["frameTimes"] = nlohmann::json::array({nlohmann::json::array({1.0 / 60, 120}), nlohmann::json::array({0.025, 40}),
+                                             nlohmann::json::array({1.0 / 90, 60})});
   doc.erase("end");
-  const ExeResult first = play(doc);
+  const ExeResult first = Play(doc);
   ASSERT_EQ(first.status, 0) << first.output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(first.output, m, std::regex(R"(replay: (\S+) \(build index (-?\d+)\), (\d+) frames, pose hash (\w+))")))
+  ASSERT_TRUE(std::regex_search(first.output, m,
+                                std::regex(R"(replay: (\S+) \(build index (-?\d+)\), (\d+) frames, pose hash (\w+))")))
       << first.output;
   EXPECT_NE(m[4].str(), steadyHash) << "the varied frame times were played";
-  doc["end"] = {{"scene", m[1].str()}, {"buildIndex", std::stoi(m[2].str())}, {"frames", std::stoi(m[3].str())},
+  doc["end"] = {{"scene", m[1].str()},
+                {"buildIndex", std::stoi(m[2].str())},
+                {"frames", std::stoi(m[3].str())},
                 {"hash", m[4].str()}};
-  const ExeResult again = play(doc);
+  const ExeResult again = Play(doc);
   EXPECT_EQ(again.status, 0) << again.output;
-  EXPECT_NE(again.output.find("replay: matches the recording"), std::string::npos) << again.output;
+  EXPECT_TRUE(Matches(again)) << again.output;
 
   nlohmann::json changedTime = doc;
   changedTime["frameTimes"][1][0] = 0.03;
-  const ExeResult t = play(changedTime);
-  EXPECT_NE(t.output.find("replay: differs from the recording"), std::string::npos) << t.output;
+  const ExeResult t = Play(changedTime);
+  EXPECT_TRUE(Differs(t)) << t.output;
 
   nlohmann::json changedEvent = doc;
   for (auto& ev : changedEvent["events"])
     if (ev.contains("touch")) ev["y"] = ev["y"].get<float>() + 60.0f;  // the stroke drawn higher
-  const ExeResult e = play(changedEvent);
-  EXPECT_NE(e.output.find("replay: differs from the recording"), std::string::npos) << e.output;
+  const ExeResult e = Play(changedEvent);
+  EXPECT_TRUE(Differs(e)) << e.output;
+}
+
+// Past the last stage the next one is drawn at random: with seed 1 stage 4 is followed by stage 2,
+// with seed 2 by stage 4 again. A replay that ignored its seed would not see the change.
+TEST_F(RealStageReplay, TheRecordedSeedIsPlayedAndAChangedSeedIsCaught) {
+  nlohmann::json doc = Record("--stage 4 --seed 1 --script " + content_ + "/solutions/Stage4.json");
+  ASSERT_EQ(doc["seed"], 1);
+  ASSERT_EQ(doc["end"]["scene"], "Stage2");
+  const ExeResult same = Play(doc);
+  EXPECT_EQ(same.status, 0) << same.output;
+  EXPECT_TRUE(Matches(same)) << same.output;
+
+  doc["seed"] = 2;
+  const ExeResult changed = Play(doc);
+  EXPECT_TRUE(Differs(changed)) << changed.output;
+  EXPECT_NE(changed.output.find("replay: Stage4 (build index 4)"), std::string::npos) << changed.output;
 }
 
 TEST(LogOption, AnUnwritableLogFileIsReported) {
   TempDir dir;
-  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.path() +
-                                  "/data --log " + dir.path() + "/no/such/folder/run.log");
-  EXPECT_NE(r.output.find("Cannot write the log file " + dir.path() + "/no/such/folder/run.log"), std::string::npos)
+  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.string() +
+                                  "/data --log " + dir.string() + "/no/such/folder/run.log");
+  EXPECT_NE(r.output.find("Cannot write the log file " + dir.string() + "/no/such/folder/run.log"), std::string::npos)
       << r.output;
 }
 

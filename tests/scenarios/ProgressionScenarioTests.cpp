@@ -8,18 +8,20 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
-#include "game/core/GameComponents.h"
-#include "game/core/GameManager.h"
+#include "game/app/GameComponents.h"
+#include "game/flow/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {
@@ -54,9 +56,6 @@ std::string ProgressionLine(const std::string& status, int counter) {
 class ProgressionScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-progression-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dataDir_ = pattern;
     engine::Debug::SetEchoToStdout(false);
     engine::Random::InitState(7);
     engine::RegisterEngineComponents();
@@ -71,8 +70,6 @@ class ProgressionScenario : public ::testing::Test {
     engine::SocialSdk::Reset();
     engine::AnalyticsSdk::Reset();
     engine::Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
   }
 
   // Starts the app as a launch does: stores opened on the data folder, build list read, entry
@@ -84,8 +81,8 @@ class ProgressionScenario : public ::testing::Test {
     engine::SocialSdk::Configure(dataDir_.string());
     engine::AnalyticsSdk::Configure(dataDir_.string());
     engine::Debug::ClearHistory();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem(&sdk_);
+    host_ = std::make_unique<engine::StandardEngine>(engine::StandardEngine::kSdk);
+    engine_ = &host_->engine();
     std::string error;
     ASSERT_TRUE(engine_->sceneManager().LoadBuildList(PATHFALL_CONTENT_DIR, error)) << error;
     sceneCount_ = engine_->sceneManager().sceneCountInBuildSettings();
@@ -94,7 +91,8 @@ class ProgressionScenario : public ::testing::Test {
   }
 
   void Quit() {
-    engine_.reset();
+    engine_ = nullptr;
+    host_.reset();
     Prefs::Close();
   }
 
@@ -142,9 +140,10 @@ class ProgressionScenario : public ::testing::Test {
     analyticsLines_.push_back(ProgressionLine("Fail", counter));
   }
 
-  fs::path dataDir_;
-  engine::SdkSystem sdk_;
-  std::unique_ptr<engine::Engine> engine_;
+  tests::TempDir temp_{"pathfall-progression"};
+  fs::path dataDir_ = temp_.path();
+  std::unique_ptr<engine::StandardEngine> host_;
+  engine::Engine* engine_ = nullptr;  // host_'s engine
   int sceneCount_ = 0;
   std::vector<std::string> appLines_, analyticsLines_;
 };

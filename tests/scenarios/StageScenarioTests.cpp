@@ -13,7 +13,8 @@
 
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
+#include "game/vehicle/VehicleType.h"
 #include "tests/app/RunTools.h"
 
 namespace app {
@@ -64,7 +65,7 @@ TEST(StageScenario, VerifyWinsEveryStageWithTheSameHashesEachRun) {
     EXPECT_EQ(rows[i].result, "won") << first.output;
     vehicles.push_back(rows[i].vehicle);
   }
-  for (const char *v : {"Bicycle", "Scooter", "Wheelchair", "Skateboard"})
+  for (const char* v : game::kVehicleTypeNames)
     EXPECT_NE(std::find(vehicles.begin(), vehicles.end(), v), vehicles.end())
         << "no stage rides a " << v;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/EngineComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

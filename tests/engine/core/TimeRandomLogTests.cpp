@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -124,9 +125,8 @@ TEST(RandomTest, InsideUnitSphereFillsTheBallAndNothingOutsideIt) {
 }
 
 TEST(DebugLog, EachMessageIsOneLineExactlyAsWrittenInTheHistoryAndTheLogFile) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("pathfall-log-" + std::to_string(::getpid()) + ".txt")).string();
-  std::filesystem::remove(file);
+  const ::tests::TempDir temp("pathfall-log");
+  const std::string file = (temp.path() / "debug.txt").string();
   Debug::ClearHistory();
   Debug::SetLogFile(file);
   Debug::Log("(Analytics) LevelStarted: 1");
@@ -141,7 +141,6 @@ TEST(DebugLog, EachMessageIsOneLineExactlyAsWrittenInTheHistoryAndTheLogFile) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "(Analytics) LevelStarted: 1\na warning\nan error\n");
   Debug::ClearHistory();
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The drawn-path compound, the wheeled cart on it, and the ragdoll.
 #include <cmath>
 
+#include "engine/StandardEngine.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/StateDump.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/engine/physics/PhysicsScenes.h"
 
@@ -214,15 +216,14 @@ TEST_F(PhysicsTest, RagdollFallsStaysInOnePieceAndComesToRest) {
 
 uint64_t RunPathAndCart() {
   Debug::SetEchoToStdout(false);
-  PhysicsSystem physics;
-  auto engine = std::make_unique<Engine>();
-  engine->AddSystem(&physics);
+  auto host = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
+  Engine* engine = &host->engine();
   LoadPathScene();
   engine->RunFrames(50, kStep);
   LoadCart({-4.2f, 0.8f, 0}, 6.0f);
   engine->RunFrames(450, kStep);  // 10 s in all
-  uint64_t h = physics.PoseHash();
-  engine.reset();
+  uint64_t h = PoseHash();
+  host.reset();
   return h;
 }
 

@@ -171,10 +171,10 @@ TEST_F(PhysicsTest, HandlersMayDestroyAndCreateObjects) {
   Steps(40);
   EXPECT_EQ(shredder->spawned, 5);
   EXPECT_EQ(GameObject::Find("Drop0"), nullptr);
-  EXPECT_EQ(physics_.bodyCount(), 5);  // the spawned bodies joined the world
+  EXPECT_EQ(physics().bodyCount(), 5);  // the spawned bodies joined the world
   Steps(120);  // the spawns fall in from 20 m too (about 100 steps) and are replaced in turn
   EXPECT_EQ(shredder->spawned, 10);
-  EXPECT_EQ(physics_.bodyCount(), 5);
+  EXPECT_EQ(physics().bodyCount(), 5);
 }
 
 TEST_F(PhysicsTest, InactiveObjectsLeaveTheWorldAndComeBack) {

@@ -95,10 +95,10 @@ TEST_F(PhysicsTest, DebugDrawingHookReceivesCollidersContactsAndWheelRays) {
   wheel->AddComponent<WheelCollider>()->radius = 0.3f;
   Steps(20);
   CountingSink none, shapes, contacts, wheels;
-  physics_.DrawDebug(none, 0);
-  physics_.DrawDebug(shapes, PhysicsDebugDraw::Colliders);
-  physics_.DrawDebug(contacts, PhysicsDebugDraw::Contacts);
-  physics_.DrawDebug(wheels, PhysicsDebugDraw::WheelRays);
+  physics().DrawDebug(none, 0);
+  physics().DrawDebug(shapes, PhysicsDebugDraw::Colliders);
+  physics().DrawDebug(contacts, PhysicsDebugDraw::Contacts);
+  physics().DrawDebug(wheels, PhysicsDebugDraw::WheelRays);
   EXPECT_EQ(none.lines, 0);
   EXPECT_GE(shapes.lines, 36);  // at least three boxes of 12 edges
   EXPECT_GT(contacts.contacts, 0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,11 +26,12 @@ class PhysicsTest : public ::testing::Test {
     Debug::ClearHistory();
     Physics::ResetLayerSettings();
     Physics::gravity = {0.0f, -9.81f, 0.0f};
-    engine_ = std::make_unique<Engine>();
-    engine_->AddSystem(&physics_);
+    host_ = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
+    engine_ = &host_->engine();
   }
   void TearDown() override {
-    engine_.reset();
+    engine_ = nullptr;
+    host_.reset();
     Physics::ResetLayerSettings();
     Debug::SetEchoToStdout(true);
   }
@@ -71,8 +73,10 @@ class PhysicsTest : public ::testing::Test {
     return n;
   }
 
-  PhysicsSystem physics_;  // declared first: outlives the engine whose objects use it
-  std::unique_ptr<Engine> engine_;
+  PhysicsSystem& physics() { return host_->physics(); }
+
+  std::unique_ptr<StandardEngine> host_;
+  Engine* engine_ = nullptr;  // host_'s engine
 };
 
 }  // namespace engine::testing

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/EngineComponents.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {

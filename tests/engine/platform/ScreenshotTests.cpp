@@ -1,7 +1,7 @@
 // Screenshots of the real game with no display at all: SDL's offscreen driver, the GL renderer,
 // the frame read back and written as a PNG. The pictures are checked pixel by pixel.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +25,8 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -74,15 +76,6 @@ struct Picture {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pathfall-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Runs the game with no display; each run starts from a first launch (stage 1).
   int Run(const std::string& args, const std::string& run) {
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ + "/" + run +
@@ -94,7 +87,8 @@ class ScreenshotTest : public ::testing::Test {
     std::ifstream in(dir_ + "/" + run + ".log");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string dir_;
+  tests::TempDir temp_{"pathfall-shot"};
+  std::string dir_ = temp_.string();
 };
 
 TEST_F(ScreenshotTest, HeadlessStageScreenshotIsAPicture) {
@@ -218,10 +212,10 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"--window 0x960", 2, "--window needs WIDTHxHEIGHT"},
-      {"--window wide", 2, "--window needs WIDTHxHEIGHT"},
-      {"--at-frame 3", 2, "--at-frame names the frame of a --screenshot"},
-      {"--screenshot x.png --at-frame 0", 2, "--at-frame needs a frame number from 1"},
+      {"--window 0x960", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--window wide", 2, "--window: needs WIDTHxHEIGHT"},
+      {"--at-frame 3", 2, "--at-frame requires --screenshot"},
+      {"--screenshot x.png --at-frame 0", 2, "--at-frame: needs a frame number from 1"},
       {"--headless --screenshot /nonexistent-dir/x.png --at-frame 2", 1, "/nonexistent-dir/x.png: could not write"},
   };
   for (const Case& c : cases) {

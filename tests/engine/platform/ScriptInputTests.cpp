@@ -8,10 +8,11 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Image.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
-#include "game/core/GameApp.h"
+#include "engine/ui/Image.h"
+#include "game/app/GameApp.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ using engine::Vector2;
 
 class ScriptInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pathfall-script-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    engine::Debug::SetEchoToStdout(false);
-  }
+  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
   void TearDown() override {
     app_.reset();
     engine::Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void StartWith(const std::string& script, const std::string& content = PATHFALL_TEST_DATA_DIR "/platform") {
     const std::string file = dir_ + "/script.json";
@@ -51,7 +45,8 @@ class ScriptInputTest : public ::testing::Test {
     ASSERT_TRUE(app_->Step(error)) << error;
   }
 
-  std::string dir_;
+  tests::TempDir temp_{"pathfall-script"};
+  std::string dir_ = temp_.string();
   int runs_ = 0;
   std::unique_ptr<game::GameApp> app_;
 };

@@ -1,8 +1,8 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include <regex>
 
 #include "engine/core/Debug.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -69,9 +70,6 @@ void FillStore(const fs::path& file) {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     file_ = dir_ / "prefs.sqlite";
     Prefs::Close();
     Debug::SetEchoToStdout(false);
@@ -80,8 +78,6 @@ class PrefsTest : public ::testing::Test {
   void TearDown() override {
     Prefs::Close();
     Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void Reopen() {
@@ -99,7 +95,8 @@ class PrefsTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-prefs"};
+  fs::path dir_ = temp_.path();
   fs::path file_;
 };
 

@@ -2,6 +2,8 @@
 // An engine with the null render backend and a camera at (0, 0, −10) looking along +z.
 #include <gtest/gtest.h>
 
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -10,7 +12,6 @@
 #include "engine/render/GizmoSettings.h"
 #include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/ComponentRegistry.h"
 
 namespace engine::testing {
 
@@ -22,7 +23,6 @@ class RenderExtrasTest : public ::testing::Test {
     GizmoSettings::forced = false;
     Gizmos::Clear();
     Gizmos::color = Color::white();
-    engine_.AddSystem(&render_);
     render_.SetDrawableSize(540, 960);
     GameObject* cam = GameObject::Create("Main Camera");
     cam->transform()->SetPosition({0, 0, -10});
@@ -36,8 +36,9 @@ class RenderExtrasTest : public ::testing::Test {
 
   void Frames(int n, float dt = 1.0f / 60.0f) { engine_.RunFrames(n, dt); }
 
-  RenderSystem render_;  // declared first: outlives the engine that calls it
-  Engine engine_;
+  StandardEngine host_{StandardEngine::kRender};
+  Engine& engine_ = host_.engine();
+  RenderSystem& render_ = host_.render();
 };
 
 }  // namespace engine::testing

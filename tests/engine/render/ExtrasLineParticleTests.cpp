@@ -4,6 +4,7 @@
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "tests/engine/render/ExtrasFixture.h"
 
 namespace engine {

@@ -111,6 +111,69 @@ TEST_F(GLRenderTest, ColouredBoxRendersOverTheBackgroundWithAnOutline) {
   EXPECT_TRUE(sawGreen);
 }
 
+TEST_F(GLRenderTest, OneInstancedDrawGivesEachObjectItsOwnValues) {
+  // Same mesh, same material: one draw, while each box's colour (its block) and scale are its own.
+  Material shared(Shader::Find("Shader Graphs/Toon-v4"));
+  shared.SetFloat("_outlineThickness", 0.0f);
+  const Color colors[3] = {Color::red(), Color::green(), Color::white()};
+  MaterialPropertyBlock blocks[3];
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->SetPosition({(i - 1) * 1.8f, 0, 0});
+    go->transform()->SetLocalScale({1.2f, i == 2 ? 3.0f : 1.2f, 1.2f});  // the white one tall
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box());
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(&shared);
+    blocks[i].SetColor("_tint", colors[i]);
+    r->SetPropertyBlock(blocks[i]);
+  }
+  Draw();
+  EXPECT_EQ(render_.stats().meshBatches, 1);
+  const Pixel red = At(12, kSize / 2), green = At(kSize / 2, kSize / 2), white = At(52, kSize / 2);
+  EXPECT_GT(red.r, 100);
+  EXPECT_LT(red.g, 40);
+  EXPECT_GT(green.g, 100);
+  EXPECT_LT(green.r, 40);
+  EXPECT_GT(white.r, 100);
+  EXPECT_GT(white.g, 100);
+  EXPECT_GT(white.b, 100);
+  EXPECT_EQ(At(12, 18).b, 255) << "above the short boxes: background";
+  EXPECT_EQ(At(12, 18).r, 0);
+  EXPECT_GT(At(52, 18).r, 100) << "the tall box reaches up there";
+}
+
+TEST_F(GLRenderTest, SeeThroughBoxesDrawTheirHullsAndSurfacesInOneDraw) {
+  Material glass(Shader::Find("Shader Graphs/Toon-v4-Transparent"));
+  glass.SetColor(Color::red());
+  glass.SetFloat("_alpha", 0.5f);
+  glass.SetFloat("_outlineThickness", 0.2f);
+  glass.SetColor("_outlineColor", Color(0, 0, 0, 1));
+  for (float x : {-1.5f, 1.5f}) {
+    GameObject* go = GameObject::Create("Glass");
+    go->transform()->SetPosition({x, 0, 0});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box());
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(&glass);
+  }
+  Draw();
+  EXPECT_EQ(render_.stats().meshBatches, 1);
+  EXPECT_EQ(render_.stats().outlineDraws, 2);
+  // The left box's centre: the hull's inside at half strength, then the front surface: a quarter of
+  // the blue is left (an eighth if a back face were drawn as well, all of it without the hull).
+  const Pixel centre = At(16, kSize / 2);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_GT(centre.b, 45);
+  EXPECT_LT(centre.b, 85);
+  EXPECT_LT(centre.g, 40);
+  // Walking left out of the box: the half-dark hull, then the background.
+  bool sawHull = false;
+  for (int x = 16; x >= 0; --x) {
+    const Pixel p = At(x, kSize / 2);
+    if (p.r < 40 && p.b > 60 && p.b < 230) sawHull = true;
+  }
+  EXPECT_TRUE(sawHull);
+  EXPECT_EQ(At(0, 2).b, 255);
+}
+
 TEST_F(GLRenderTest, TransparentBoxBlendsOverTheOpaqueOne) {
   AddBox({0, 0, 1}, {4, 4, 0.5f}, "Unlit/Color", Color::red());
   MeshRenderer* glass = AddBox({0, 0, -1}, {4, 4, 0.5f}, "Unlit/Transparent", Color(0, 1, 0, 0.5f));

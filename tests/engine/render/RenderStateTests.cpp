@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
-#include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -132,8 +133,8 @@ class RenderSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Screen::SetSize(1080, 1920);
-    engine_ = std::make_unique<Engine>();
-    engine_->AddSystem(&render_);
+    host_ = std::make_unique<StandardEngine>(StandardEngine::kRender);
+    engine_ = &host_->engine();
     savedBuilder_ = UiDrawList::builder;
     UiDrawList::builder = nullptr;
     GameObject* cam = GameObject::Create("Camera");
@@ -141,7 +142,8 @@ class RenderSystemTest : public ::testing::Test {
     camera_ = cam->AddComponent<Camera>();
   }
   void TearDown() override {
-    engine_.reset();
+    engine_ = nullptr;
+    host_.reset();
     UiDrawList::builder = savedBuilder_;
   }
 
@@ -156,12 +158,14 @@ class RenderSystemTest : public ::testing::Test {
 
   std::vector<std::string> DrawOrder() const {
     std::vector<std::string> names;
-    for (const DrawItem& item : render_.lastDrawList().items()) names.push_back(item.renderer->name());
+    for (const DrawItem& item : render().lastDrawList().items()) names.push_back(item.renderer->name());
     return names;
   }
 
-  RenderSystem render_;
-  std::unique_ptr<Engine> engine_;
+  RenderSystem& render() const { return host_->render(); }
+
+  std::unique_ptr<StandardEngine> host_;
+  Engine* engine_ = nullptr;  // host_'s engine
   Camera* camera_ = nullptr;
   decltype(UiDrawList::builder) savedBuilder_;
 };
@@ -193,27 +197,27 @@ TEST_F(RenderSystemTest, DestroyingAnInstanceEmptiesItsSlot) {
   EXPECT_TRUE(own == nullptr);
   EXPECT_EQ(r->sharedMaterial(), nullptr);
   engine_->Frame(0.02f);
-  EXPECT_EQ(render_.stats().drawCalls, 1) << "only the sky: a renderer without a material draws nothing";
+  EXPECT_EQ(render().stats().drawCalls, 1) << "only the sky: a renderer without a material draws nothing";
 }
 
 TEST_F(RenderSystemTest, NullFramesLeftUncollectedKeepTheLastListAndStats) {
   Material shared(Shader::Find(kToon));
   Add("A", {}, &shared);
   engine_->Frame(0.02f);
-  ASSERT_EQ(render_.lastDrawList().items().size(), 1u);
-  const int drawCalls = render_.stats().drawCalls;
+  ASSERT_EQ(render().lastDrawList().items().size(), 1u);
+  const int drawCalls = render().stats().drawCalls;
 
-  render_.collectWhenNull = false;
+  render().collectWhenNull = false;
   Add("B", {1, 0, 0}, &shared);
-  const uint64_t frames = render_.frameCount();
+  const uint64_t frames = render().frameCount();
   engine_->Frame(0.02f);
-  EXPECT_EQ(render_.frameCount(), frames + 1) << "the frame still counts";
-  EXPECT_EQ(render_.lastDrawList().items().size(), 1u) << "nothing collected";
-  EXPECT_EQ(render_.stats().drawCalls, drawCalls);
+  EXPECT_EQ(render().frameCount(), frames + 1) << "the frame still counts";
+  EXPECT_EQ(render().lastDrawList().items().size(), 1u) << "nothing collected";
+  EXPECT_EQ(render().stats().drawCalls, drawCalls);
 
-  render_.collectWhenNull = true;
+  render().collectWhenNull = true;
   engine_->Frame(0.02f);
-  EXPECT_EQ(render_.lastDrawList().items().size(), 2u);
+  EXPECT_EQ(render().lastDrawList().items().size(), 2u);
 }
 
 TEST_F(RenderSystemTest, OpaqueFrontToBackThenTransparentBackToFront) {
@@ -228,8 +232,8 @@ TEST_F(RenderSystemTest, OpaqueFrontToBackThenTransparentBackToFront) {
   Add("AlphaTest", {0, 0, -2}, &late);
   engine_->Frame(0.02f);
   EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"OpaqueNear", "OpaqueFar", "AlphaTest", "GlassFar", "GlassNear"}));
-  EXPECT_EQ(render_.stats().opaqueItems, 3);
-  EXPECT_EQ(render_.stats().transparentItems, 2);
+  EXPECT_EQ(render().stats().opaqueItems, 3);
+  EXPECT_EQ(render().stats().transparentItems, 2);
 }
 
 TEST_F(RenderSystemTest, CountsDrawCallsOutlinesAndSkipsWhatIsNotDrawn) {
@@ -252,11 +256,13 @@ TEST_F(RenderSystemTest, CountsDrawCallsOutlinesAndSkipsWhatIsNotDrawn) {
   block.SetFloat("_outlineAlpha", 0.0f);
   blocked->SetPropertyBlock(block);
   engine_->Frame(0.02f);
-  const RenderStats& s = render_.stats();
+  const RenderStats& s = render().stats();
   EXPECT_EQ(s.opaqueItems, 4);
   EXPECT_EQ(s.outlineDraws, 1) << "only the toon box whose outline is neither thin nor transparent";
   EXPECT_EQ(s.culledItems, 2);
-  EXPECT_EQ(s.drawCalls, 4 + 1 + 1) << "items, the outline, the sky";
+  EXPECT_EQ(s.meshBatches, 3) << "the three toon boxes in one draw, the plain one, the outline";
+  EXPECT_EQ(s.drawCalls, 3 + 1) << "the batches, the sky";
+  EXPECT_EQ(s.triangles, 5 * 12) << "four boxes and one hull";
   EXPECT_FALSE(behind->isVisible());
   EXPECT_FALSE(flat->isVisible());
   EXPECT_TRUE(blocked->isVisible());
@@ -279,9 +285,9 @@ TEST_F(RenderSystemTest, DrawSourcesAndUiAreCounted) {
   };
   engine_->Frame(0.02f);
   DrawSource::Remove(&lines);
-  EXPECT_EQ(render_.stats().lines, 2);
-  EXPECT_EQ(render_.stats().uiTriangles, 1);
-  EXPECT_EQ(render_.stats().drawCalls, 1 + 1 + 1) << "the sky, one batch of lines, one UI command";
+  EXPECT_EQ(render().stats().lines, 2);
+  EXPECT_EQ(render().stats().uiTriangles, 1);
+  EXPECT_EQ(render().stats().drawCalls, 1 + 1 + 1) << "the sky, one batch of lines, one UI command";
 }
 
 TEST_F(RenderSystemTest, CameraConversionsAgreeWithEachOther) {

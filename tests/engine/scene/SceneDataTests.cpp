@@ -9,12 +9,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -48,16 +49,12 @@ class SceneData : public ::testing::Test {
  protected:
   void SetUp() override {
     ComponentRegistry::Get().Register<Tuned>();
-    dir_ = std::filesystem::temp_directory_path() / ("pathfall-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "prefabs");
     Write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "Tuned", "speed": 2, "target": "Wheel"}],
       "children": [{"name": "Wheel", "position": [0, 0.5, 1],
                     "components": [{"type": "Tuned", "partner": ""}]}]})");
   }
-  void TearDown() override {
-    SceneLoader::ClearPrefabAssets();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { SceneLoader::ClearPrefabAssets(); }
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
   bool Load(const std::string& text, std::string& error) {
     return SceneLoader::LoadSceneFromText(dir_.string(), "scenes/Test.json", text,
@@ -65,7 +62,8 @@ class SceneData : public ::testing::Test {
   }
 
   Engine engine_;
-  std::filesystem::path dir_;
+  tests::TempDir temp_{"pathfall-scene"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(SceneData, LoadsFieldsReferencesAndPrefabOverrides) {
@@ -167,6 +165,16 @@ TEST_F(SceneData, AnOverriddenListKeepsTheOverridesValues) {
                    error))
       << error;
   EXPECT_EQ(GameObject::Find("Pad")->GetComponent<Tuned>()->weights, (std::vector<float>{2, 3}));
+}
+
+TEST_F(SceneData, AGeneratedFileNamesItsScriptAtItsTopOnly) {
+  Write("prefabs/Made.json", R"({"generatedBy": "make.py", "name": "Made", "components": [{"type": "Tuned"}]})");
+  std::string error;
+  ASSERT_TRUE(Load(R"({"generatedBy": "make.py", "objects": [{"prefab": "prefabs/Made.json"}]})", error)) << error;
+  EXPECT_NE(GameObject::Find("Made"), nullptr);
+
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "A", "generatedBy": "make.py"}]})", error));
+  EXPECT_NE(error.find("/objects/0/generatedBy"), std::string::npos) << error;
 }
 
 TEST_F(SceneData, InstantiateClonesAndRemapsInternalReferences) {

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/SceneManager.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("pathfall-scenes-" + std::to_string(::getpid()));
+    RegisterEngineComponents();  // scene files are read through the scene loader
     std::filesystem::create_directories(dir_ / "scenes");
     Write("build.json", R"({"scenes": [{"name": "Entry", "path": "scenes/Entry.json"},
                                        {"name": "One", "path": "scenes/One.json"},
@@ -29,13 +31,11 @@ class SceneManagerTest : public ::testing::Test {
     Write("scenes/Broken.json", R"({"objects": [{"name": "Half", "components": [{"type": "NoSuchType"}]}]})");
     Debug::ClearHistory();
   }
-  void TearDown() override {
-    Debug::ClearHistory();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Debug::ClearHistory(); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
 
-  std::filesystem::path dir_;
+  tests::TempDir temp_{"pathfall-scenes"};
+  std::filesystem::path dir_ = temp_.path();
   Engine engine_;
   SceneManager& scenes_ = engine_.sceneManager();
 };

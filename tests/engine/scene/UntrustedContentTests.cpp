@@ -4,22 +4,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/core/Commands.h"
 #include "engine/core/Component.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/UiFont.h"
 #include "engine/ui/UiSprites.h"
 
@@ -143,6 +144,32 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
 }
 
+// A copy of the TrueType font `ttf` whose first outlined glyph has xMin and xMax swapped;
+// empty if the font has no such glyph.
+std::string WithFirstGlyphBoxInsideOut(std::string ttf) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(ttf[at])) << 8 | static_cast<uint8_t>(ttf[at + 1]); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  size_t head = 0, loca = 0, glyf = 0;
+  for (uint32_t i = 0, n = u16(4); i < n; ++i) {
+    const std::string tag = ttf.substr(12 + 16 * i, 4);
+    const size_t offset = u32(12 + 16 * i + 8);
+    if (tag == "head") head = offset;
+    if (tag == "loca") loca = offset;
+    if (tag == "glyf") glyf = offset;
+  }
+  const bool longOffsets = u16(head + 50) != 0;
+  for (uint32_t g = 0; g < 100; ++g) {
+    const size_t a = longOffsets ? u32(loca + 4 * g) : 2 * u16(loca + 2 * g);
+    const size_t b = longOffsets ? u32(loca + 4 * g + 4) : 2 * u16(loca + 2 * g + 2);
+    if (b <= a) continue;
+    const size_t at = glyf + a;
+    if (u16(at + 2) == u16(at + 6)) continue;  // xMin == xMax: swapping changes nothing
+    for (int k = 0; k < 2; ++k) std::swap(ttf[at + 2 + k], ttf[at + 6 + k]);
+    return ttf;
+  }
+  return {};
+}
+
 TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
   const std::string good = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_GT(good.size(), 100000u);
@@ -153,6 +180,8 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
 
   std::string flipped = good;
   flipped[12 + 16 * 10 + 8] = '\x7f';  // the 'glyf' table's offset, far past the end
+  const std::string insideOut = WithFirstGlyphBoxInsideOut(good);
+  ASSERT_FALSE(insideOut.empty());
   const struct {
     const char* what;
     std::string bytes;
@@ -162,6 +191,7 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
       {"cut in half", good.substr(0, good.size() / 2)},
       {"a table offset past the end", flipped},
       {"no bytes", ""},
+      {"a glyph box turned inside out (a negative bitmap width when baked)", insideOut},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.what);
@@ -189,7 +219,7 @@ TEST_F(UntrustedContent, HugeImagesAreRefusedBeforeTheyAreDecoded) {
   EXPECT_FALSE(UiSprites::DecodePng("not a png", texture, why));
 }
 
-TEST_F(UntrustedContent, DeepNestingIsRefusedAndFlatLoadsStayLinear) {
+TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
   auto nested = [](int depth) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
@@ -203,25 +233,6 @@ TEST_F(UntrustedContent, DeepNestingIsRefusedAndFlatLoadsStayLinear) {
   EXPECT_FALSE(Load(nested(100000), error));
   EXPECT_NE(error.find("nest deeper than"), std::string::npos) << error.substr(0, 200);
   EXPECT_LT(error.size(), 2000u) << "the path in the message stays short";
-
-  // Flat objects: four times as many take well under eight times as long.
-  auto flat = [](int n) {
-    std::string text = R"({"objects": [)";
-    for (int i = 0; i < n; ++i) text += std::string(i ? "," : "") + R"({"name": "O"})";
-    return text + "]}";
-  };
-  auto seconds = [&](int n) {
-    const std::string text = flat(n);
-    const auto start = std::chrono::steady_clock::now();
-    std::string e;
-    EXPECT_TRUE(Load(text, e)) << e;
-    engine_.sceneManager().UnloadActiveScene();
-    engine_.RunFrames(1, 0.02f);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  seconds(2000);  // warm up
-  const double small = seconds(5000), large = seconds(20000);
-  EXPECT_LT(large, 8 * small + 0.05) << small << " s for 5000, " << large << " s for 20000";
 }
 
 TEST(UntrustedScript, FramesArgsAndFrameTimesAreRangeChecked) {

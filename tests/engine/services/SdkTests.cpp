@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -23,9 +24,6 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 class SdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pathfall-sdk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     SocialSdk::Reset();
     AnalyticsSdk::Reset();
     Debug::SetEchoToStdout(false);
@@ -35,11 +33,10 @@ class SdkTest : public ::testing::Test {
     SocialSdk::Reset();
     AnalyticsSdk::Reset();
     Debug::SetEchoToStdout(true);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-sdk"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(SdkTest, SocialInitCompletesOnTheNextUpdate) {

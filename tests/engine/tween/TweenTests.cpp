@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -23,15 +24,15 @@ constexpr float kDt = 0.05f;
 
 class TweenTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine_.AddSystem(&tweens_); }
   void TearDown() override { tweens_.KillAll(); }
   void Frames(int n, float dt = kDt) { engine_.RunFrames(n, dt); }
   Tween Float(float end, float duration) {
     return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
   }
 
-  TweenSystem tweens_;  // declared first: outlives the engine that calls it
-  Engine engine_;
+  StandardEngine host_{StandardEngine::kTweens};
+  Engine& engine_ = host_.engine();
+  TweenSystem& tweens_ = host_.tweens();
   float value = 0.0f;
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/StandardEngine.h"
+#include "engine/core/Commands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -15,7 +17,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/MethodRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -51,8 +52,6 @@ class EventSystemTest : public ::testing::Test {
     Input::Reset();
     Screen::SetSize(1080, 1920);
     PointerRecorder::Heard().clear();
-    engine_.AddSystem(&input_);
-    engine_.AddSystem(&ui_);
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
   }
@@ -77,9 +76,8 @@ class EventSystemTest : public ::testing::Test {
   }
   static std::vector<std::string> Heard() { return PointerRecorder::Heard(); }
 
-  InputSystem input_;  // the systems outlive the engine that calls them
-  UISystem ui_;
-  Engine engine_;
+  StandardEngine host_{StandardEngine::kInput | StandardEngine::kUi};
+  Engine& engine_ = host_.engine();
   Canvas* canvas = nullptr;
   const Vector2 centre{540, 960};
 };
@@ -147,7 +145,7 @@ TEST_F(EventSystemTest, TheNearestHandlerAboveTheHitHearsIt) {
 }
 
 TEST_F(EventSystemTest, ButtonsCallTheirBoundMethodsOnlyWhileInteractable) {
-  MethodRegistry::Register<ClickCounter>("Count", &ClickCounter::Count);
+  Commands::RegisterMethod<ClickCounter>("Count", &ClickCounter::Count);
   GameObject* target = GameObject::Create("Target");
   auto* counter = target->AddComponent<ClickCounter>();
   GameObject* panel = GameObject::Create("Panel", canvas->transform());
@@ -187,7 +185,7 @@ TEST_F(EventSystemTest, BadButtonBindingsAreRefusedWithAReason) {
       {{"ClickCounter.Nope"}, "no method \"ClickCounter.Nope\""},
       {{"ClickCounter.Count"}, "has no ClickCounter"},
   };
-  MethodRegistry::Register<ClickCounter>("Count", &ClickCounter::Count);
+  Commands::RegisterMethod<ClickCounter>("Count", &ClickCounter::Count);
   for (const Case& c : cases) {
     button->onClickTargets = {Ref<GameObject>(target)};
     button->onClickMethods = c.methods;

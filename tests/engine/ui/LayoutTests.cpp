@@ -12,7 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 #include "engine/ui/UiDrawList.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -185,7 +186,8 @@ TEST_F(LayoutTest, GroupsFadeWhatTheyHoldAndLabelsDrawInsideTheirRectangle) {
 
 TEST_F(LayoutTest, SpritesAreShapesOrPngFilesFromTheContentFolder) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pathfall-ui-sprites";
+  const ::tests::TempDir temp("pathfall-ui-sprites");
+  const fs::path dir = temp.path();
   fs::create_directories(dir / "textures");
   const unsigned char texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
   ASSERT_NE(stbi_write_png((dir / "textures" / "quad.png").c_str(), 2, 2, 4, texels, 8), 0);

@@ -5,8 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameManager.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "game/flow/GameManager.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 namespace {

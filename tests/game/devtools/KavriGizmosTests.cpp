@@ -12,7 +12,7 @@
 #include "game/devtools/GizmoTester.h"
 #include "game/devtools/KavriGizmos.h"
 #include "game/toolkit/KavriUtilities.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {
@@ -149,8 +149,9 @@ TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
 }
 
 TEST_F(KavriGizmosTest, TesterDrawsEverythingInTheRenderPass) {
-  engine::RenderSystem render;
-  engine_->AddSystem(&render);
+  StopEngine();
+  StartEngine(engine::StandardEngine::kSdk | engine::StandardEngine::kRender);
+  engine::RenderSystem& render = host_->render();
   engine::GameObject* cam = engine::GameObject::Create("Camera");
   cam->transform()->SetPosition({0, 0, -10});
   cam->AddComponent<engine::Camera>();

@@ -5,22 +5,22 @@
 // segment templates on layer 9, and static walls on layer 10, the blocking layer.
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/LevelManager.h"
 #include "game/drawing/DrawMeshController.h"
+#include "game/flow/LevelManager.h"
 #include "game/input/InputManager.h"
 #include "game/ui/CanvasVisibilityController.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 
@@ -41,11 +41,9 @@ class DrawingTest : public GameTest {
     engine::RegisterEngineComponents();  // the templates' colliders are cloned by type name
     engine::Screen::SetSize(1080, 1920);
     engine::Input::Reset();
-    engine_->AddSystem(&physics_);
-    engine_->AddSystem(&tweens_);
   }
   void TearDown() override {
-    engine_.reset();  // the scene goes before the systems it uses
+    StopEngine();  // the scene goes before the systems it uses
     engine::Input::Reset();
     GameTest::TearDown();
   }
@@ -117,8 +115,10 @@ class DrawingTest : public GameTest {
 
   engine::Vector3 Node(int i) const { return draw->ValidCapsules()[static_cast<size_t>(i)]->position(); }
 
-  engine::PhysicsSystem physics_;
-  engine::TweenSystem tweens_;
+  unsigned EngineSystems() const override {
+    using engine::StandardEngine;
+    return StandardEngine::kSdk | StandardEngine::kPhysics | StandardEngine::kTweens;
+  }
   engine::Camera* camera = nullptr;
   CameraManager* cameras = nullptr;
   InputManager* input = nullptr;

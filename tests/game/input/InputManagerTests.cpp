@@ -5,7 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "game/input/InputManager.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/core/GameTestFixture.h"
+#include "game/app/GameTestFixture.h"
 #include "game/reporting/Analytics.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {
@@ -28,23 +29,17 @@ class AnalyticsTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "pathfall-analytics-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     SocialSdk::Configure(dir_.string());
     AnalyticsSdk::Configure(dir_.string());
   }
-  void TearDown() override {
-    GameTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { GameTest::TearDown(); }
 
   Analytics* AddAnalytics() { return GameObject::Create("Analytics")->AddComponent<Analytics>(); }
   std::vector<std::string> AppLines() const { return ReadLines(dir_ / "app_events.jsonl"); }
   std::vector<std::string> AnalyticsLines() const { return ReadLines(dir_ / "analytics_events.jsonl"); }
 
-  fs::path dir_;
+  tests::TempDir temp_{"pathfall-analytics"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AnalyticsTest, LevelReportsWithALiveInstance) {

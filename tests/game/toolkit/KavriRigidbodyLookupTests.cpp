@@ -6,22 +6,18 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/toolkit/KavriExtensions.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {
 
 class KavriRigidbodyLookupTest : public testing::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    engine_->AddSystem(&physics_);
-  }
   void TearDown() override {
-    engine_.reset();  // the scene goes before the physics it uses
+    StopEngine();  // the scene goes before the physics it uses
     GameTest::TearDown();
   }
-  engine::PhysicsSystem physics_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kPhysics; }
 };
 
 TEST_F(KavriRigidbodyLookupTest, FindsTheComponentOnTheAttachedBodysObject) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/toolkit/KavriExtensions.h"
 #include "game/toolkit/KavriShaderUtilities.h"
 #include "tests/game/toolkit/ToolkitTestFixture.h"

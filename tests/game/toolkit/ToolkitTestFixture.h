@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/Tween.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 
@@ -13,12 +13,7 @@ class ToolkitTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine_->AddSystem(&tweens_);
     engine::Shader::ResetGlobals();
-  }
-  void TearDown() override {
-    engine_->RemoveSystem(&tweens_);
-    GameTest::TearDown();
   }
 
   /// A box drawn with the opaque toon shader.
@@ -30,7 +25,7 @@ class ToolkitTest : public GameTest {
     return r;
   }
 
-  engine::TweenSystem tweens_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kTweens; }
 };
 
 }  // namespace game::testing

@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/input/InputManager.h"
 #include "game/ui/CanvasManager.h"
 #include "tests/game/ui/UiTestFixture.h"

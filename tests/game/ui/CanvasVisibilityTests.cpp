@@ -2,7 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/CanvasVisibilityController.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/game/core/GameTestFixture.h"
+#include "tests/game/app/GameTestFixture.h"
 
 namespace game::testing {
 
@@ -21,13 +21,9 @@ class UiTest : public GameTest {
     engine::RegisterEngineComponents();
     engine::Input::Reset();
     engine::Screen::SetSize(1080, 1920);
-    engine_->AddSystem(&input_);
-    engine_->AddSystem(&ui_);
-    engine_->AddSystem(&tweens_);
   }
   void TearDown() override {
     GameTest::TearDown();  // the scenes go first, then the tweens that point into them
-    tweens_.KillAll();
     engine::Input::Reset();
     engine::Screen::SetSize(1080, 1920);
   }
@@ -60,9 +56,10 @@ class UiTest : public GameTest {
     Frames(1);
   }
 
-  engine::InputSystem input_;
-  engine::UISystem ui_;
-  engine::TweenSystem tweens_;
+  unsigned EngineSystems() const override {
+    using engine::StandardEngine;
+    return StandardEngine::kSdk | StandardEngine::kInput | StandardEngine::kUi | StandardEngine::kTweens;
+  }
 };
 
 }  // namespace game::testing

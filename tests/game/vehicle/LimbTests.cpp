@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/obstacles/CollisionSignaller.h"
 #include "game/obstacles/Rotater.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/RideFixture.h"

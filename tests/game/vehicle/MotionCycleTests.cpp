@@ -11,6 +11,7 @@
 #include "game/camera/BlendedMovementAnimator.h"
 #include "game/vehicle/MotionCycle.h"
 #include "game/vehicle/RideFixture.h"
+#include "game/vehicle/VehicleType.h"
 
 namespace game {
 namespace {
@@ -176,8 +177,6 @@ TEST_F(MotionCycleTest, BadTuningIsRefused) {
 
 // ---------------------------------------------------------------- the assemblies
 
-const char* const kVehicles[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
-
 class AssemblyCycleTest : public testing::VehicleTest {
  protected:
   void SetUp() override {
@@ -187,8 +186,8 @@ class AssemblyCycleTest : public testing::VehicleTest {
 };
 
 TEST_F(AssemblyCycleTest, EveryRiderSwingsItsPinnedLimbsWithoutStrainingItsJoints) {
-  for (int type = 0; type < 4; ++type) {
-    const std::string name = kVehicles[type];
+  for (int type = 0; type < kVehicleTypeCount; ++type) {
+    const std::string name = kVehicleTypeNames[type];
     SCOPED_TRACE(name);
     engine::Prefs::SetInt(VehicleManager::overrideKey, type);
     ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().lastError();

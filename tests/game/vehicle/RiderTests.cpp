@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/services/Haptics.h"
+#include "game/obstacles/CollisionSignaller.h"
 #include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
 #include "game/toolkit/KavriMaterialOverrider.h"

@@ -4,7 +4,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/core/GameTestFixture.h"
+#include "game/app/GameTestFixture.h"
 
 namespace game {
 namespace {

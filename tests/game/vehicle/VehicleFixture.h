@@ -5,17 +5,17 @@
 #include <sstream>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/core/FinishLineController.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameTestFixture.h"
-#include "game/core/LevelManager.h"
+#include "game/app/GameTestFixture.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace game::testing {
 
@@ -24,7 +24,6 @@ class VehicleTest : public GameTest {
   void SetUp() override {
     engine::RegisterEngineComponents();
     GameTest::SetUp();
-    engine_->AddSystem(&physics_);
     // The game's own layer matrix: the rider and its vehicle do not collide.
     std::string error;
     ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error)) << error;
@@ -85,7 +84,7 @@ class VehicleTest : public GameTest {
   /// Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-  engine::PhysicsSystem physics_;
+  unsigned EngineSystems() const override { return engine::StandardEngine::kSdk | engine::StandardEngine::kPhysics; }
   GameManager* gameManager = nullptr;
   LevelManager* levelManager = nullptr;
   FinishLineController* finish = nullptr;

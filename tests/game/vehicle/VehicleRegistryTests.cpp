@@ -9,6 +9,7 @@
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleFixture.h"
 #include "game/vehicle/VehicleManager.h"
+#include "game/vehicle/VehicleType.h"
 
 namespace game {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using engine::GameObject;
 using engine::Prefs;
 using testing::VehicleTest;
-
-const char* const kNames[] = {"Bicycle", "Scooter", "Wheelchair", "Skateboard"};
 
 class VehicleRegistryTest : public VehicleTest {
  protected:
@@ -30,7 +29,7 @@ class VehicleRegistryTest : public VehicleTest {
   // The one assembly whose mesh is showing; the others must still be hidden.
   static std::vector<std::string> Showing() {
     std::vector<std::string> out;
-    for (const char* n : kNames)
+    for (const char* n : kVehicleTypeNames)
       if (GameObject* mesh = Find(std::string(n) + "/VehicleMesh"); mesh && mesh->activeInHierarchy())
         out.push_back(n);
     return out;
@@ -78,7 +77,7 @@ TEST_F(VehicleRegistryTest, UnchosenAssembliesDoNotShowCollideOrRide) {
   Load();
   AddManagers();  // registered before the first frame, as in a stage
   Frames(2);
-  for (const char* n : kNames) {
+  for (const char* n : kVehicleTypeNames) {
     SCOPED_TRACE(n);
     GameObject* root = GameObject::Find(n);
     std::vector<engine::Collider*> colliders;
@@ -96,13 +95,13 @@ TEST_F(VehicleRegistryTest, UnchosenAssembliesDoNotShowCollideOrRide) {
 
   // What the level flow does on Start: the chosen body goes dynamic, then the signal.
   std::vector<engine::Vector3> before;
-  for (const char* n : kNames) before.push_back(GameObject::Find(n)->transform()->position());
+  for (const char* n : kVehicleTypeNames) before.push_back(GameObject::Find(n)->transform()->position());
   VehicleManager::instance->activeVehicle->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
   levelManager->StartButtonEvent.Raise();
   Seconds(2.0f);
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(kNames[i]);
-    const float moved = (GameObject::Find(kNames[i])->transform()->position() - before[i]).magnitude();
+  for (int i = 0; i < kVehicleTypeCount; ++i) {
+    SCOPED_TRACE(kVehicleTypeNames[i]);
+    const float moved = (GameObject::Find(kVehicleTypeNames[i])->transform()->position() - before[i]).magnitude();
     if (i == 1) {
       EXPECT_GT(moved, 0.5f);
     } else {
@@ -113,8 +112,8 @@ TEST_F(VehicleRegistryTest, UnchosenAssembliesDoNotShowCollideOrRide) {
 
 // Each assembly, chosen in turn, rests on its wheels, rides forward upright and carries its rider.
 TEST_F(VehicleRegistryTest, EveryAssemblyRidesWithItsRider) {
-  for (int type = 0; type < 4; ++type) {
-    SCOPED_TRACE(kNames[type]);
+  for (int type = 0; type < kVehicleTypeCount; ++type) {
+    SCOPED_TRACE(kVehicleTypeNames[type]);
     Prefs::SetInt(VehicleManager::overrideKey, type);
     Load();
     AddManagers();

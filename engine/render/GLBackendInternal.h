@@ -1,0 +1,55 @@
+#pragma once
+// The OpenGL 3.3 core backend of the render system (internal to engine/render; GL types stay in
+// GLBackend.cpp). It needs a current context for its whole life.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Camera;
+class DrawBatches;
+struct RenderStats;
+struct UiDrawList;
+
+/// What the backend needs to know about the camera for one frame.
+struct FrameView {
+  Matrix4x4 view, projection;
+  Vector3 cameraPosition, cameraForward;
+  int clearFlags = 0;  ///< CameraClearFlags
+  Color background;
+  bool hasCamera = false;
+};
+
+class GLBackend {
+ public:
+  /// Compiles the programs and makes the shared buffers; null with `error` set on failure.
+  static std::unique_ptr<GLBackend> Create(std::string& error);
+  ~GLBackend();
+
+  /// Viewport, clear (or the sky gradient), then the scene's items as `batches` groups them
+  /// (built from `list`) and the lines.
+  void DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width, int height,
+                 RenderStats& stats);
+  /// The UI's triangles over the scene, in screen pixels.
+  void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+  void Finish();
+  /// Draws into an offscreen framebuffer of that size from now on (0×0: the window again).
+  bool SetOffscreenTarget(int width, int height);
+  /// The offscreen target's size, 0 when drawing to the window.
+  int targetWidth() const;
+  int targetHeight() const;
+
+  struct Impl;
+
+ private:
+  explicit GLBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+// GLSL 3.30 sources of the built-in programs (internal to the GL backend).
+
+namespace engine::glsl {
+
+// Mesh pass: toon, plain lit and unlit shading, the inverted-hull outline (mode 3 pushes each
+// vertex out along its smoothed normal by the instance's thickness), and the ambiance's fog.
+// Everything that differs between objects arrives per instance, so one draw covers every object
+// sharing a mesh, a texture and a mode.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec3 a_smooth;
+layout(location = 5) in mat4 i_model;         // locations 5-8
+layout(location = 9) in vec4 i_tint;          // linear
+layout(location = 10) in vec4 i_mask;         // linear; alpha: how much it replaces the colour
+layout(location = 11) in vec4 i_pulseColor;   // linear
+layout(location = 12) in vec4 i_params;       // exposure, pulse, alpha, outline thickness (world units)
+layout(location = 13) in vec4 i_outlineColor; // linear; alpha already times the outline's alpha
+uniform mat4 u_viewProj;
+uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
+uniform int u_withHulls;        // 1: instances with a thickness are hulls, the others surfaces
+out vec3 v_normal;
+out vec3 v_world;
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec4 v_tint;
+flat out vec4 v_mask;
+flat out vec4 v_pulseColor;
+flat out vec4 v_params;
+flat out vec4 v_outlineColor;
+flat out int v_hull;
+vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+void main() {
+  // Normals under non-uniform scale: the inverse transpose, which is the cofactor matrix over the
+  // determinant; only its sign matters once normalised.
+  mat3 m = mat3(i_model);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  if (dot(m[0], cof[0]) < 0.0) cof = -cof;
+  vec3 n = normalize(cof * a_normal);
+  vec4 world = i_model * vec4(a_pos, 1.0);
+  bool hull = u_mode == 3 || (u_withHulls == 1 && i_params.w > 0.0);
+  if (hull) world.xyz += normalize(cof * a_smooth) * i_params.w;
+  v_hull = hull ? 1 : 0;
+  v_normal = n;
+  v_world = world.xyz;
+  v_uv = a_uv;
+  v_color = vec4(toLinear(a_color.rgb), a_color.a);
+  v_tint = i_tint;
+  v_mask = i_mask;
+  v_pulseColor = i_pulseColor;
+  v_params = i_params;
+  v_outlineColor = i_outlineColor;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+inline constexpr const char* kCommonFragment = R"(
+uniform vec4 u_fogColor;        // linear
+uniform vec4 u_linearFog;       // start, depth, blend
+uniform vec4 u_verticalFog;     // start height, depth, blend
+uniform vec3 u_cameraPos;
+vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+vec3 toGamma(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+vec3 applyFog(vec3 c, vec3 world) {
+  if (u_fogColor.a <= 0.0) return c;
+  float d = distance(world, u_cameraPos);
+  float lin = pow(clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0), max(u_linearFog.z, 0.01));
+  float ver = pow(clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0), max(u_verticalFog.z, 0.01));
+  return mix(c, u_fogColor.rgb, max(lin, ver) * u_fogColor.a);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec4 v_tint;
+flat in vec4 v_mask;
+flat in vec4 v_pulseColor;
+flat in vec4 v_params;
+flat in vec4 v_outlineColor;
+flat in int v_hull;
+uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
+uniform int u_withHulls;        // faces culled here: a hull shows its inside, a surface its outside
+uniform sampler2D u_tex;        // decodes as sRGB
+uniform int u_transparent;
+uniform vec3 u_lightDir;        // towards the light
+uniform vec3 u_lightColor;      // linear
+uniform vec4 u_shadowColor;     // as set: rgb the shadow's tint, a how strong
+out vec4 o_color;
+void main() {
+  if (u_withHulls == 1 && (v_hull == 1) == gl_FrontFacing) discard;
+  if (u_mode == 4) { o_color = vec4(1.0, 0.0, 1.0, 1.0); return; }
+  float exposure = v_params.x, pulse = v_params.y, surfaceAlpha = v_params.z;
+  if (v_hull == 1) {
+    vec3 oc = applyFog(v_outlineColor.rgb, v_world);
+    float oa = v_outlineColor.a * (u_transparent == 1 ? surfaceAlpha : 1.0);
+    o_color = vec4(toGamma(oc), clamp(oa, 0.0, 1.0));
+    return;
+  }
+  vec4 tex = texture(u_tex, v_uv);
+  vec3 albedo = v_tint.rgb * tex.rgb * v_color.rgb;
+  if (u_mode == 0) albedo = mix(albedo, v_mask.rgb, clamp(v_mask.a, 0.0, 1.0));
+  float alpha = v_tint.a * tex.a * v_color.a;
+  vec3 c;
+  if (u_mode == 2) {
+    c = albedo;
+  } else {
+    vec3 n = normalize(v_normal);
+    float ndl = dot(n, u_lightDir);
+    vec3 shadowTint = mix(vec3(0.45), u_shadowColor.rgb, u_shadowColor.a);
+    if (u_mode == 0) {
+      // Two bands with a soft edge between them.
+      float lit = smoothstep(0.0, 0.08, ndl);
+      c = albedo * mix(shadowTint, vec3(1.0), lit) * u_lightColor;
+      c *= exposure;
+      c = mix(c, v_pulseColor.rgb, clamp(pulse, 0.0, 1.0) * v_pulseColor.a * 0.75);
+      alpha *= surfaceAlpha;
+    } else {
+      c = albedo * mix(shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0)) * u_lightColor;
+    }
+  }
+  c = applyFog(c, v_world);
+  o_color = vec4(toGamma(c), u_transparent == 1 ? clamp(alpha, 0.0, 1.0) : 1.0);
+}
+)";
+
+// The sky gradient behind everything: a full-screen triangle at the far plane.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec4 u_horizon;   // linear
+uniform vec4 u_sky;       // linear
+uniform float u_horizonLength;
+uniform float u_horizonShift;
+out vec4 o_color;
+void main() {
+  vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
+  vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float t = clamp((dir.y - u_horizonShift) / max(u_horizonLength, 0.01), 0.0, 1.0);
+  vec3 c = mix(u_horizon.rgb, u_sky.rgb, t);
+  o_color = vec4(toGamma(c), 1.0);
+}
+)";
+
+inline constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+void main() { v_color = a_color; gl_Position = u_viewProj * vec4(a_pos, 1.0); }
+)";
+
+inline constexpr const char* kLineFragment = R"(#version 330 core
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() { o_color = texture(u_tex, v_uv) * v_color; }
+)";
+
+}  // namespace engine::glsl

@@ -1,0 +1,145 @@
+#pragma once
+// Internal to the GL backend: its GPU-side caches and the state shared by GLBackend.cpp (the
+// frame's drawing) and GLResources.cpp (programs, meshes and textures on the GPU).
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawBatches.h"
+#include "engine/render/GLBackendInternal.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+namespace gldetail {
+
+constexpr int kFloatsPerVertex = 15;  // position 3, normal 3, uv 2, colour 4, smoothed normal 3
+// Per instance: model matrix 16, tint 4, mask 4, pulse colour 4, params 4, outline colour 4.
+constexpr int kFloatsPerInstance = 36;
+constexpr GLuint kFirstInstanceAttribute = 5;
+constexpr GLuint kInstanceAttributes = 9;  // the matrix takes four
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  uint32_t version = 0;
+  GLsizei indexCount = 0;
+  size_t vboBytes = 0, eboBytes = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint32_t version = 0;
+};
+
+// Property ids the backend reads, resolved once.
+struct Ids {
+  int tint = Shader::PropertyToID("_tint"), tex = Shader::PropertyToID("_tex");
+  int mask = Shader::PropertyToID("_alphaOverride"), exposure = Shader::PropertyToID("_exposure");
+  int alpha = Shader::PropertyToID("_alpha"), pulse = Shader::PropertyToID("_pulse");
+  int pulseColor = Shader::PropertyToID("_pulseColor"), outlineColor = Shader::PropertyToID("_outlineColor");
+  int outlineThickness = Shader::PropertyToID("_outlineThickness");
+  int outlineAlpha = Shader::PropertyToID("_outlineAlpha");
+  int baseColor = Shader::PropertyToID("_BaseColor"), baseMap = Shader::PropertyToID("_BaseMap");
+  int shadowColor = Shader::PropertyToID("_kavriAmbiance_shadowColor");
+  int horizonColor = Shader::PropertyToID("_kavriAmbiance_horizonColor");
+  int skyColor = Shader::PropertyToID("_kavriAmbiance_skyColor");
+  int horizonLength = Shader::PropertyToID("_kavriAmbiance_horizonLength");
+  int horizonShift = Shader::PropertyToID("_kavriAmbiance_horizonShift");
+  int fogColor = Shader::PropertyToID("_kavriAmbiance_fogColor");
+  int linearFogStart = Shader::PropertyToID("_kavriAmbiance_linearFogStart");
+  int linearFogDepth = Shader::PropertyToID("_kavriAmbiance_linearFogDepth");
+  int linearFogBlend = Shader::PropertyToID("_kavriAmbiance_linearFogBlend");
+  int verticalFogStart = Shader::PropertyToID("_kavriAmbiance_verticalFogStartHeight");
+  int verticalFogDepth = Shader::PropertyToID("_kavriAmbiance_verticalFogDepth");
+  int verticalFogBlend = Shader::PropertyToID("_kavriAmbiance_verticalFogBlend");
+};
+
+/// The ids above, resolved once.
+const Ids& PropertyIds();
+
+}  // namespace gldetail
+
+struct GLBackend::Impl {
+  struct MeshUniforms {
+    GLint viewProj, mode, withHulls, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
+        verticalFog, cameraPos;
+  } mu{};
+  struct SkyUniforms {
+    GLint invViewProj, horizon, sky, horizonLength, horizonShift;
+  } su{};
+  GLuint meshProgram = 0, skyProgram = 0, lineProgram = 0, uiProgram = 0;
+  GLint lineViewProj = -1, uiScreen = -1, uiTex = -1;
+  GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
+  GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
+  size_t lineBytes = 0, uiVboBytes = 0, uiEboBytes = 0, instanceBytes = 0;
+  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+  int fboWidth = 0, fboHeight = 0;
+
+  std::unordered_map<uint64_t, gldetail::GpuMesh> meshes;
+  std::unordered_map<uint64_t, gldetail::GpuTexture> textures;
+  std::unordered_map<const UiTexture*, gldetail::GpuTexture> uiTextures;
+  std::vector<float> scratch, instanceData;
+  std::vector<uint32_t> order;
+  std::vector<Vector3> smooth;
+  std::vector<uint64_t> released;
+  void* context = nullptr;  // the SDL_GLContext the objects above belong to
+
+  // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
+  // whenever anything else touches the state.
+  struct State {
+    int mode = -1, transparent = -1, withHulls = -1;
+    const Texture* texture = nullptr;
+    int blend = -1, depthMask = -1, cullFront = -1, culling = -1;
+    GLuint vao = 0;
+  } state;
+  void ResetState() { state = State{}; }
+  void SetBlend(bool on) {
+    if (state.blend == int(on)) return;
+    state.blend = on;
+    if (on) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+  }
+  void SetDepthMask(bool on) {
+    if (state.depthMask == int(on)) return;
+    state.depthMask = on;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+  }
+  void SetCulling(bool on) {
+    if (state.culling == int(on)) return;
+    state.culling = on;
+    if (on) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
+  void SetCullFront(bool front) {
+    if (state.cullFront == int(front)) return;
+    state.cullFront = front;
+    glCullFace(front ? GL_FRONT : GL_BACK);
+  }
+
+  ~Impl();
+  bool Init(std::string& error);
+  const gldetail::GpuMesh& Upload(const Mesh& mesh);
+  GLuint TextureFor(const Texture* t);
+  void ReleaseDead();
+  void SetFrameUniforms(const FrameView& view);
+  void DrawSky(const FrameView& view);
+  /// Fills and uploads the per-instance values of every batch.
+  void UploadInstances(const DrawList& list, const DrawBatches& batches);
+  void DrawBatch(const engine::DrawBatch& batch, RenderStats& stats);
+  void DrawLines(const DrawList& list, const FrameView& view, RenderStats& stats);
+  void BindTarget(int width, int height);
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "game/app/GameApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
+#include "engine/TapTarget.h"
+#include "engine/core/Commands.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/GizmoSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/StateDump.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SdkSystem.h"
+#include "engine/services/SocialSdk.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "game/app/GameComponents.h"
+
+namespace game {
+
+using namespace engine;
+
+GameApp::GameApp(GameOptions options) : options_(std::move(options)) {}
+
+RenderSystem& GameApp::renderSystem() { return engine_->render(); }
+Engine& GameApp::engine() { return engine_->engine(); }
+
+GameApp::~GameApp() {
+  engine_.reset();
+  Prefs::Close();
+}
+
+bool GameApp::Start(std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dataDir, ec);
+  const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;
+  if (std::string why; !Debug::SetLogFile(logFile, &why))
+    Debug::LogError("Cannot write the log file " + logFile + " (" + why + "); the log goes to standard output only");
+  Prefs::Open(options_.dataDir);
+  SocialSdk::Configure(options_.dataDir);
+  AnalyticsSdk::Configure(options_.dataDir);
+  if (options_.hasSeed) Random::InitState(options_.seed);
+
+  // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
+  if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
+  Input::Reset();
+  GizmoSettings::forced = options_.gizmos;
+
+  RegisterEngineComponents();
+  RegisterGameComponents();
+  RegisterGameCommands();
+  Physics::ResetLayerSettings();
+  if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
+
+  engine_ = std::make_unique<StandardEngine>();
+  if (platform_ && !renderSystem().UseGL(error)) {
+    // A screenshot needs the picture; a window can still be played on without one.
+    if (!options_.screenshotFile.empty()) return false;
+    Debug::LogError("Drawing nothing: " + error);
+    error.clear();
+  }
+  // Without a picture nobody sees the frame: headless runs skip collecting draw lists and UI.
+  renderSystem().collectWhenNull = platform_ != nullptr;
+
+  SceneManager& sm = engine().sceneManager();
+  if (!sm.LoadBuildList(options_.contentDir, error)) return false;
+  if (sm.sceneCountInBuildSettings() < 3) {
+    error = options_.contentDir + "/build.json: /scenes: the build lists " +
+            std::to_string(sm.sceneCountInBuildSettings()) +
+            " scenes; it needs at least three (the entry scene, the first stage and one more stage, "
+            "so that a random stage can be chosen)";
+    return false;
+  }
+  if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
+  if (observer_) engine_->SetObserver(observer_);  // last, after every other system
+  if (!sm.LoadSceneNow(0)) {
+    error.clear();  // the scene manager has logged it
+    return false;
+  }
+  return true;
+}
+
+int GameApp::plannedFrames() const {
+  if (options_.frames >= 0) return std::min(options_.frames, kMaxFrames);
+  if (!script_.events.empty()) {
+    // Two seconds past the last event, worked out wide: a tiny frame time must not overflow.
+    const double planned = static_cast<double>(script_.lastFrame()) + std::ceil(2.0 / options_.frameTime);
+    return static_cast<int>(std::min(planned, static_cast<double>(kMaxFrames)));
+  }
+  return 600;
+}
+
+bool GameApp::ApplyEvent(const ScriptEvent& ev, std::string& error) {
+  switch (ev.kind) {
+    case ScriptEvent::Kind::Call:
+      if (!Commands::Call(ev.name, ev.args, error)) {
+        error = "script event at frame " + std::to_string(ev.frame) + " (call " + ev.name + "): " + error;
+        return false;
+      }
+      return true;
+    case ScriptEvent::Kind::Tap: {
+      // A finger down at the centre of the object's rectangle, lifted at the next frame: the same
+      // path a real tap takes (fingers -> event system -> buttons and touch surfaces).
+      Vector2 px;
+      if (!FindTapPoint(ev.name, px, error)) {
+        error = "script event at frame " + std::to_string(ev.frame) + " (tap " + ev.name + "): " + error;
+        return false;
+      }
+      const int finger = Input::kScriptTapFingerId + (tapCount_++ % 64);
+      Input::InjectFingerDown(finger, px);
+      tapUps_.push_back({frame_ + 2, finger});
+      return true;
+    }
+    case ScriptEvent::Kind::Touch: {
+      const Vector2 px(ev.x, ev.y);
+      if (ev.touch == ScriptEvent::TouchPhase::Down) {
+        Input::InjectFingerDown(Input::kScriptFingerId, px);
+      } else if (ev.touch == ScriptEvent::TouchPhase::Move) {
+        Input::InjectFingerMove(Input::kScriptFingerId, px);
+      } else {
+        Input::InjectFingerUp(Input::kScriptFingerId, px);
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+bool GameApp::ApplyScriptEvents(std::string& error) {
+  const int upcoming = frame_ + 1;
+  ReleaseTaps(upcoming);
+  while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].frame <= upcoming) {
+    if (observer_) observer_->OnScriptEvent(script_.events[nextEvent_], upcoming);
+    if (!ApplyEvent(script_.events[nextEvent_], error)) return false;
+    ++nextEvent_;
+  }
+  return true;
+}
+
+bool GameApp::Step(std::string& error) {
+  if (!ApplyScriptEvents(error)) return false;
+  // Headless, only the saved frame is drawn: nobody sees the others.
+  if (options_.headless && !options_.screenshotFile.empty())
+    engine_->render().skipDrawing = frame_ + 1 != options_.screenshotFrame;
+  const size_t f = static_cast<size_t>(frame_);
+  float dt = windowFrameTime_ > 0.0f ? windowFrameTime_ : options_.frameTime;
+  if (f < options_.frameTimes.size()) dt = options_.frameTimes[f];
+  engine().Frame(dt);
+  ++frame_;
+  if (observer_) observer_->OnFrameDone(frame_, dt);
+  if (engine().sceneManager().contentErrorOccurred()) {
+    error.clear();  // the scene manager has logged it
+    return false;
+  }
+  if (options_.dumpAt == frame_) WriteDump();
+  return true;
+}
+
+void GameApp::WriteDump() {
+  if (options_.dumpFile.empty() || dumped_) return;
+  dumped_ = true;
+  if (!WriteStateDump(options_.dumpFile)) Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#pragma once
+// Sets the game up on the engine (content, settings store, SDKs, systems, components, commands)
+// and runs it: in a window, or headless with a fixed frame time and an optional input script.
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
+
+namespace engine {
+class Platform;
+class RenderSystem;
+class StandardEngine;
+}
+
+namespace game {
+
+struct GameOptions {
+  bool headless = false;
+  std::string dataDir;     ///< settings store, event files, debug log
+  std::string contentDir;  ///< build.json, scenes, prefabs
+  int frames = -1;         ///< headless: frames to run; −1: 2 s after the script's last event, or 600
+  float frameTime = 1.0f / 60.0f;
+  int screenWidth = 1080, screenHeight = 1920;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  std::string scriptFile;
+  std::string dumpFile;
+  int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
+  std::string logFile;     ///< empty: <dataDir>/debug.log
+  int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
+  bool fullscreen = false;
+  std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
+  int screenshotFrame = 1;
+  bool gizmos = false;         ///< debug drawing forced on
+  /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
+  std::vector<float> frameTimes;
+};
+
+/// Watches a run from outside (the replay recorder, verify). As an engine system it is added
+/// after every other system, so its OnInput sees the fingers of this frame's input step.
+class RunObserver : public engine::EngineSystem {
+ public:
+  /// A script event is about to be applied before the frame `frame` (counted from 1).
+  virtual void OnScriptEvent(const engine::ScriptEvent& /*ev*/, int /*frame*/) {}
+  /// The frame `frame` has run with frame time `dt`.
+  virtual void OnFrameDone(int /*frame*/, float /*dt*/) {}
+};
+
+class GameApp {
+ public:
+  explicit GameApp(GameOptions options);
+  ~GameApp();
+
+  /// Runs to the end; returns the process exit status (0, or 1 for bad content or a bad script).
+  int Run();
+
+  // ---- pieces of Run, for tests ----
+  /// Opens the stores, reads the build list and the script, loads the entry scene.
+  bool Start(std::string& error);
+  /// One frame: the script's events for this frame, then the engine frame.
+  bool Step(std::string& error);
+  int frameIndex() const { return frame_; }
+  /// Frames a headless run plans: --frames, else 2 s after the script's last event, else 600; at most kMaxFrames.
+  int plannedFrames() const;
+  /// No run goes past this frame: the frame counter, and a tap lifted two frames on, stay within int.
+  static constexpr int kMaxFrames = INT_MAX - 2;
+  engine::Engine& engine();
+  const engine::InputScript& script() const { return script_; }
+  /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
+
+ private:
+  bool ApplyScriptEvents(std::string& error);
+  bool ApplyEvent(const engine::ScriptEvent& ev, std::string& error);
+  void WriteDump();
+  // The run loop (GameAppRun.cpp).
+  bool OpenPlatform(std::string& error);
+  bool LogWindow() const;
+  int RunHeadless();
+  int RunWindow();
+  bool ScreenshotDue() const;
+  /// Runs one frame; true when the run ends with it (an error, or the screenshot was taken),
+  /// with the process's exit status in `exitCode`.
+  bool FrameEndsRun(int& exitCode);
+  bool WriteScreenshot();
+  void ReleaseTaps(int upcomingFrame);
+  engine::RenderSystem& renderSystem();
+
+  GameOptions options_;
+  std::unique_ptr<engine::StandardEngine> engine_;  // the engine and its standard systems
+  engine::InputScript script_;
+  size_t nextEvent_ = 0;
+  int frame_ = 0;  // frames run so far
+  float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
+  bool dumped_ = false;
+  std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
+  struct TapUp {
+    int frame;   // the frame whose input step lifts the finger
+    int finger;
+  };
+  std::vector<TapUp> tapUps_;
+  int tapCount_ = 0;
+  RunObserver* observer_ = nullptr;
+};
+
+}  // namespace game

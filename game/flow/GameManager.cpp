@@ -1,0 +1,102 @@
+#include "game/flow/GameManager.h"
+
+#include <climits>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/reporting/Analytics.h"
+
+namespace game {
+
+using engine::Prefs;
+
+namespace {
+engine::SceneManager& Scenes() { return engine::Engine::Get().sceneManager(); }
+}  // namespace
+
+void ApplyFrameSettings() {
+  engine::Application::targetFrameRate = 999;
+  engine::Application::vSyncCount = 0;
+  engine::Application::sleepTimeout = -1;
+}
+
+void GameManager::Awake() {
+  MonoSingleton<GameManager, StageSignals>::Awake();
+  // A rejected duplicate still runs this: it writes nothing a registered one would not.
+  if (!Prefs::HasKey(cumulativeStagePlayedKey)) Prefs::SetInt(cumulativeStagePlayedKey, 1);
+  if (!Prefs::HasKey(lastPlayedStageKey)) Prefs::SetInt(lastPlayedStageKey, Scenes().GetActiveScene().buildIndex());
+  ApplyFrameSettings();
+}
+
+void GameManager::StartGame() {
+  isLevelActive = true;
+  LevelStartedEvent.Raise();
+  Analytics::LevelStarted(GetTotalStagePlayed());
+}
+
+void GameManager::EndGame(bool success) {
+  isLevelActive = false;
+  isLevelSuccessful = success;
+  LevelEndedEvent.Raise();
+  if (success) {
+    LevelSuccessEvent.Raise();
+  } else {
+    LevelFailedEvent.Raise();
+  }
+}
+
+void GameManager::NextStage() {
+  const int counter = GetTotalStagePlayed();
+  // The pass is stored before anyone hears of it: killed in between, the next launch counts the
+  // pass again rather than having reported one it never kept. The counter stops at the int limit.
+  if (counter < INT_MAX) {
+    Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
+  } else {
+    engine::Debug::LogWarning("GameManager: the stage counter is at its limit (" + std::to_string(counter) +
+                              ") and stays there");
+  }
+  Analytics::LevelPassed(counter);
+
+  const int current = Scenes().GetActiveScene().buildIndex();
+  int next;
+  if (Prefs::GetInt(randomizeStagesKey, 0) != 0) {
+    next = RandomStage();
+  } else if (current + 1 == Scenes().sceneCountInBuildSettings()) {
+    // The last scene of the build has been passed: from now on every pass picks at random.
+    next = RandomStage();
+    Prefs::SetInt(randomizeStagesKey, 1);
+  } else {
+    next = current + 1;
+  }
+  Prefs::SetInt(lastPlayedStageKey, next);
+
+  LevelAboutToChangeEvent.Raise();
+  Scenes().LoadScene(next);
+}
+
+void GameManager::RestartStage() {
+  Analytics::LevelFailed(GetTotalStagePlayed());
+  LevelAboutToChangeEvent.Raise();
+  Scenes().LoadScene(Scenes().GetActiveScene().buildIndex());
+}
+
+int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }
+
+int GameManager::RandomStage() {
+  const int sceneCount = Scenes().sceneCountInBuildSettings();
+  if (sceneCount < 3) {
+    // Start-up refuses such a build; should one get here anyway, replay the first stage rather
+    // than draw from an empty range.
+    engine::Debug::LogError("GameManager: the build holds " + std::to_string(sceneCount) +
+                            " scenes, too few to pick a random stage from build indices 2 and up; "
+                            "playing the first stage (build index 1) again");
+    return 1;
+  }
+  return engine::Random::Range(2, sceneCount);  // upper bound exclusive: 2..N−1
+}
+
+}  // namespace game

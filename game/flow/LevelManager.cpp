@@ -1,0 +1,146 @@
+#include "game/flow/LevelManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/services/Haptics.h"
+#include "engine/ui/Image.h"
+#include "game/drawing/DrawMeshController.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelVehicles.h"
+#include "game/ui/CanvasManager.h"
+#include "game/ui/CanvasVisibilityController.h"
+
+namespace game {
+
+using engine::Haptics;
+
+void LevelManager::Fields(engine::FieldVisitor& v) {
+  v("doOnce", doOnce);
+  v("inkBar", inkBar);
+  v("StartButtonCanvas", StartButtonCanvas);
+  v("JumpButtonCanvas", JumpButtonCanvas);
+  v("TopRetryButtonCanvas", TopRetryButtonCanvas);
+  v("GameCanvas", GameCanvas);
+  v("UnlockScreenCanvas", UnlockScreenCanvas);
+  v("maxNodeCount", maxNodeCount);
+}
+
+bool LevelManager::Validate(std::string& error) {
+  // The level flow drives these four; the retry button and the game canvas are scene-driven.
+  const char* missing = !inkBar                ? "inkBar"
+                        : !StartButtonCanvas   ? "StartButtonCanvas"
+                        : !JumpButtonCanvas    ? "JumpButtonCanvas"
+                        : !UnlockScreenCanvas  ? "UnlockScreenCanvas"
+                                               : nullptr;
+  if (missing) {
+    error = std::string("LevelManager: missing reference \"") + missing + "\"";
+    return false;
+  }
+  return true;
+}
+
+void LevelManager::Start() {
+  maxCapacity = maxNodeCount;
+  if (DrawMeshController* draw = DrawMeshController::instance.Get())
+    draw->DrawFinishedEvent.Subscribe(this, &LevelManager::OnDrawFinished);
+  if (FinishLineController* finish = FinishLineController::instance.Get())
+    finish->OnFinishEvent.Subscribe(this, &LevelManager::OnLevelFinished);
+}
+
+void LevelManager::OnDrawFinished() { StartButtonCanvas->Show(); }
+
+void LevelManager::OnStartButtonPressed() {
+  level_vehicles::ReleaseActiveVehicle();
+  StartButtonCanvas->Hide();
+  StartButtonEvent.Raise();
+  Haptics::MediumImpact();
+  JumpButtonCanvas->Show();
+}
+
+void LevelManager::OnJumpButtonPressed() {
+  JumpButtonEvent.Raise();
+  JumpButtonCanvas->Hide();
+  Haptics::MediumImpact();
+}
+
+void LevelManager::OnLevelFinished() {
+  GameManager* gm = GameManager::instance.Get();
+  if (gm && gm->GetTotalStagePlayed() <= kLastUnlockStage) {
+    UnlockScreenCanvas->gameObject()->SetActive(true);
+    UnlockScreenCanvas->Show();
+  }
+  StartCoroutine(EndGameRoutine(true));
+}
+
+void LevelManager::OnRagdollCrash() {
+  FinishLineController* finish = FinishLineController::instance.Get();
+  if (finish && finish->isLevelSuccessful) return;  // a crash after the finish does not count
+  Haptics::MediumImpact();
+  StartCoroutine(EndGameRoutine(false));
+}
+
+void LevelManager::PrepareEndGame(bool isSuccesfull) { StartCoroutine(EndGameRoutine(isSuccesfull)); }
+
+engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
+  if (doOnce) {
+    co_await engine::NextFrame{};
+    co_return;  // the first end of the level has decided the outcome
+  }
+  doOnce = true;
+  Logger::Log("SSS");
+  level_vehicles::StopActiveVehicle();
+  Haptics::MediumImpact();
+  co_await engine::WaitForSeconds{kEndGameDelay};
+  if (GameManager* gm = GameManager::instance.Get()) gm->EndGame(isSuccesfull);
+}
+
+void LevelManager::Update() {
+  UpdateInkBar();
+  HandleDesktopKeys();
+}
+
+void LevelManager::UpdateInkBar() {
+  engine::Image* bar = inkBar.Get();
+  if (!bar) return;
+  // The bar's scale is the stage's ink; a stage without ink (maxNodeCount below 1) has no scale
+  // to divide by, so its bar stays as the scene set it.
+  if (bar->fillAmount > 0.0f && maxCapacity >= 1) {
+    const DrawMeshController* draw = DrawMeshController::instance.Get();
+    const int n = draw ? draw->GetNodeCapsulesCount() : 0;
+    const float target = 1.0f - static_cast<float>(n) / static_cast<float>(maxCapacity);
+    const float t = engine::Mathf::Clamp01(2.0f * engine::Time::deltaTime);
+    bar->fillAmount = bar->fillAmount + (target - bar->fillAmount) * t;
+  }
+  if (bar->fillAmount < kInkFinishedFill && !inkFinished) {
+    inkFinished = true;
+    Haptics::MediumImpact();
+  }
+}
+
+// Desktop play: Space presses whichever of Start and Jump is up, R restarts through the same
+// screen fade as the Restart button, Esc quits.
+void LevelManager::HandleDesktopKeys() {
+  using engine::Input;
+  using engine::KeyCode;
+  if (Input::GetKeyDown(KeyCode::Space)) {
+    if (StartButtonCanvas && StartButtonCanvas->TargetAlpha() >= 1.0f) {
+      OnStartButtonPressed();
+    } else if (JumpButtonCanvas && JumpButtonCanvas->TargetAlpha() >= 1.0f) {
+      OnJumpButtonPressed();
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::R) && !restartRequested) {
+    restartRequested = true;  // the fade takes a second; a second press would reload twice
+    if (CanvasManager* canvases = CanvasManager::instance.Get()) {
+      canvases->OnTapRestart();
+    } else if (GameManager* gm = GameManager::instance.Get()) {
+      gm->RestartStage();
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
+}
+
+}  // namespace game

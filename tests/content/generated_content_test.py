@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Regenerates the generated content (stages, solutions, stage and vehicle prefabs) into a
+temporary folder and fails on any difference with the committed files, or on a committed file
+that says it is generated but that no generator writes any more.
+    python3 tests/content/generated_content_test.py [CONTENT_DIR]
+"""
+import filecmp
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+GENERATORS = ["content/prefabs/make_vehicles.py", "content/scenes/make_stages.py"]
+
+
+def files_under(folder):
+    for dirpath, _, names in os.walk(folder):
+        for n in names:
+            yield os.path.relpath(os.path.join(dirpath, n), folder)
+
+
+def generated_by(path):
+    """The generator a committed JSON file names in its "generatedBy" key, or None."""
+    try:
+        with open(path) as f:
+            doc = json.load(f)
+    except (OSError, ValueError):
+        return None
+    return doc.get("generatedBy") if isinstance(doc, dict) else None
+
+
+def main():
+    content = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "content")
+    faults = []
+    with tempfile.TemporaryDirectory() as out:
+        for g in GENERATORS:
+            subprocess.run([sys.executable, os.path.join(ROOT, g), out], check=True)
+        made = set(files_under(out))
+        for rel in sorted(made):
+            committed = os.path.join(content, rel)
+            if not os.path.exists(committed):
+                faults.append("%s: generated but not committed" % rel)
+            elif not filecmp.cmp(committed, os.path.join(out, rel), shallow=False):
+                faults.append("%s: differs from what its generator writes" % rel)
+        for rel in sorted(set(files_under(content)) - made):
+            if rel.endswith(".json") and generated_by(os.path.join(content, rel)) in GENERATORS:
+                faults.append("%s: says it is generated but no generator writes it" % rel)
+    for f in faults:
+        print("content/" + f)
+    if faults:
+        print("Run python3 %s after an edit and commit the result." % " and ".join(GENERATORS))
+        return 1
+    print("generated content matches (%d files)" % len(made))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
