@@ -163,6 +163,9 @@ bool CheckGlyph(Font& f, uint32_t glyph, int depth, std::string& why) {
     return true;
   }
   if (g + 10 > end) return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+  // The rasteriser sizes the glyph's bitmap from this box: turned inside out, it is negative.
+  if (f.r.S16(g + 2) > f.r.S16(g + 6) || f.r.S16(g + 4) > f.r.S16(g + 8))
+    return Fail(why, "glyph " + std::to_string(glyph) + " has a bounding box turned inside out");
   const int contours = f.r.S16(g);
   state = 1;
   bool ok = contours >= 0 ? CheckSimpleGlyph(f, g, end, contours, why) : CheckComposite(f, g, end, depth, why);
