@@ -1,8 +1,9 @@
 #include <array>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -101,11 +102,15 @@ int Physics::GetLayerCollisionMask(int layer) {
 void Physics::ResetLayerSettings() { Settings().Reset(); }
 
 bool Physics::LoadLayerSettings(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) return true;  // no file: every layer collides with every layer
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadLayerSettingsFromText(file, text.str(), error);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;  // every layer collides
+  // Read as any content file is: a regular file of bounded size, never a device or a pipe.
+  std::string text, why;
+  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": " + why;
+    return false;
+  }
+  return LoadLayerSettingsFromText(file, text, error);
 }
 
 bool Physics::LoadLayerSettingsFromText(const std::string& fileName, const std::string& text, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
@@ -25,6 +26,30 @@ std::string ContentDir() {
   if (Engine::Exists() && !Engine::Get().sceneManager().contentDir().empty())
     return Engine::Get().sceneManager().contentDir();
   return "content";
+}
+
+// Packs and renders the ranges into the context's side x side atlas; false if a glyph was left
+// out. stb's simple packer starts a new row for a glyph wider than the atlas and places it all the
+// same, so its bitmap would run past the row (and, at the bottom, past the buffer): such a glyph is
+// left out instead, as one that did not fit.
+bool PackRanges(stbtt_pack_context& ctx, const stbtt_fontinfo& font, stbtt_pack_range* ranges, int count, int side) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    n += ranges[i].num_chars;
+    for (int j = 0; j < ranges[i].num_chars; ++j) ranges[i].chardata_for_range[j] = {};
+  }
+  std::vector<stbrp_rect> rects(static_cast<size_t>(n));
+  n = stbtt_PackFontRangesGatherRects(&ctx, &font, ranges, count, rects.data());
+  stbtt_PackFontRangesPackRects(&ctx, rects.data(), n);
+  bool all = true;
+  for (int i = 0; i < n; ++i) {
+    stbrp_rect& r = rects[static_cast<size_t>(i)];
+    if (r.was_packed && (r.w < 0 || r.h < 0 || r.w > side - r.x || r.h > side - r.y)) {
+      r.was_packed = 0;
+      all = false;
+    }
+  }
+  return stbtt_PackFontRangesRenderIntoRects(&ctx, &font, ranges, count, rects.data()) != 0 && all;
 }
 
 std::map<std::string, std::unique_ptr<UiFont>>& Fonts() {
@@ -128,7 +153,7 @@ const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {
     alpha.assign(static_cast<size_t>(side) * side, 0);
     stbtt_pack_context ctx;
     if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
-    const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, ranges, 2);
+    const bool ok = PackRanges(ctx, info_->font, ranges, 2, side);
     stbtt_PackEnd(&ctx);
     if (ok || side >= 4096) break;
   }

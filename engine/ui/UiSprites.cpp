@@ -1,6 +1,7 @@
 #include "engine/ui/UiSprites.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -158,6 +159,27 @@ std::string ContentDir() {
   return "content";
 }
 
+// Every chunk's length against the bytes that follow it. stb grows its buffer of compressed data
+// to the length a chunk claims before it reads the chunk: a few bytes that claim a chunk of a
+// gigabyte would take two.
+bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  for (size_t at = 8; at + 12 <= bytes.size();) {  // past the signature: length, type, data, CRC
+    const uint32_t length = be32(at);
+    if (length > bytes.size() - at - 12) {
+      error = "a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+      return false;
+    }
+    if (bytes.compare(at + 4, 4, "IEND") == 0) break;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return true;
+}
+
 bool IsPng(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
@@ -178,6 +200,7 @@ bool UiSprites::DecodePng(const std::string& bytes, UiTexture& out, std::string&
             std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide) + " are allowed";
     return false;
   }
+  if (!ChunksFitTheFile(bytes, error)) return false;
   unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   if (!pixels) {
     error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";

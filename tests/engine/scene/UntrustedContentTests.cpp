@@ -144,10 +144,13 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
 }
 
-// A copy of the TrueType font `ttf` whose first outlined glyph has xMin and xMax swapped;
-// empty if the font has no such glyph.
-std::string WithFirstGlyphBoxInsideOut(std::string ttf) {
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(ttf[at])) << 8 | static_cast<uint8_t>(ttf[at + 1]); };
+// Calls `edit(xMin, xMax)` with the byte offsets of the x extent of each outlined glyph among the
+// first 100 of the TrueType font `ttf`, until it returns false; the number of glyphs edited.
+template <typename Edit>
+int EditGlyphBoxes(std::string& ttf, Edit edit) {
+  auto u16 = [&](size_t at) {
+    return uint32_t{static_cast<uint8_t>(ttf[at])} << 8 | static_cast<uint8_t>(ttf[at + 1]);
+  };
   auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
   size_t head = 0, loca = 0, glyf = 0;
   for (uint32_t i = 0, n = u16(4); i < n; ++i) {
@@ -158,16 +161,15 @@ std::string WithFirstGlyphBoxInsideOut(std::string ttf) {
     if (tag == "glyf") glyf = offset;
   }
   const bool longOffsets = u16(head + 50) != 0;
+  int edited = 0;
   for (uint32_t g = 0; g < 100; ++g) {
     const size_t a = longOffsets ? u32(loca + 4 * g) : 2 * u16(loca + 2 * g);
     const size_t b = longOffsets ? u32(loca + 4 * g + 4) : 2 * u16(loca + 2 * g + 2);
-    if (b <= a) continue;
-    const size_t at = glyf + a;
-    if (u16(at + 2) == u16(at + 6)) continue;  // xMin == xMax: swapping changes nothing
-    for (int k = 0; k < 2; ++k) std::swap(ttf[at + 2 + k], ttf[at + 6 + k]);
-    return ttf;
+    if (b <= a || u16(glyf + a + 2) == u16(glyf + a + 6)) continue;  // empty, or no width to turn
+    ++edited;
+    if (!edit(glyf + a + 2, glyf + a + 6)) break;
   }
-  return {};
+  return edited;
 }
 
 TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
@@ -180,8 +182,13 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
 
   std::string flipped = good;
   flipped[12 + 16 * 10 + 8] = '\x7f';  // the 'glyf' table's offset, far past the end
-  const std::string insideOut = WithFirstGlyphBoxInsideOut(good);
-  ASSERT_FALSE(insideOut.empty());
+  std::string insideOut = good;
+  ASSERT_EQ(EditGlyphBoxes(insideOut,
+                           [&](size_t xMin, size_t xMax) {
+                             for (size_t k = 0; k < 2; ++k) std::swap(insideOut[xMin + k], insideOut[xMax + k]);
+                             return false;  // the first one only
+                           }),
+            1);
   const struct {
     const char* what;
     std::string bytes;
@@ -202,6 +209,28 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
   }
 }
 
+// Glyphs far wider than the largest atlas (boxes across the whole x range, and tall enough at 512
+// pixels per em that one, below the one-pixel row of the space, reaches the bottom row of a
+// 1024 x 1024 atlas) pass the check; they do not fit, so they are left out, not drawn past its end.
+TEST_F(UntrustedContent, GlyphsWiderThanTheAtlasAreLeftOut) {
+  std::string wide = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_GT(EditGlyphBoxes(wide,
+                           [&](size_t xMin, size_t xMax) {
+                             wide[xMin] = '\x80', wide[xMin + 1] = '\x00';      // -32768
+                             wide[xMax] = '\x7f', wide[xMax + 1] = '\xff';      // 32767
+                             wide[xMin + 2] = '\x00', wide[xMin + 3] = '\x00';  // yMin 0
+                             wide[xMax + 2] = '\x0f', wide[xMax + 3] = '\xf8';  // yMax 4088: 1,022 pixels
+                             return true;
+                           }),
+            50);
+  UiFont font;
+  std::string why;
+  ASSERT_TRUE(font.LoadFromMemory(wide, why)) << why;
+  const UiFont::Atlas* atlas = font.AtlasFor(512);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_LE(atlas->texture.width, 4096);
+}
+
 // A PNG whose header claims `w` x `h` pixels, with one tiny compressed row: stb reads the size
 // before it inflates anything.
 std::string PngClaiming(uint32_t w, uint32_t h) {
@@ -217,6 +246,13 @@ TEST_F(UntrustedContent, HugeImagesAreRefusedBeforeTheyAreDecoded) {
   EXPECT_NE(why.find("16384x16384"), std::string::npos) << why;
   EXPECT_TRUE(texture.rgba.empty());
   EXPECT_FALSE(UiSprites::DecodePng("not a png", texture, why));
+
+  // A small picture whose data chunk claims a gigabyte: stb would size its buffer by the claim.
+  std::string claimsMore = PngClaiming(2, 2);
+  claimsMore.resize(claimsMore.size() - 12);  // without IEND
+  claimsMore += std::string("\x40\x00\x00\x00IDAT", 8) + std::string(16, '\0');
+  EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
+  EXPECT_NE(why.find("more than the file holds"), std::string::npos) << why;
 }
 
 TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
@@ -276,6 +312,20 @@ TEST(UntrustedLayers, ALayerPast32BitsIsNoLayer) {
   std::string error;
   EXPECT_FALSE(Physics::LoadLayerSettingsFromText("physics.json", R"({"ignore": [[4294967296, 1]]})", error));
   EXPECT_NE(error.find("/ignore/0"), std::string::npos) << error;
+  Physics::ResetLayerSettings();
+}
+
+// The layer file is read whole: a link to a device that never ends is refused, not read for ever.
+TEST(UntrustedLayers, ALayerFileThatIsNoRegularFileIsRefused) {
+  const fs::path dir = fs::temp_directory_path() / ("pathfall-layers-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::create_symlink("/dev/zero", dir / "physics.json");
+  std::string error;
+  EXPECT_FALSE(Physics::LoadLayerSettings((dir / "physics.json").string(), error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  error.clear();
+  EXPECT_TRUE(Physics::LoadLayerSettings((dir / "none.json").string(), error)) << "no file: every layer collides";
+  fs::remove_all(dir);
   Physics::ResetLayerSettings();
 }
 
