@@ -86,8 +86,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 
   CLI::App cli("Pathfall: draw one stroke, ride it to the finish. With no command, plays the game.", "pathfall");
   cli.footer(
-      "Exit status: 0; 1 when a scene file, the script or a replay is refused (verify: a stage is not won);\n"
-      "2 on a bad command line.");
+      "Exit status: 0; 1 when a scene file, the script or a replay is refused, or the --dump, --record or\n"
+      "--screenshot file cannot be written (verify: a stage is not won); 2 on a bad command line.");
   cli.require_subcommand(0, 1);
 
   // ---- the game ----

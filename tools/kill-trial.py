@@ -5,7 +5,8 @@ counter must never be behind the passes the game logged ("LevelPassed: N" means 
 
     tools/kill-trial.py [--trials 300] [--exe build/release/app/pathfall]
 
-Builds nothing: it plays build/release's game, else build/test's (./test.sh builds that one)."""
+Builds nothing: it plays the game of build/release, else of build/bench (bench/run.sh builds it),
+else of build/test (./test.sh builds that one)."""
 import argparse
 import json
 import os
@@ -26,7 +27,7 @@ PASSED = re.compile(r'LevelPassed: (\d+)')
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--trials', type=int, default=300)
-    default_exe = next((p for p in (os.path.join(ROOT, 'build', d, 'app', 'pathfall') for d in ('release', 'test'))
+    default_exe = next((p for p in (os.path.join(ROOT, 'build', d, 'app', 'pathfall') for d in ('release', 'bench', 'test'))
                         if os.access(p, os.X_OK)), os.path.join(ROOT, 'build', 'release', 'app', 'pathfall'))
     ap.add_argument('--exe', default=default_exe)
     ap.add_argument('--seed', type=int, default=1)

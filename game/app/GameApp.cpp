@@ -172,7 +172,10 @@ bool GameApp::Step(std::string& error) {
 void GameApp::WriteDump() {
   if (options_.dumpFile.empty() || dumped_) return;
   dumped_ = true;
-  if (!WriteStateDump(options_.dumpFile)) Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+  if (!WriteStateDump(options_.dumpFile)) {
+    Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+    dumpFailed_ = true;
+  }
 }
 
 }  // namespace game

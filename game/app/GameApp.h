@@ -96,6 +96,7 @@ class GameApp {
   int frame_ = 0;  // frames run so far
   float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
   bool dumped_ = false;
+  bool dumpFailed_ = false;                     // the run then exits 1, not 0
   std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
   struct TapUp {
     int frame;   // the frame whose input step lifts the finger

@@ -147,7 +147,8 @@ int GameApp::Run() {
     if (!error.empty()) Debug::LogError(error);
     return 1;
   }
-  return options_.headless ? RunHeadless() : RunWindow();
+  const int status = options_.headless ? RunHeadless() : RunWindow();
+  return status == 0 && dumpFailed_ ? 1 : status;  // a dump that was asked for and not written is no success
 }
 
 }  // namespace game

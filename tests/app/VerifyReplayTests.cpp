@@ -201,6 +201,16 @@ TEST_F(RealStageReplay, TheRecordedSeedIsPlayedAndAChangedSeedIsCaught) {
   EXPECT_NE(changed.output.find("replay: Stage4 (build index 4)"), std::string::npos) << changed.output;
 }
 
+// The run goes on without the dump, but does not end as a success.
+TEST(DumpOption, AnUnwritableDumpFileFailsTheRun) {
+  TempDir dir;
+  const std::string dump = dir.string() + "/no/such/folder/state.json";
+  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.string() +
+                                  "/data --dump " + dump);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("Could not write the state dump to " + dump), std::string::npos) << r.output;
+}
+
 TEST(LogOption, AnUnwritableLogFileIsReported) {
   TempDir dir;
   const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.string() +
