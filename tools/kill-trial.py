@@ -5,8 +5,8 @@ counter must never be behind the passes the game logged ("LevelPassed: N" means 
 
     tools/kill-trial.py [--trials 300] [--exe build/release/app/pathfall]
 
-Builds nothing: it plays the game of build/release, else of build/bench (bench/run.sh builds it),
-else of build/test (./test.sh builds that one)."""
+It plays the game of build/release, else of build/bench (bench/run.sh builds it), else of
+build/test (./test.sh builds that one); with none of them built, it builds build/release first."""
 import argparse
 import json
 import os
@@ -24,14 +24,27 @@ CONTENT = os.path.join(ROOT, 'tests', 'app', 'data', 'content')  # an entry scen
 PASSED = re.compile(r'LevelPassed: (\d+)')
 
 
+def build_release():
+    """A fresh clone has no game yet: a Release build of it in build/release, as the other tools do."""
+    build = os.path.join(ROOT, 'build', 'release')
+    subprocess.run([os.path.join(ROOT, 'tools', 'install-deps.sh')], check=True)
+    subprocess.run(['cmake', '-S', ROOT, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
+                    '-DPATHFALL_TESTS=OFF'], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(['cmake', '--build', build, '-j', os.environ.get('JOBS', '4'), '--target', 'pathfall'], check=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--trials', type=int, default=300)
     default_exe = next((p for p in (os.path.join(ROOT, 'build', d, 'app', 'pathfall') for d in ('release', 'bench', 'test'))
                         if os.access(p, os.X_OK)), os.path.join(ROOT, 'build', 'release', 'app', 'pathfall'))
-    ap.add_argument('--exe', default=default_exe)
+    ap.add_argument('--exe', default=None)
     ap.add_argument('--seed', type=int, default=1)
     args = ap.parse_args()
+    if args.exe is None:
+        args.exe = default_exe
+        if not os.access(args.exe, os.X_OK):
+            build_release()
     if not os.access(args.exe, os.X_OK):
         sys.exit(f'kill-trial: no game at {args.exe} (build it, or pass --exe)')
     rng = random.Random(args.seed)
