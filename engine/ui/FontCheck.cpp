@@ -98,10 +98,11 @@ bool CheckSimpleGlyph(const Font& f, uint64_t g, uint64_t end, int contours, std
   const Reader& r = f.r;
   const uint64_t endPts = g + 10;
   if (endPts + 2 * uint64_t(contours) + 2 > end) return Fail(why, "a glyph outline is cut short");
-  int previous = -1;
+  int previous = -1, lastStart = 0;
   for (int c = 0; c < contours; ++c) {
     const int e = static_cast<int>(r.U16(endPts + 2 * c));
     if (e <= previous) return Fail(why, "a glyph's contours do not end in increasing order");
+    lastStart = previous + 1;
     previous = e;
   }
   const uint64_t points = static_cast<uint64_t>(previous) + 1;
@@ -119,6 +120,10 @@ bool CheckSimpleGlyph(const Font& f, uint64_t g, uint64_t end, int contours, std
       for (uint32_t n = r.U8(p++); n > 0 && flags.size() < points; --n) flags.push_back(flag);
     }
   }
+  // The rasteriser starts a contour that begins off the curve from the point after it: for a
+  // last contour of one such point, that point lies past the outline.
+  if (contours > 0 && lastStart == previous && !(flags.back() & 1))
+    return Fail(why, "the glyph's last contour is a single point off the curve");
   for (uint8_t flag : flags) p += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
   for (uint8_t flag : flags) p += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
   if (p > end) return Fail(why, "a glyph outline is cut short");

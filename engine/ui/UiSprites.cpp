@@ -168,9 +168,11 @@ bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
     for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
     return v;
   };
-  for (size_t at = 8; at + 12 <= bytes.size();) {  // past the signature: length, type, data, CRC
+  // Past the signature: length, type, data, CRC. stb reads a chunk's length and type, then sizes
+  // its buffer, so a chunk cut off after its type is checked too.
+  for (size_t at = 8; at + 8 <= bytes.size();) {
     const uint32_t length = be32(at);
-    if (length > bytes.size() - at - 12) {
+    if (length > bytes.size() - at - 8) {
       error = "a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
       return false;
     }

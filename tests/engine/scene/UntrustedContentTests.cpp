@@ -144,32 +144,57 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
 }
 
-// Calls `edit(xMin, xMax)` with the byte offsets of the x extent of each outlined glyph among the
-// first 100 of the TrueType font `ttf`, until it returns false; the number of glyphs edited.
+uint32_t U16(const std::string& b, size_t at) {
+  return uint32_t{static_cast<uint8_t>(b[at])} << 8 | static_cast<uint8_t>(b[at + 1]);
+}
+uint32_t U32(const std::string& b, size_t at) { return U16(b, at) << 16 | U16(b, at + 2); }
+
+// Calls `edit(at)` with the byte offset of each outlined glyph among the first 100 of the TrueType
+// font `ttf` until it returns false; the number of glyphs it was called for.
 template <typename Edit>
-int EditGlyphBoxes(std::string& ttf, Edit edit) {
-  auto u16 = [&](size_t at) {
-    return uint32_t{static_cast<uint8_t>(ttf[at])} << 8 | static_cast<uint8_t>(ttf[at + 1]);
-  };
-  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+int EditGlyphs(std::string& ttf, Edit edit) {
   size_t head = 0, loca = 0, glyf = 0;
-  for (uint32_t i = 0, n = u16(4); i < n; ++i) {
+  for (uint32_t i = 0, n = U16(ttf, 4); i < n; ++i) {
     const std::string tag = ttf.substr(12 + 16 * i, 4);
-    const size_t offset = u32(12 + 16 * i + 8);
+    const size_t offset = U32(ttf, 12 + 16 * i + 8);
     if (tag == "head") head = offset;
     if (tag == "loca") loca = offset;
     if (tag == "glyf") glyf = offset;
   }
-  const bool longOffsets = u16(head + 50) != 0;
+  const bool longOffsets = U16(ttf, head + 50) != 0;
   int edited = 0;
   for (uint32_t g = 0; g < 100; ++g) {
-    const size_t a = longOffsets ? u32(loca + 4 * g) : 2 * u16(loca + 2 * g);
-    const size_t b = longOffsets ? u32(loca + 4 * g + 4) : 2 * u16(loca + 2 * g + 2);
-    if (b <= a || u16(glyf + a + 2) == u16(glyf + a + 6)) continue;  // empty, or no width to turn
+    const size_t a = longOffsets ? U32(ttf, loca + 4 * g) : 2 * U16(ttf, loca + 2 * g);
+    const size_t b = longOffsets ? U32(ttf, loca + 4 * g + 4) : 2 * U16(ttf, loca + 2 * g + 2);
+    if (b <= a || U16(ttf, glyf + a + 2) == U16(ttf, glyf + a + 6)) continue;  // empty, or no width
     ++edited;
-    if (!edit(glyf + a + 2, glyf + a + 6)) break;
+    if (!edit(glyf + a)) break;
   }
   return edited;
+}
+
+// Turns the last contour of the simple glyph at `at` into one point off the curve (the contour
+// before it takes the other points); false if the glyph has fewer than two contours.
+bool MakeLastContourOneOffCurvePoint(std::string& ttf, size_t at) {
+  const int contours = static_cast<int16_t>(U16(ttf, at));
+  if (contours < 2) return false;
+  const size_t endPts = at + 10;
+  const uint32_t points = U16(ttf, endPts + 2 * (contours - 1)) + 1;
+  const uint32_t newEnd = points - 2;  // the second-to-last contour now ends here
+  ttf[endPts + 2 * (contours - 2)] = static_cast<char>(newEnd >> 8);
+  ttf[endPts + 2 * (contours - 2) + 1] = static_cast<char>(newEnd & 0xff);
+  size_t p = endPts + 2 * contours;
+  p += 2 + U16(ttf, p);  // instructions
+  for (uint32_t covered = 0;;) {
+    const size_t flag = p++;
+    uint32_t run = 1;
+    if (ttf[flag] & 8) run += static_cast<uint8_t>(ttf[p++]);
+    if (covered + run >= points) {  // this flag byte covers the last point; bit 0 is "on the curve"
+      ttf[flag] = static_cast<char>(ttf[flag] & ~1);
+      return true;
+    }
+    covered += run;
+  }
 }
 
 TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
@@ -183,12 +208,16 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
   std::string flipped = good;
   flipped[12 + 16 * 10 + 8] = '\x7f';  // the 'glyf' table's offset, far past the end
   std::string insideOut = good;
-  ASSERT_EQ(EditGlyphBoxes(insideOut,
-                           [&](size_t xMin, size_t xMax) {
-                             for (size_t k = 0; k < 2; ++k) std::swap(insideOut[xMin + k], insideOut[xMax + k]);
-                             return false;  // the first one only
-                           }),
+  ASSERT_EQ(EditGlyphs(insideOut,
+                       [&](size_t at) {
+                         for (size_t k = 2; k < 4; ++k) std::swap(insideOut[at + k], insideOut[at + 4 + k]);  // x
+                         return false;  // the first one only
+                       }),
             1);
+  std::string lonePoint = good;
+  bool madeLonePoint = false;
+  EditGlyphs(lonePoint, [&](size_t at) { return !(madeLonePoint = MakeLastContourOneOffCurvePoint(lonePoint, at)); });
+  ASSERT_TRUE(madeLonePoint);
   const struct {
     const char* what;
     std::string bytes;
@@ -199,6 +228,7 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
       {"a table offset past the end", flipped},
       {"no bytes", ""},
       {"a glyph box turned inside out (a negative bitmap width when baked)", insideOut},
+      {"a last contour of one point off the curve (the rasteriser reads past the outline)", lonePoint},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.what);
@@ -214,14 +244,14 @@ TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
 // 1024 x 1024 atlas) pass the check; they do not fit, so they are left out, not drawn past its end.
 TEST_F(UntrustedContent, GlyphsWiderThanTheAtlasAreLeftOut) {
   std::string wide = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  ASSERT_GT(EditGlyphBoxes(wide,
-                           [&](size_t xMin, size_t xMax) {
-                             wide[xMin] = '\x80', wide[xMin + 1] = '\x00';      // -32768
-                             wide[xMax] = '\x7f', wide[xMax + 1] = '\xff';      // 32767
-                             wide[xMin + 2] = '\x00', wide[xMin + 3] = '\x00';  // yMin 0
-                             wide[xMax + 2] = '\x0f', wide[xMax + 3] = '\xf8';  // yMax 4088: 1,022 pixels
-                             return true;
-                           }),
+  ASSERT_GT(EditGlyphs(wide,
+                       [&](size_t at) {
+                         wide[at + 2] = '\x80', wide[at + 3] = '\x00';  // xMin -32768
+                         wide[at + 4] = '\x00', wide[at + 5] = '\x00';  // yMin 0
+                         wide[at + 6] = '\x7f', wide[at + 7] = '\xff';  // xMax 32767
+                         wide[at + 8] = '\x0f', wide[at + 9] = '\xf8';  // yMax 4088: 1,022 pixels
+                         return true;
+                       }),
             50);
   UiFont font;
   std::string why;
@@ -247,12 +277,15 @@ TEST_F(UntrustedContent, HugeImagesAreRefusedBeforeTheyAreDecoded) {
   EXPECT_TRUE(texture.rgba.empty());
   EXPECT_FALSE(UiSprites::DecodePng("not a png", texture, why));
 
-  // A small picture whose data chunk claims a gigabyte: stb would size its buffer by the claim.
-  std::string claimsMore = PngClaiming(2, 2);
-  claimsMore.resize(claimsMore.size() - 12);  // without IEND
-  claimsMore += std::string("\x40\x00\x00\x00IDAT", 8) + std::string(16, '\0');
-  EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
-  EXPECT_NE(why.find("more than the file holds"), std::string::npos) << why;
+  // A small picture whose data chunk claims a gigabyte: stb would size its buffer by the claim,
+  // also when the file ends right after the chunk's type.
+  for (const std::string& after : {std::string(16, '\0'), std::string()}) {
+    std::string claimsMore = PngClaiming(2, 2);
+    claimsMore.resize(claimsMore.size() - 12);  // without IEND
+    claimsMore += std::string("\x40\x00\x00\x00IDAT", 8) + after;
+    EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
+    EXPECT_NE(why.find("more than the file holds"), std::string::npos) << why;
+  }
 }
 
 TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
