@@ -147,6 +147,9 @@ int GameApp::Run() {
     if (!error.empty()) Debug::LogError(error);
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  if (!options_.headless) return RunBrowser();
+#endif
   const int status = options_.headless ? RunHeadless() : RunWindow();
   return status == 0 && dumpFailed_ ? 1 : status;  // a dump that was asked for and not written is no success
 }

@@ -28,7 +28,10 @@ void GameManager::Awake() {
   MonoSingleton<GameManager, StageSignals>::Awake();
   // A rejected duplicate still runs this: it writes nothing a registered one would not.
   if (!Prefs::HasKey(cumulativeStagePlayedKey)) Prefs::SetInt(cumulativeStagePlayedKey, 1);
-  if (!Prefs::HasKey(lastPlayedStageKey)) Prefs::SetInt(lastPlayedStageKey, Scenes().GetActiveScene().buildIndex());
+  // A scene opened from its file outside the build (pathfall --scene) is no stage to come back to.
+  const int current = Scenes().GetActiveScene().buildIndex();
+  if (!Prefs::HasKey(lastPlayedStageKey) && current != Scenes().looseSceneIndex())
+    Prefs::SetInt(lastPlayedStageKey, current);
   ApplyFrameSettings();
 }
 
@@ -50,6 +53,7 @@ void GameManager::EndGame(bool success) {
 }
 
 void GameManager::NextStage() {
+  if (!BeginStageChange()) return;
   const int counter = GetTotalStagePlayed();
   // The pass is stored before anyone hears of it: killed in between, the next launch counts the
   // pass again rather than having reported one it never kept. The counter stops at the int limit.
@@ -62,6 +66,13 @@ void GameManager::NextStage() {
   Analytics::LevelPassed(counter);
 
   const int current = Scenes().GetActiveScene().buildIndex();
+  if (current == Scenes().looseSceneIndex()) {
+    // A scene tried from its file has no place in the stage order: play it again (read afresh,
+    // with the designer's latest edits), and leave the stored stage order alone.
+    LevelAboutToChangeEvent.Raise();
+    Scenes().LoadScene(current);
+    return;
+  }
   int next;
   if (Prefs::GetInt(randomizeStagesKey, 0) != 0) {
     next = RandomStage();
@@ -79,9 +90,19 @@ void GameManager::NextStage() {
 }
 
 void GameManager::RestartStage() {
+  if (!BeginStageChange()) return;
   Analytics::LevelFailed(GetTotalStagePlayed());
   LevelAboutToChangeEvent.Raise();
   Scenes().LoadScene(Scenes().GetActiveScene().buildIndex());
+}
+
+bool GameManager::BeginStageChange() {
+  // A vehicle that breaks on several colliders at once asks for its restart from each contact,
+  // and a tapped Restart may land in the same frame: the first request loads the scene, the
+  // others would report the same attempt again.
+  if (stageChangeRequested) return false;
+  stageChangeRequested = true;
+  return true;
 }
 
 int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }

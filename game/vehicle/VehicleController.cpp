@@ -73,7 +73,9 @@ void VehicleController::FixedUpdate() {
     fellOut_ = true;
     Crash();
   }
-  currentAcceleration = acceleration;
+  // Once stopped the motor stays off: a boost ending or a pad met after the finish would
+  // otherwise write a drive torque back and roll the vehicle on behind the panels.
+  currentAcceleration = motorStopped ? 0.0f : acceleration;
   for (const auto& w : wheels)
     if (WheelController* wheel = w.Get())
       if (engine::WheelCollider* c = wheel->cldr.Get()) c->motorTorque = currentAcceleration;
@@ -100,6 +102,7 @@ bool VehicleController::IsGrounded() const {
 
 void VehicleController::StopTheVehicle(bool excludeDrag) {
   acceleration = 0.0f;
+  motorStopped = true;
   if (excludeDrag) return;
   if (engine::Rigidbody* body = rb.Get()) {
     body->SetDrag(kStopDrag);
