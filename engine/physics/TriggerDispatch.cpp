@@ -1,0 +1,87 @@
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <new>
+
+#include "engine/physics/TriggerDispatchInternal.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// When the two shapes' cores overlap they penetrate: report that at once, without measuring how
+// deep. The points are the two shapes' origins, so the distance comes out negative (zero when
+// the origins coincide, which still counts as touching).
+class OverlapOnlyDepthSolver final : public btConvexPenetrationDepthSolver {
+ public:
+  bool calcPenDepth(btSimplexSolverInterface& /*simplex*/, const btConvexShape* /*a*/, const btConvexShape* /*b*/,
+                    const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa,
+                    btVector3& pb, btIDebugDraw* /*debugDraw*/) override {
+    pa = transA.getOrigin();
+    pb = transB.getOrigin();
+    const btVector3 d = pb - pa;
+    v = d.length2() > SIMD_EPSILON ? d : btVector3(0, 1, 0);
+    return true;
+  }
+};
+
+// One fresh contact point per step, the closest one, or none when the shapes are further apart
+// than the manifold keeps points.
+class TriggerPairAlgorithm final : public btCollisionAlgorithm {
+ public:
+  TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                       const btCollisionObjectWrapper* b)
+      : btCollisionAlgorithm(ci),
+        manifold_(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
+  ~TriggerPairAlgorithm() override { m_dispatcher->releaseManifold(manifold_); }
+
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo& info, btManifoldResult* result) override {
+    result->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    btVoronoiSimplexSolver simplex;
+    OverlapOnlyDepthSolver depth;
+    btGjkPairDetector gjk(sa, sb, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput in;
+    in.m_transformA = a->getWorldTransform();
+    in.m_transformB = b->getWorldTransform();
+    const btScalar reach = sa->getMargin() + sb->getMargin() + manifold_->getContactBreakingThreshold() +
+                           result->m_closestPointDistanceThreshold;
+    in.m_maximumDistanceSquared = reach * reach;
+    gjk.getClosestPoints(in, *result, info.m_debugDraw);
+    result->refreshContactPoints();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;  // triggers are never swept
+  }
+
+  void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
+
+ private:
+  btPersistentManifold* manifold_;
+};
+
+bool IsTrigger(const btCollisionObjectWrapper* w) { return !w->getCollisionObject()->hasContactResponse(); }
+
+}  // namespace
+
+btCollisionAlgorithm* ContactDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0Wrap,
+                                                       const btCollisionObjectWrapper* body1Wrap,
+                                                       btPersistentManifold* sharedManifold,
+                                                       ebtDispatcherQueryType queryType) {
+  // Compounds reach here once per child, with the child's shape; other shapes keep Bullet's.
+  if (queryType == BT_CONTACT_POINT_ALGORITHMS && !sharedManifold && (IsTrigger(body0Wrap) || IsTrigger(body1Wrap)) &&
+      body0Wrap->getCollisionShape()->isConvex() && body1Wrap->getCollisionShape()->isConvex()) {
+    btCollisionAlgorithmConstructionInfo ci;
+    ci.m_dispatcher1 = this;
+    void* mem = allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
+    return new (mem) TriggerPairAlgorithm(ci, body0Wrap, body1Wrap);
+  }
+  return btCollisionDispatcher::findAlgorithm(body0Wrap, body1Wrap, sharedManifold, queryType);
+}
+
+}  // namespace engine::physics_detail
