@@ -2,6 +2,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/physics/TriggerDispatchInternal.h"
@@ -39,6 +41,10 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* result) override {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
+    if (CentreInsideBox(a, b, result) || CentreInsideBox(b, a, result)) {
+      result->refreshContactPoints();
+      return;
+    }
     const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     btVoronoiSimplexSolver simplex;
@@ -52,6 +58,24 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
     in.m_maximumDistanceSquared = reach * reach;
     gjk.getClosestPoints(in, *result, info.m_debugDraw);
     result->refreshContactPoints();
+  }
+
+  // A shape whose origin lies strictly inside a box overlaps it (every shape here contains its own
+  // origin): the common case of a trigger box around a whole rider, answered without GJK. Adds a
+  // penetrating point at that origin.
+  static bool CentreInsideBox(const btCollisionObjectWrapper* boxWrap, const btCollisionObjectWrapper* otherWrap,
+                              btManifoldResult* result) {
+    if (boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btVector3 centre = otherWrap->getWorldTransform().getOrigin();
+    const btVector3 local = boxPose.invXform(centre);
+    const btScalar depth = std::min({half.x() - std::fabs(local.x()), half.y() - std::fabs(local.y()),
+                                     half.z() - std::fabs(local.z())});
+    if (!(depth > 0)) return false;
+    // Any unit normal does: a trigger contact is read for its distance only.
+    result->addContactPoint(boxPose.getBasis().getColumn(1), centre, -depth);
+    return true;
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
