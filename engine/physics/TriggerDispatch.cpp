@@ -41,7 +41,7 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* result) override {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
-    if (CentreInsideBox(a, b, result) || CentreInsideBox(b, a, result)) {
+    if (PointInsideBox(a, b, result) || PointInsideBox(b, a, result)) {
       result->refreshContactPoints();
       return;
     }
@@ -60,22 +60,40 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
     result->refreshContactPoints();
   }
 
-  // A shape whose origin lies strictly inside a box overlaps it (every shape here contains its own
-  // origin): the common case of a trigger box around a whole rider, answered without GJK. Adds a
-  // penetrating point at that origin.
-  static bool CentreInsideBox(const btCollisionObjectWrapper* boxWrap, const btCollisionObjectWrapper* otherWrap,
-                              btManifoldResult* result) {
+  // A point of one shape strictly inside a box overlaps the two: the common case of a trigger box
+  // around a whole rider, answered without GJK. The points tried lie in the shape: its origin, a
+  // capsule's two end centres, a box's corners. Adds a penetrating point at the first inside.
+  static bool PointInsideBox(const btCollisionObjectWrapper* boxWrap, const btCollisionObjectWrapper* otherWrap,
+                             btManifoldResult* result) {
     if (boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     const btVector3 half = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
     const btTransform& boxPose = boxWrap->getWorldTransform();
-    const btVector3 centre = otherWrap->getWorldTransform().getOrigin();
-    const btVector3 local = boxPose.invXform(centre);
-    const btScalar depth = std::min({half.x() - std::fabs(local.x()), half.y() - std::fabs(local.y()),
-                                     half.z() - std::fabs(local.z())});
-    if (!(depth > 0)) return false;
-    // Any unit normal does: a trigger contact is read for its distance only.
-    result->addContactPoint(boxPose.getBasis().getColumn(1), centre, -depth);
-    return true;
+    const btTransform& otherPose = otherWrap->getWorldTransform();
+    auto tryPoint = [&](const btVector3& local) {
+      const btVector3 world = otherPose * local;
+      const btVector3 p = boxPose.invXform(world);
+      const btScalar depth =
+          std::min({half.x() - std::fabs(p.x()), half.y() - std::fabs(p.y()), half.z() - std::fabs(p.z())});
+      if (!(depth > 0)) return false;
+      // Any unit normal does: a trigger contact is read for its distance only.
+      result->addContactPoint(boxPose.getBasis().getColumn(1), world, -depth);
+      return true;
+    };
+    if (tryPoint(btVector3(0, 0, 0))) return true;
+    const btCollisionShape* other = otherWrap->getCollisionShape();
+    if (other->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      const auto* cap = static_cast<const btCapsuleShape*>(other);
+      btVector3 end(0, 0, 0);
+      end[cap->getUpAxis()] = cap->getHalfHeight();
+      return tryPoint(end) || tryPoint(-end);
+    }
+    if (other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const btVector3 h = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+      for (int corner = 0; corner < 8; ++corner)
+        if (tryPoint(btVector3(corner & 1 ? h.x() : -h.x(), corner & 2 ? h.y() : -h.y(), corner & 4 ? h.z() : -h.z())))
+          return true;
+    }
+    return false;
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
