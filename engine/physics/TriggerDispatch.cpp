@@ -41,7 +41,8 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* result) override {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
-    if (PointInsideBox(a, b, result) || PointInsideBox(b, a, result)) {
+    if (PointInsideBox(a, b, result) || PointInsideBox(b, a, result) || RoundAgainstBox(a, b, result) ||
+        RoundAgainstBox(b, a, result)) {
       result->refreshContactPoints();
       return;
     }
@@ -94,6 +95,63 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
           return true;
     }
     return false;
+  }
+
+  // A sphere or a capsule (a segment grown by a radius) against a box: the exact distance, the
+  // segment's closest approach to the box less the radius. The distance from a point moving along
+  // a line to a convex box is convex in the line parameter, so a golden-section search finds it.
+  // Adds the point when it is within the manifold's reach (addContactPoint drops it otherwise).
+  static bool RoundAgainstBox(const btCollisionObjectWrapper* boxWrap, const btCollisionObjectWrapper* roundWrap,
+                              btManifoldResult* result) {
+    if (boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCollisionShape* round = roundWrap->getCollisionShape();
+    btScalar radius = 0;
+    btVector3 axis(0, 0, 0);  // half the core segment, in the round shape's frame
+    if (round->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      radius = static_cast<const btSphereShape*>(round)->getRadius();
+    } else if (round->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      const auto* cap = static_cast<const btCapsuleShape*>(round);
+      radius = cap->getRadius();
+      axis[cap->getUpAxis()] = cap->getHalfHeight();
+    } else {
+      return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btTransform toBox = boxPose.inverseTimes(roundWrap->getWorldTransform());
+    const btVector3 centre = toBox.getOrigin();
+    const btVector3 dir = toBox.getBasis() * axis;
+    auto along = [&](btScalar t) { return centre + dir * t; };
+    auto gap2 = [&](btScalar t) {
+      const btVector3 p = along(t);
+      const btVector3 q(btClamped(p.x(), -half.x(), half.x()), btClamped(p.y(), -half.y(), half.y()),
+                        btClamped(p.z(), -half.z(), half.z()));
+      return (p - q).length2();
+    };
+    btScalar lo = -1, hi = 1;
+    if (!axis.isZero()) {
+      const btScalar k = 0.6180339887f;
+      btScalar x1 = hi - k * (hi - lo), x2 = lo + k * (hi - lo);
+      btScalar f1 = gap2(x1), f2 = gap2(x2);
+      for (int i = 0; i < 40 && f1 > 0 && f2 > 0; ++i) {
+        if (f1 <= f2) {
+          hi = x2, x2 = x1, f2 = f1;
+          x1 = hi - k * (hi - lo), f1 = gap2(x1);
+        } else {
+          lo = x1, x1 = x2, f1 = f2;
+          x2 = lo + k * (hi - lo), f2 = gap2(x2);
+        }
+      }
+      lo = hi = f1 <= f2 ? x1 : x2;
+      if (gap2(-1) < gap2(lo)) lo = hi = -1;
+      if (gap2(1) < gap2(lo)) lo = hi = 1;
+    } else {
+      lo = hi = 0;
+    }
+    const btScalar distance = btSqrt(gap2(lo)) - radius;
+    // Any unit normal does: a trigger contact is read for its distance only.
+    result->addContactPoint(boxPose.getBasis().getColumn(1), boxPose * along(lo), distance);
+    return true;
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,

@@ -136,11 +136,13 @@ TEST_F(PhysicsTest, TriggerTouchBeginsAtZeroGapAndLastsThroughDeepOverlap) {
   // so that no gap falls within 0.01 of either threshold.
   struct Case {
     const char* shape;
+    int capsuleAxis;
     float halfLength;  // along x
   };
-  const Case cases[] = {{"box", 0.25f}, {"sphere", 0.25f}, {"capsule", 0.45f}};
+  const Case cases[] = {{"box", 0, 0.25f}, {"sphere", 0, 0.25f}, {"capsule", 0, 0.45f}, {"capsule", 1, 0.2f},
+                        {"capsule", 2, 0.2f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shape);
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.capsuleAxis));
     TearDown();
     SetUp();
     GameObject* zone = StaticBox("Zone", {5, 0, 0}, {2, 2, 2});
@@ -152,7 +154,7 @@ TEST_F(PhysicsTest, TriggerTouchBeginsAtZeroGapAndLastsThroughDeepOverlap) {
       mover->AddComponent<SphereCollider>()->SetRadius(0.25f);
     } else {
       auto* cap = mover->AddComponent<CapsuleCollider>();
-      cap->SetDirection(0);
+      cap->SetDirection(c.capsuleAxis);
       cap->SetRadius(0.2f);
       cap->SetHeight(0.9f);
     }
