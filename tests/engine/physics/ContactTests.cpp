@@ -178,6 +178,25 @@ TEST_F(PhysicsTest, TriggerTouchBeginsAtZeroGapAndLastsThroughDeepOverlap) {
   }
 }
 
+TEST_F(PhysicsTest, StaticMovedByCodeMeetsBodiesAtItsNewPlace) {
+  // The step leaves static bounds alone: moving a static must bring them along, or the box
+  // below would fall through the ground moved under it, and the zone would never be entered.
+  Journal j;
+  GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {4, 1, 4});
+  GameObject* zone = StaticBox("Zone", {0, 0, 20}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Listen(zone, j);
+  Rigidbody* box = DynamicBox("Box", {10, 2, 0}, {1, 1, 1});
+  Rigidbody* still = DynamicBox("Still", {-10, 0, 0}, {0.5f, 0.5f, 0.5f});
+  still->SetIsKinematic(true);
+  Steps(5);
+  ground->transform()->SetPosition({10, -0.5f, 0});
+  zone->transform()->SetPosition({-10, 0, 0});
+  Steps(100);
+  EXPECT_NEAR(box->position().y, 0.5f, 0.02f);
+  EXPECT_EQ(j.Count("Zone.TriggerEnter:Still"), 1);
+}
+
 TEST_F(PhysicsTest, CollisionEnterCarriesTheOtherSideAndExitFollowsSeparation) {
   Journal j;
   GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
