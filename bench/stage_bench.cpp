@@ -10,6 +10,10 @@
 //   stage_load_ms:         wall time of the frame that loads the stage (the entry scene gives way
 //                          to it) in the fastest play; the prefabs are parsed once per process, so
 //                          this is a load with them parsed, as every stage but the first has it
+// and the same two figures for the hazard stage (scenes/HazardBench.json: three patterned lasers,
+// two TNT, ten rocks and two cutters beside a plain ride), played from a copy of the content folder
+// whose build list holds it:
+//   hazard_stage_sim_speed, hazard_ride_allocs_per_frame (goals >= 300 and 0)
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <vector>
@@ -239,6 +244,40 @@ std::string StageOneScript(const std::string& contentDir, std::string& scene) {
   return contentDir + "/solutions/" + scene + ".json";
 }
 
+/// A copy of the content folder whose build list is the entry scene, the hazard stage and stage 1
+/// (a build list needs two stages); "" when it cannot be made.
+std::string HazardContent(const std::string& contentDir, std::string& script) {
+  namespace fs = std::filesystem;
+  const std::string dir = app::MakeTempDir("pathfall-bench-hazard-");
+  std::error_code ec;
+  fs::copy(contentDir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) return "";
+  std::ofstream list(dir + "/build.json", std::ios::trunc);
+  list << R"({"scenes": [{"name": "EntryScene", "path": "scenes/EntryScene.json"},
+    {"name": "HazardBench", "path": "scenes/HazardBench.json"}, {"name": "Stage1", "path": "scenes/Stage1.json"}]})";
+  if (!list) return "";
+  script = dir + "/solutions/HazardBench.json";
+  return dir;
+}
+
+/// The fastest of three plays: the least disturbed by whatever else runs on the machine.
+bool BestOfThree(const std::string& contentDir, const std::string& scene, const std::string& script,
+                 PlayFigures& best) {
+  for (int i = 0; i < 3; ++i) {
+    PlayFigures fig = PlayOnce(contentDir, 1, script);
+    if (!fig.ok) {
+      std::fprintf(stderr, "stage_bench: %s: %s\n", scene.c_str(), fig.note.c_str());
+      return false;
+    }
+    if (!best.ok || fig.wallSeconds < best.wallSeconds) best = fig;
+  }
+  return true;
+}
+
+double AllocsPerFrame(const PlayFigures& fig) {
+  return fig.rideFrames > 0 ? static_cast<double>(fig.rideAllocations) / fig.rideFrames : 0.0;
+}
+
 void BM_StagePlay(benchmark::State& state) {
   std::string scene;
   const std::string script = StageOneScript(g_contentDir, scene);
@@ -279,16 +318,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stage_bench: no solution for the first stage (%s)\n", script.c_str());
     return 1;
   }
-  // The fastest of three plays: the least disturbed by whatever else runs on the machine.
   PlayFigures best;
-  for (int i = 0; i < 3; ++i) {
-    PlayFigures fig = PlayOnce(g_contentDir, 1, script);
-    if (!fig.ok) {
-      std::fprintf(stderr, "stage_bench: %s: %s\n", scene.c_str(), fig.note.c_str());
-      return 1;
-    }
-    if (!best.ok || fig.wallSeconds < best.wallSeconds) best = fig;
-  }
+  if (!BestOfThree(g_contentDir, scene, script, best)) return 1;
   // Over the riding frames: everything but the engine systems is the game's own cost (its
   // components' steps, routines and the engine's dispatch of them).
   const double gameCost = best.rideWallSeconds - best.systemSeconds;
@@ -303,7 +334,25 @@ int main(int argc, char** argv) {
   std::printf("stage_sim_speed_cpu: %.1f\n", best.cpuSeconds > 0 ? best.gameSeconds / best.cpuSeconds : 0.0);
   std::printf("stage_load_ms: %.2f\n", best.loadSeconds * 1e3);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
-  std::printf("ride_allocs_per_frame: %.3f\n",
-              best.rideFrames > 0 ? static_cast<double>(best.rideAllocations) / best.rideFrames : 0.0);
+  std::printf("ride_allocs_per_frame: %.3f\n", AllocsPerFrame(best));
+
+  std::string hazardScript;
+  const std::string hazardContent = HazardContent(g_contentDir, hazardScript);
+  if (hazardContent.empty() || !std::filesystem::exists(hazardScript)) {
+    std::fprintf(stderr, "stage_bench: no hazard stage in %s\n", g_contentDir.c_str());
+    return 1;
+  }
+  PlayFigures hazard;
+  const bool played = BestOfThree(hazardContent, "HazardBench", hazardScript, hazard);
+  std::error_code ec;
+  std::filesystem::remove_all(hazardContent, ec);
+  if (!played) return 1;
+  std::printf(
+      "hazard stage: %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
+      "physics %.3f s, %lld allocations\n",
+      hazard.won ? "won" : "not won", hazard.gameSeconds, hazard.wallSeconds, hazard.rideFrames, hazard.physicsSeconds,
+      hazard.rideAllocations);
+  std::printf("hazard_stage_sim_speed: %.1f\n", hazard.gameSeconds / hazard.wallSeconds);
+  std::printf("hazard_ride_allocs_per_frame: %.3f\n", AllocsPerFrame(hazard));
   return 0;
 }

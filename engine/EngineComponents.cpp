@@ -4,7 +4,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/spline/Spline.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -14,6 +16,7 @@ void RegisterEngineComponents() {
   RegisterRenderComponents();
   RegisterUIComponents();
   RegisterAnimationComponents();
+  RegisterSplineComponents();
   SceneManager::SetReader({&SceneLoader::LoadScene, &SceneLoader::ClearPrefabAssets});
 }
 

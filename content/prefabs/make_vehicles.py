@@ -386,6 +386,8 @@ PURPLE = [0.6, 0.3, 0.9, 1]
 GREY = [0.55, 0.57, 0.62, 1]
 DARK = [0.15, 0.15, 0.18, 1]
 WOOD = [0.85, 0.6, 0.35, 1]
+# The colour each assembly is mostly drawn in (its frame, deck or seat).
+VEHICLE_COLORS = {"Bicycle": RED, "Scooter": BLUE, "Wheelchair": GREEN, "Skateboard": PURPLE}
 
 SPRING, DAMPER = 6000, 300
 

@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the content folder
 sys.path.insert(0, os.path.join(CONTENT, "prefabs"))
-from make_vehicles import dumps  # noqa: E402  (one JSON layout for every generated file)
+from make_vehicles import RIDER_COLOR, VEHICLE_COLORS, dumps  # noqa: E402  (one JSON layout for every file)
 
 GENERATED_BY = "content/scenes/make_stages.py"
 WIDTH = 110  # an object or list that fits in this many characters stays on one line
@@ -118,14 +118,19 @@ def cameras():
     return [
         {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
-                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}]},
+                         "backgroundColor": [0.55, 0.8, 1, 1]}, {"type": "CameraBrain", "blendTime": 0.5}],
+         # Played on a win (CameraManager.confetti): shot up from the bottom of the view, in front of the
+         # track, so that it fills the screen wherever the ride view has got to.
+         "children": [{"name": "Confetti", "position": [0, -4.6, 8.5],
+                       "components": [{"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False}]}]},
         {"name": "GameCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
         {"name": "FollowCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 20, "follow": "Vehicles/Bicycle/VehicleMesh/Rider/Hips",
                          "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
-                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam"}]},
+                                                  "gameCam": "GameCam", "vehicleCam": "FollowCam",
+                                                  "confetti": "Main Camera/Confetti"}]},
     ]
 
 
@@ -303,8 +308,22 @@ def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
     return {"events": events}
 
 
+# How far apart (RGB distance) the path's colour stays from the rider, the stage's vehicle and the
+# stage's sky colours, so that the stroke reads as the player's own at a glance.
+PATH_CONTRAST = 0.5
+
+
+def check_path_color(name, kind, path_color, sky, amb):
+    others = {"the rider": RIDER_COLOR, "the " + kind: VEHICLE_COLORS[kind], "the background": sky}
+    others.update({"the ambiance's " + k: v for k, v in amb.items()})
+    for what, c in others.items():
+        if math.dist(path_color[:3], c[:3]) < PATH_CONTRAST:
+            raise SystemExit("%s: the path colour %s is too close to %s (%s)" % (name, path_color, what, c))
+
+
 def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None):
     """Writes the stage and its solution into the content folder `out`."""
+    check_path_color(name, kind, path_color, sky, amb)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb)}
     write_json(os.path.join(out, "scenes", name + ".json"),
@@ -329,6 +348,85 @@ def saw_wall(name, x0, x1, height, color):
     return wall
 
 
+WARN = [1, 0.8, 0.05, 1]  # hazard yellow
+IN_PLANE = 8 | 16 | 32  # a loose hazard stays on the track plane: z frozen, turning only about z
+
+
+def rock(name, x, y, timer, radius=0.45):
+    """A boulder held still until `timer` seconds after Start, then dropped onto the track."""
+    return {"name": name, "layer": 12, "position": [x, y, 0], "components": [
+        {"type": "Rigidbody", "mass": 25, "isKinematic": True, "angularDrag": 0.2, "constraints": IN_PLANE},
+        {"type": "SphereCollider", "radius": radius},
+        {"component": "ObstacleController", "type": 2, "timer": timer}],
+        "children": [{"name": "Boulder", "scale": [round(radius / 0.45, 4)] * 3,
+                      "components": mesh("Hazard/Rock", [0.55, 0.38, 0.28, 1])},
+                     {"name": "Marker", "position": [0, radius + 0.12, 0], "rotation": [180, 0, 0],
+                      "components": mesh("Cone", WARN, radius=0.1, height=0.18)}]}
+
+
+def blades(name, radius, speed, color, kind="Hazard/SawBlade", hub=WARN):
+    """A spinning toothed disc (a saw blade, or the four blades of a cutter) facing the camera, on a
+    hub; its trigger cuts limbs. The meshes are 0.58 (saw) and 0.6 (cutter) units
+    to the tips, scaled to `radius`."""
+    tips = 0.58 if kind == "Hazard/SawBlade" else 0.6
+    k = round(radius / tips, 4)
+    return {"name": name, "layer": 12, "components": [
+        {"type": "Rotater", "rotationSpeed": speed}, {"type": "SphereCollider", "isTrigger": True, "radius": radius}],
+        "children": [{"name": "Disc", "scale": [k, k, 1.6],
+                      "components": mesh(kind, color, outline=(0.35, 0.05, 0.03, 1))},
+                     {"name": "Hub", "position": [0, 0, -0.06], "rotation": [90, 0, 0],
+                      "components": mesh("Cylinder", hub, radius=radius * 0.28, height=0.1)}]}
+
+
+def saw(name, x, y, timer, radius=0.5):
+    """A saw blade held still until `timer` seconds after Start, then let fall and roll."""
+    body = {"name": name, "layer": 12, "position": [x, y, 0], "components": [
+        {"type": "Rigidbody", "mass": 8, "isKinematic": True, "constraints": IN_PLANE},
+        {"type": "SphereCollider", "radius": radius * 0.85},
+        {"component": "ObstacleController", "type": 1, "timer": timer}, {"type": "SawController"}],
+        "children": [blades("Blade", radius, -8, [0.93, 0.22, 0.12, 1])]}
+    return body
+
+
+def cutter(name, x, y, arm=1.0, speed=5):
+    """A spinning cutter hung from a post: a vehicle that meets the post crashes, a limb that
+    meets the blades is cut."""
+    return {"name": name, "layer": 12, "position": [x, y, 0], "components": [{"type": "SawController"}],
+            "children": [
+                {"name": "Post", "position": [0, round(arm / 2, 4), 0.3],
+                 "components": mesh("Box", WARN, size=[0.16, arm, 0.16])},
+                blades("Blades", 0.6, speed, WARN, kind="Hazard/Cutter", hub=[0.9, 0.15, 0.1, 1])]}
+
+
+def pool(name, x0, x1, y, color, glow):
+    """Water or lava filling a pit up to y: the surface on the breaking layer breaks a vehicle."""
+    base = block(name, x0, x1, y - 0.6, y, color)
+    base["children"] = [
+        {"name": "Glow", "position": [0, 0.31, 0], "components": mesh("Box", glow, size=[round(x1 - x0 - 0.3, 4), 0.02,
+                                                                                         DEPTH - 0.4])},
+        {"name": "Surface", "layer": LAYER_BREAK, "position": [0, 0.6, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), 0.9, DEPTH]}]}]
+    return base
+
+
+def laser(name, x, y, pattern, start=None, rotation=0):
+    """A laser hung from a ceiling at (x, y), its beam pointing down (or `rotation` degrees about z
+    from down) and swept through `pattern`: (angle about z, turn seconds, hold seconds[, blink])."""
+    steps = [{"blinkLaser": len(p) > 3 and p[3], "blinkSpeed": 0.15, "duration": p[2], "rotationSpeed": p[1],
+              "rotationVector": [0, 0, p[0]]} for p in pattern]
+    o = {"prefab": "prefabs/Laser.json", "name": name, "position": [x, y, 0], "rotation": [0, 0, rotation],
+         "overrides": [{"path": "", "type": "LaserMovement", "movementPattern": steps,
+                        "currentPattern": start or {"rotationVector": [0, 0, rotation]}}]}
+    return o
+
+
+def tnt(name, x, y, timer, z=1.0, rng=2.5):
+    o = {"prefab": "prefabs/TNT.json", "name": name, "position": [x, y, z]}
+    if (timer, rng) != (2, 2.5):
+        o["overrides"] = [{"path": "", "type": "TNTController", "timer": timer, "range": rng}]
+    return o
+
+
 def main(out):
     write_json(os.path.join(out, "prefabs", "StageSetup.json"), stage_setup())
     write_json(os.path.join(out, "prefabs", "FinishLine.json"), finish_line())
@@ -347,11 +445,11 @@ def main(out):
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
-    rock = [0.6, 0.55, 0.5, 1]
-    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [1, 0.55, 0.1, 1], [0.95, 0.75, 0.55, 1],
+    stone = [0.6, 0.55, 0.5, 1]
+    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [0.1, 0.85, 0.35, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
-          platform("StartLedge", -6, -1.6, 2, rock, "right") +
-          platform("FinishFloor", 1.8, 10, 0, rock, "left") +
+          platform("StartLedge", -6, -1.6, 2, stone, "right") +
+          platform("FinishFloor", 1.8, 10, 0, stone, "left") +
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
            finish(3.4, 0)],
@@ -359,7 +457,7 @@ def main(out):
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]
-    stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [0.2, 0.9, 0.3, 1], [0.75, 0.85, 0.95, 1],
+    stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [1, 0.25, 0.6, 1], [0.75, 0.85, 0.95, 1],
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
           platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
@@ -382,6 +480,111 @@ def main(out):
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
+
+    # Stage 5 (bicycle): the laser. A beam hung over the far platform swings away from the track and
+    # back down onto it; Start as it comes down, and the rider passes under it while it is away.
+    steel = [0.55, 0.6, 0.68, 1]
+    stage(out, "Stage5", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [0.1, 1, 0.55, 1], [0.12, 0.14, 0.22, 1],
+          {"skyColor": [0.1, 0.12, 0.25, 1], "horizonColor": [0.35, 0.3, 0.45, 1]},
+          platform("StartPlatform", -6, -0.9, 0, steel, "right") +
+          platform("FinishPlatform", 0.9, 10, 0, steel, "left") +
+          [block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.3, 0.32, 0.38, 1]),
+           laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
+           spikes("Spikes", -0.9, 0.9, -3.4),
+           finish(2.7, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
+    # bridge and the boost carry the rider past it in time, a sagging stroke does not.
+    sand = [0.85, 0.7, 0.45, 1]
+    stage(out, "Stage6", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.1, 0.85, 0.35, 1], [0.98, 0.9, 0.7, 1],
+          {"skyColor": [0.95, 0.85, 0.55, 1], "horizonColor": [1, 0.97, 0.85, 1]},
+          platform("StartPlatform", -6, -0.9, 0, sand, "right") +
+          platform("FinishPlatform", 0.9, 10, 0, sand, "left") +
+          [spikes("Spikes", -0.9, 0.9, -3.4),
+           boost(-1.6, 0, length=0.6),
+           tnt("TNT", 1.6, 0, 2.6),
+           finish(2.8, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 7 (wheelchair): rocks. Boulders drop from the cliff in turn after Start, each just
+    # behind a rider who crosses without dawdling; a stroke that holds the chair back gets it hit.
+    cliff = [0.5, 0.45, 0.4, 1]
+    stage(out, "Stage7", (0, 1.0), "Wheelchair", (-2.6, 0.05), 10, [1, 0.25, 0.85, 1], [0.7, 0.85, 0.8, 1],
+          {"skyColor": [0.55, 0.75, 0.7, 1], "horizonColor": [0.9, 0.95, 0.85, 1]},
+          platform("StartPlatform", -6, -0.9, 0, [0.55, 0.6, 0.4, 1], "right") +
+          platform("FinishPlatform", 0.9, 10, 0, [0.55, 0.6, 0.4, 1], "left") +
+          [block("Cliff", -2.6, 3.6, 5.45, 5.85, cliff),
+           rock("Rock0", -1.9, 5.0, 1.5),
+           rock("Rock1", 1.7, 5.0, 2.1),
+           spikes("Spikes", -0.9, 0.9, -3.4),
+           finish(2.8, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 8 (bicycle): a spinning cutter over a lava pit, down a step. The bridge must run low
+    # under the blades; one too short drops the bicycle into the lava.
+    basalt = [0.3, 0.25, 0.28, 1]
+    stage(out, "Stage8", (0, 1.0), "Bicycle", (-2.6, 0.65), 12, [0.2, 0.95, 1, 1], [0.35, 0.12, 0.1, 1],
+          {"skyColor": [0.4, 0.1, 0.08, 1], "horizonColor": [0.55, 0.22, 0.28, 1]},
+          platform("StartPlatform", -6, -1.1, 0.6, basalt, "right") +
+          platform("FinishPlatform", 1.1, 10, 0, basalt, "left") +
+          [block("Beam", -1.0, 1.0, 4.4, 4.8, [0.2, 0.18, 0.2, 1]),
+           cutter("Cutter", 0.1, 2.8, arm=1.6),
+           pool("Lava", -1.1, 1.1, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
+           finish(2.6, 0)],
+          stroke=[(-1.4, 0.6), (1.6, -0.06)])
+    # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
+    # back at the rider; cross quickly and it falls behind you into the water.
+    tile = [0.35, 0.55, 0.75, 1]
+    stage(out, "Stage9", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.95, 0.2, 0.75, 1], [0.8, 0.92, 1, 1],
+          {"skyColor": [0.6, 0.85, 1, 1], "horizonColor": [0.95, 1, 1, 1]},
+          platform("StartPlatform", -6, -0.9, 0, tile, "right") +
+          platform("FinishPlatform", 0.9, 10, 0, tile, "left") +
+          [block("Hook", 1.0, 2.2, 4.6, 5.0, [0.25, 0.3, 0.4, 1]),
+           saw("Saw", 1.6, 4.0, 1.3),
+           pool("Water", -0.9, 0.9, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
+           boost(-1.6, 0, length=0.6),
+           finish(2.8, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 10 (skateboard): everything at once. A laser sweeps the far platform and swings up out
+    # of the way, a crate beside the bridge's end blows 2.6 s after Start, a cutter guards the
+    # finish: ride under the laser as it swings up, then Jump over the cutter into the finish before
+    # the crate goes off.
+    neon = [0.25, 0.2, 0.35, 1]
+    stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
+          {"skyColor": [0.15, 0.05, 0.2, 1], "horizonColor": [0.6, 0.2, 0.45, 1]},
+          platform("StartPlatform", -6, -1.0, 0, neon, "right") +
+          platform("FinishPlatform", 0.8, 10, 0, neon, "left") +
+          [block("Ceiling", 0.4, 2.0, 4.6, 5.0, [0.35, 0.3, 0.45, 1]),
+           laser("Laser", 1.2, 4.6, [(0, 0.35, 1.4), (100, 0.4, 2.8)]),
+           cutter("Cutter", 1.9, 0.6, arm=0.01),
+           tnt("TNT", 0.6, 0, 2.6, rng=1.6),
+           spikes("Spikes", -1.0, 0.8, -3.4),
+           boost(-1.55, 0, length=0.6),
+           finish(2.85, 0, height=4.5, width=1.5)],
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70)
+
+    bench_stage(out)
+
+
+def bench_stage(out):
+    """scenes/HazardBench.json, played by the stage benchmark only (it is in no build list): a plain
+    bridge with a long run to the finish, while three patterned lasers sweep the ground behind the
+    start, ten rocks drop behind a stop wall there, two crates blow beside them and two cutters spin
+    overhead, all clear of the ride, so the ride pays for the hazards without being cut short."""
+    steel = [0.5, 0.52, 0.58, 1]
+    lasers = [laser("Laser%d" % i, x, 4.6, [(0, 0.3, 0.5 + 0.2 * i), (-35, 0.3, 0.4, True), (-15, 0.2, 0.3)])
+              for i, x in enumerate((-5.6, -4.9, -4.2))]
+    rocks = [rock("Rock%d" % i, round(-5.8 + 0.5 * (i % 5), 2), 3.2 + 0.9 * (i // 5), round(0.3 + 0.2 * i, 2),
+                  radius=0.22) for i in range(10)]
+    stage(out, "HazardBench", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
+          {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
+          platform("StartPlatform", -7, -0.9, 0, steel, "right") +
+          platform("FinishPlatform", 0.9, 12, 0, steel, "left") +
+          [block("Ceiling", -6.2, -3.6, 4.6, 5.0, steel),
+           block("StopWall", -3.5, -3.3, 0, 0.7, steel)] + lasers + rocks +
+          [tnt("TNT0", -5.3, 0, 1.0, rng=1.2), tnt("TNT1", -4.3, 0, 2.2, rng=1.2),
+           cutter("Cutter0", 2.5, 4.2), cutter("Cutter1", 4.5, 4.2),
+           spikes("Spikes", -0.9, 0.9, -3.4),
+           finish(7.5, 0)],
+          stroke=[(-1.2, -0.1), (1.38, -0.1)])
 
 
 if __name__ == "__main__":

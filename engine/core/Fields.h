@@ -37,6 +37,18 @@ class ListField {
   virtual void VisitElement(FieldVisitor& v, size_t i) = 0;
 };
 
+/// Type-erased access to a record field: a plain struct held by value that lists its own fields
+/// with `void Fields(FieldVisitor&)` and names itself with `static constexpr const char*
+/// kRecordName` (a laser's pattern step, a spline's control point). In a scene file a record is
+/// a JSON object with those fields; lists of records are lists of such objects.
+class RecordField {
+ public:
+  virtual ~RecordField() = default;
+  virtual void VisitFields(FieldVisitor& v) = 0;
+  /// Name of the record type, for messages.
+  virtual const char* TypeName() const = 0;
+};
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -50,6 +62,9 @@ class FieldVisitor {
   virtual void Visit(const char* name, Color& v) = 0;
   virtual void VisitRef(const char* name, RefField& ref) = 0;
   virtual void VisitList(const char* name, ListField& list) = 0;
+  /// A record's fields are visited by the record itself; visitors that only look for top-level
+  /// values (tools reading one field) may leave it alone.
+  virtual void VisitRecord(const char* /*name*/, RecordField& /*record*/) {}
 
   template <class T>
   void operator()(const char* name, T& value);
@@ -93,6 +108,23 @@ class ListAdapter final : public ListField {
 };
 
 template <class T>
+class RecordAdapter final : public RecordField {
+ public:
+  explicit RecordAdapter(T& r) : rec_(r) {}
+  void VisitFields(FieldVisitor& v) override { rec_.Fields(v); }
+  const char* TypeName() const override { return T::kRecordName; }
+
+ private:
+  T& rec_;
+};
+
+template <class T>
+concept Record = requires(T& t, FieldVisitor& v) {
+  t.Fields(v);
+  T::kRecordName;
+};
+
+template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
@@ -116,6 +148,9 @@ void FieldVisitor::operator()(const char* name, T& value) {
   } else if constexpr (detail::IsVector<T>::value) {
     detail::ListAdapter adapter(value);
     VisitList(name, adapter);
+  } else if constexpr (detail::Record<T>) {
+    detail::RecordAdapter adapter(value);
+    VisitRecord(name, adapter);
   } else {
     Visit(name, value);
   }

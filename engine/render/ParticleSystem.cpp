@@ -103,9 +103,12 @@ void ParticleSystem::Play(bool withChildren) {
     PlaySelf();
     return;
   }
-  std::vector<ParticleSystem*> all;
+  // Effects are played mid-ride (a blast, a cut): the list keeps its room from one call to the next.
+  static std::vector<ParticleSystem*> all;
+  all.clear();
   gameObject()->GetComponentsInChildren<ParticleSystem>(all);
   for (ParticleSystem* p : all) p->PlaySelf();
+  all.clear();
 }
 
 void ParticleSystem::PlaySelf() {

@@ -28,6 +28,7 @@ class Recorder final : public FieldVisitor {
     tape_.emplace_back(list.Size());
     for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
   }
+  void VisitRecord(const char*, RecordField& record) override { record.VisitFields(*this); }
 
  private:
   std::vector<Value>& tape_;
@@ -64,6 +65,7 @@ class Player final : public FieldVisitor {
     list.Resize(std::get<size_t>(tape_[pos_++]));
     for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
   }
+  void VisitRecord(const char*, RecordField& record) override { record.VisitFields(*this); }
 
  private:
   const std::vector<Value>& tape_;

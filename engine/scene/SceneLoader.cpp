@@ -181,6 +181,23 @@ class JsonReader final : public FieldVisitor {
     }
   }
 
+  void VisitRecord(const char* name, RecordField& record) override {
+    const json* j = Find(name);
+    if (!j) return;
+    std::string path = PathOf(name);
+    if (!j->is_object())
+      Fail(src_.file, path, std::string("wrong value type: expected an object (a ") + record.TypeName() + " record)");
+    records_.push_back({j, path, {}});
+    record.VisitFields(*this);
+    const Record done = std::move(records_.back());
+    records_.pop_back();
+    if (resolveRefs_) return;
+    for (auto it = j->begin(); it != j->end(); ++it)
+      if (std::find(done.visited.begin(), done.visited.end(), it.key()) == done.visited.end())
+        Fail(src_.file, path + "/" + it.key(),
+             "unknown field \"" + it.key() + "\" for record " + record.TypeName());
+  }
+
   /// Field names present in the JSON that the component does not declare.
   void CheckUnknown(const std::vector<std::string>& visited) const {
     for (auto it = src_.fields->begin(); it != src_.fields->end(); ++it) {
@@ -198,9 +215,21 @@ class JsonReader final : public FieldVisitor {
     const json* value;
     std::string path;
   };
+  // A record being read: its object, its path and the fields it declared so far.
+  struct Record {
+    const json* value;
+    std::string path;
+    std::vector<std::string> visited;
+  };
 
   const json* Find(const char* name) {
     if (!name) return elements_.empty() ? nullptr : elements_.back().value;
+    if (!records_.empty()) {
+      Record& r = records_.back();
+      r.visited.emplace_back(name);
+      auto it = r.value->find(name);
+      return it == r.value->end() ? nullptr : &*it;
+    }
     if (elements_.empty()) visited.emplace_back(name);
     if (elements_.empty() && std::string_view(name) == TypeKey(*src_.fields)) return nullptr;
     auto it = src_.fields->find(name);
@@ -208,7 +237,7 @@ class JsonReader final : public FieldVisitor {
   }
   std::string PathOf(const char* name) const {
     if (!name) return elements_.back().path;
-    return src_.jsonPath + "/" + name;
+    return (records_.empty() ? src_.jsonPath : records_.back().path) + "/" + name;
   }
 
   template <class T>
@@ -259,6 +288,7 @@ class JsonReader final : public FieldVisitor {
   const FieldSource& src_;
   bool resolveRefs_;
   std::vector<Element> elements_;
+  std::vector<Record> records_;
 };
 
 void ApplyTransform(const json& j, GameObject* go, const std::string& file, const std::string& path) {
@@ -412,9 +442,16 @@ void ApplyFields(LoadContext& ctx) {
     JsonReader reader(ctx, src, true);
     src.component->Fields(reader);
   }
-  for (const FieldSource& src : ctx.sources) {
+  // Each component is checked once, with all its fields set, and a refusal names the last entry
+  // that set them: a stage's override of a prefab, rather than the prefab that it overrides.
+  std::vector<const Component*> checked;
+  for (auto it = ctx.sources.rbegin(); it != ctx.sources.rend(); ++it) {
+    const FieldSource& src = *it;
+    if (std::find(checked.begin(), checked.end(), src.component) != checked.end()) continue;
+    checked.push_back(src.component);
     std::string why;
-    if (!src.component->Validate(why)) Fail(src.file, src.jsonPath, why);
+    if (!src.component->Validate(why))
+      Fail(src.file, src.jsonPath, "object \"" + src.component->gameObject()->name + "\": " + why);
   }
 }
 

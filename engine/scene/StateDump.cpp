@@ -64,6 +64,12 @@ class JsonWriter final : public FieldVisitor {
     list_ = saved;
     Put(n, std::move(arr));
   }
+  void VisitRecord(const char* n, RecordField& record) override {
+    ojson fields = ojson::object();
+    JsonWriter inner(fields);
+    record.VisitFields(inner);
+    Put(n, std::move(fields));
+  }
 
  private:
   template <class T>

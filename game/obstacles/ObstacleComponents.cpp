@@ -1,9 +1,14 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/HazardEffects.h"
+#include "game/obstacles/HazardMeshes.h"
+#include "game/obstacles/LaserController.h"
+#include "game/obstacles/LaserMovement.h"
 #include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
 #include "game/obstacles/SawController.h"
+#include "game/obstacles/TNTController.h"
 
 namespace game {
 
@@ -12,6 +17,11 @@ void RegisterObstacleComponents() {
   registry.Register<ObstacleController>();
   registry.Register<SawController>();
   registry.Register<Rotater>();
+  registry.Register<LaserController>();
+  registry.Register<LaserMovement>();
+  registry.Register<TNTController>();
+  registry.Register<OneShotEffect>();
+  HazardMeshes::Register();  // the hazard prefabs name these meshes
 }
 
 }  // namespace game

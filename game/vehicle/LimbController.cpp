@@ -7,6 +7,7 @@
 #include "engine/scene/Instantiate.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/Logger.h"
+#include "game/obstacles/HazardEffects.h"
 #include "game/obstacles/HazardRules.h"
 #include "game/vehicle/Ragdoller.h"
 
@@ -39,6 +40,7 @@ void LimbController::SeperateAllLimbs() {
 }
 
 void LimbController::Amputate() {
+  PlayEffect("Sparks", transform()->position());
   // Scale 0 hides the limb and everything below it in the skeleton; its collider stays.
   transform()->SetLocalScale(engine::Vector3::zero());
 

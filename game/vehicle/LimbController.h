@@ -3,6 +3,7 @@
 // skeleton and a loose copy flies away. A critical limb throws the whole rider apart; losing the
 // head loses the stage. Limbs are also what the finish line counts.
 #include "engine/core/GameObject.h"
+#include "game/obstacles/HazardTargets.h"
 
 namespace engine {
 class BoxCollider;
@@ -12,7 +13,7 @@ namespace game {
 
 class DynamicPinner;
 
-class LimbController : public engine::MonoBehaviour {
+class LimbController : public engine::MonoBehaviour, public CuttableLimb {
   PF_COMPONENT(LimbController)
 
  public:
@@ -38,9 +39,10 @@ class LimbController : public engine::MonoBehaviour {
   void OnTriggerEnter(engine::Collider* other) override;
 
   /// Cuts the limb once (limbs that are not critical: lasers and blasts).
-  void AmputateLimb();
+  void AmputateLimb() override;
   /// Cuts the limb once and lets the whole rider go (critical limbs).
-  void SeperateAllLimbs();
+  void SeperateAllLimbs() override;
+  bool IsCriticalLimb() const override { return isCritical; }
 
  private:
   void Amputate();

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Gizmos.h"
+#include "game/obstacles/HazardTargets.h"
 
 namespace engine {
 class Animator;
@@ -15,7 +16,7 @@ namespace game {
 
 class KavriMaterialOverrider;
 
-class Ragdoller : public engine::MonoBehaviour {
+class Ragdoller : public engine::MonoBehaviour, public FlashableRider {
   PF_COMPONENT(Ragdoller)
 
  public:
@@ -53,7 +54,8 @@ class Ragdoller : public engine::MonoBehaviour {
   /// or after the finish check when the rider was thrown).
   void ReleaseAllPinners();
   /// The shock pulse; run by the laser on its own component while `isAlreadyHit` is clear.
-  engine::Routine Pulse();
+  engine::Routine Pulse() override;
+  bool IsFlashing() const override { return isAlreadyHit; }
 
  private:
   engine::Routine WaitForFinishCheck();

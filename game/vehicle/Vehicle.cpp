@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/base/LevelSignals.h"
+#include "game/obstacles/HazardEffects.h"
 #include "game/vehicle/Ragdoller.h"
 
 namespace game {
@@ -36,6 +37,7 @@ engine::Routine Vehicle::DestroyVehicle() {
 
 void DisAssembler::SeperateParts(engine::Transform* seperatedObject) {
   if (!seperatedObject) return;
+  PlayEffect("Smoke", transform()->position());
   // Detaching changes the child list, so take the children present now.
   std::vector<engine::Transform*> parts(seperatedObject->children().begin(), seperatedObject->children().end());
   // The blast sits 2 units below the vehicle, so every part flies off whatever the stage's
