@@ -30,22 +30,6 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
-// Bullet recomputes every object's bounds each step. A static collider's only change when it is
-// added (addCollisionObject) or moved (SyncFromTransforms updates them at once), so the step
-// leaves them alone; bodies and carried triggers are recomputed as before.
-class StepWorld final : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject()) continue;
-      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
-    }
-  }
-};
-
 // Bullet's deterministic pair order sorts the pairs into a fresh array every step; this cache
 // keeps that array between steps, so a steady step allocates nothing.
 class DeterministicPairCache final : public btHashedOverlappingPairCache {
@@ -153,7 +137,7 @@ World::World() {
   pairCache_ = std::make_unique<DeterministicPairCache>();
   broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0, 0, 0));  // gravity and drag are integrated before each step
   dynamics_->getDispatchInfo().m_deterministicOverlappingPairs = true;
   filter_ = std::make_unique<PairFilter>();
@@ -450,7 +434,6 @@ void World::AttachStatic(ColliderState& cs) {
   o.forceActivationState(ISLAND_SLEEPING);  // statics never need testing against each other
   cs.layer = LayerOf(c);
   dynamics_->addCollisionObject(&o, 1 << cs.layer, Physics::GetLayerCollisionMask(cs.layer));
-  dynamics_->updateSingleAabb(&o);  // with the contact margin, as the step would (it skips statics)
   cs.objectInWorld = true;
   cs.poseVersion = t->poseVersion();
 }
