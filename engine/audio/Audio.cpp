@@ -32,8 +32,15 @@ struct AudioState {
   std::vector<int16_t> out;
 };
 
+// Room for every voice a busy stage sounds at once, so playing one does not allocate mid-ride.
+constexpr size_t kVoiceCapacity = 64;
+
 AudioState& State() {
-  static AudioState s;
+  static AudioState s = [] {
+    AudioState fresh;
+    fresh.voices.reserve(kVoiceCapacity);
+    return fresh;
+  }();
   return s;
 }
 
@@ -82,6 +89,7 @@ void Audio::RegisterClip(const std::string& name, AudioClip clip) {
   s.voices.erase(
       std::remove_if(s.voices.begin(), s.voices.end(), [&](const Voice& v) { return v.clip == &s.clips[name]; }),
       s.voices.end());
+  s.counts.try_emplace(name, 0);  // counted from the first play without growing the table then
   if (clip.samples.empty()) clip.samples.push_back(0.0f);
   s.clips[name] = std::move(clip);
 }
@@ -136,7 +144,10 @@ int Audio::TotalPlayCount() {
   return total;
 }
 
-void Audio::ResetCounts() { State().counts.clear(); }
+void Audio::ResetCounts() {
+  // Zeroed, not erased: the registered names keep their entries, so counting never allocates.
+  for (auto& [name, count] : State().counts) count = 0;
+}
 
 void Audio::SetMuted(bool muted) {
   State().muted = muted;
