@@ -14,3 +14,10 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+# Then the browser build, played by touch in headless chromium (a few minutes on a first run,
+# mostly building the engine for WebAssembly; later runs rebuild only what changed). Skipped when
+# ctest was given arguments, or with PATHFALL_WEB_TEST=0.
+if [ $# -eq 0 ] && [ "${PATHFALL_WEB_TEST:-1}" != 0 ]; then
+  web/test/run.sh
+fi

@@ -70,6 +70,7 @@ CLI::Validator Size(std::string need) {
 }
 
 constexpr int kMaxFrames = 100000000;
+constexpr int kMaxJobs = 1024;
 
 }  // namespace
 
@@ -86,8 +87,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 
   CLI::App cli("Pathfall: draw one stroke, ride it to the finish. With no command, plays the game.", "pathfall");
   cli.footer(
-      "Exit status: 0; 1 when a scene file, the script or a replay is refused (verify: a stage is not won);\n"
-      "2 on a bad command line.");
+      "Exit status: 0; 1 when a scene file, the script or a replay is refused (verify: a stage is not won;\n"
+      "solve: no winning play found in the time); 2 on a bad command line (solve: a stage the build lacks).");
   cli.require_subcommand(0, 1);
 
   // ---- the game ----
@@ -141,8 +142,29 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   prefs->add_option("--data-dir", g.dataDir, "The data folder (default: " + g.dataDir + ")")->type_name("DIR");
   CLI::App* verify = cli.add_subcommand("verify", "Play every stage's solution headless; exit 1 unless all are won");
   verify->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
-  // Further commands (`solve`, the stage solver, is the next) are declared here with their own
-  // options, and given a Mode where the chosen command is read below.
+  const std::string jobsNeed = "needs a whole number of processes from 1 to " + std::to_string(kMaxJobs);
+  verify->add_option("--jobs", out.jobs, "Stages played at once (default: one per core)")
+      ->type_name("N")
+      ->transform(Whole(1, kMaxJobs, jobsNeed));
+  verify->add_flag("--difficulty", out.difficulty,
+                   "Add each stage's win rate: the share of the stroke search's attempts that win");
+  SolveOptions& so = out.solve;
+  CLI::App* solve = cli.add_subcommand(
+      "solve",
+      "Search for a winning play of STAGE: strokes from the stage's geometry, Start and Jump timing; "
+      "prints attempts, wins and the win rate; exit 1 when no attempt wins in the time");
+  solve->add_option("STAGE", so.stage, "The stage: its scene name or build index (1 up)")->required();
+  solve->add_option("--seconds", so.seconds, "Stop searching after this many seconds (default 60)")
+      ->type_name("S")
+      ->transform(Seconds(86400.0f, "needs seconds above 0 and at most 86400"));
+  solve->add_option("--attempts", so.attempts, "Stop after this many attempts (default 500)")
+      ->type_name("N")
+      ->transform(Whole(1, kMaxFrames, "needs a whole number of attempts from 1"));
+  solve->add_option("--jobs", out.jobs, "Attempts played at once (default: one per core)")
+      ->type_name("J")
+      ->transform(Whole(1, kMaxJobs, jobsNeed));
+  solve->add_option("--out", so.outFile, "Write the first winning play as an input script")->type_name("FILE");
+  solve->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
 
   try {
     cli.parse(argc, argv);
@@ -164,6 +186,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (prefs->parsed()) out.mode = Mode::Prefs;
   if (verify->parsed()) out.mode = Mode::Verify;
+  if (solve->parsed()) out.mode = Mode::Solve;
 
   if (!screen.empty()) ParseSize(screen, g.screenWidth, g.screenHeight);
   if (!window.empty()) ParseSize(window, g.windowWidth, g.windowHeight);

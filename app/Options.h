@@ -1,22 +1,26 @@
 #pragma once
 #include <string>
 
+#include "app/Solve.h"
 #include "game/app/GameApp.h"
 
 namespace app {
 
-enum class Mode { Play, Prefs, Verify, Help };
+enum class Mode { Play, Prefs, Verify, Solve, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
   game::GameOptions game;
-  std::string recordFile;  ///< --record: write what was played as a replay
-  std::string replayFile;  ///< --replay: play a recorded replay back
-  int stage = 0;           ///< --stage: build index opened at launch (stored as the last played); 0: the store's
-  std::string help;        ///< Mode::Help: the usage text of the command asked about
+  std::string recordFile;   ///< --record: write what was played as a replay
+  std::string replayFile;   ///< --replay: play a recorded replay back
+  int stage = 0;            ///< --stage: build index opened at launch (stored as the last played); 0: the store's
+  std::string help;         ///< Mode::Help: the usage text of the command asked about
+  int jobs = 0;             ///< verify and solve --jobs: processes at once; 0: one per core
+  bool difficulty = false;  ///< verify --difficulty: each stage's win rate from a stroke search
+  SolveOptions solve;       ///< Mode::Solve: the stage and the search's limits (jobs: above)
 };
 
-/// Parses argv: the game's options, or one of the commands `prefs` and `verify` with theirs.
+/// Parses argv: the game's options, or one of the commands `prefs`, `verify` and `solve` with theirs.
 /// False with `error` set on an unknown option or command, a missing value, or a value the
 /// option's type or range does not hold; `--help` gives Mode::Help with `help` set.
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/ChildPool.h"
+#include "app/Solve.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -260,7 +262,8 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
   return out;
 }
 
-int RunVerify(const std::string& contentDir) {
+int RunVerify(const VerifyOptions& options) {
+  const std::string& contentDir = options.contentDir;
   std::vector<std::string> names;
   {
     engine::Engine reader;
@@ -276,25 +279,89 @@ int RunVerify(const std::string& contentDir) {
     return 1;
   }
   std::printf("%-5s  %-12s  %-10s  %-6s  %6s  %8s  %s\n", "index", "scene", "vehicle", "result", "frames", "seconds",
-              "pose hash");
-  int won = 0;
+              options.difficulty ? "pose hash         win rate" : "pose hash");
   const int stages = static_cast<int>(names.size()) - 1;
-  for (int i = 1; i <= stages; ++i) {
-    const std::string script = contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json";
-    StageOutcome o;
-    if (!std::filesystem::exists(script)) {
-      o.buildIndex = i;
-      o.note = "no solution script " + script;
-    } else {
-      o = PlayStageIsolated(contentDir, i, script);
+  std::vector<StageOutcome> outcomes(static_cast<size_t>(stages) + 1);
+  std::vector<bool> finished(outcomes.size(), false);
+  int printed = 0, won = 0;
+  // Prints the rows whose stages and all before them have ended.
+  auto printReady = [&] {
+    while (printed < stages && finished[static_cast<size_t>(printed) + 1]) {
+      const int i = ++printed;
+      StageOutcome& o = outcomes[static_cast<size_t>(i)];
+      if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
+      if (o.won) ++won;
+      std::string rate;
+      if (options.difficulty) {
+        SolveOptions solve;
+        solve.contentDir = contentDir;
+        solve.stage = std::to_string(i);
+        solve.attempts = options.difficultyAttempts;
+        solve.seconds = options.difficultySeconds;
+        solve.jobs = options.jobs;
+        solve.quiet = true;
+        // The search loads the stage into this process's engine: a child of its own keeps this
+        // one clean for the next stage.
+        ChildPool one(1);
+        std::string error;
+        ChildPool::Done done;
+        if (one.Start(
+                i,
+                [&] {
+                  const SolveResult r = Solve(solve);
+                  return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
+                },
+                error) &&
+            one.WaitOne(done) && done.ok && !done.text.empty()) {
+          const int wins = std::atoi(done.text.c_str());
+          const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
+          rate = buf;
+        } else {
+          rate = "  -";
+        }
+      }
+      std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s%s\n", i, o.scene.c_str(), o.vehicle.c_str(),
+                  o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), engine::HashText(o.hash).c_str(),
+                  rate.c_str());
+      if (!o.won) std::printf("       %s: %s\n", o.scene.c_str(), o.note.c_str());
+      std::fflush(stdout);
     }
-    if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
-    if (o.won) ++won;
-    std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s\n", i, o.scene.c_str(), o.vehicle.c_str(),
-                o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), engine::HashText(o.hash).c_str());
-    if (!o.won) std::printf("       %s: %s\n", o.scene.c_str(), o.note.c_str());
-    std::fflush(stdout);
+  };
+
+  // One process per stage, as many at once as asked.
+  ChildPool pool(options.jobs);
+  int next = 1;
+  for (;;) {
+    while (pool.HasRoom() && next <= stages) {
+      const int i = next++;
+      const std::string script = contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json";
+      StageOutcome& o = outcomes[static_cast<size_t>(i)];
+      o.buildIndex = i;
+      std::string error;
+      if (!std::filesystem::exists(script)) {
+        o.note = "no solution script " + script;
+        finished[static_cast<size_t>(i)] = true;
+      } else if (!pool.Start(
+                     i, [&] { return ToJson(PlayStage(contentDir, i, script)).dump(); }, error)) {
+        o.note = error;
+        finished[static_cast<size_t>(i)] = true;
+      }
+    }
+    ChildPool::Done done;
+    if (!pool.WaitOne(done)) break;
+    StageOutcome& o = outcomes[static_cast<size_t>(done.id)];
+    try {
+      o = FromJson(nlohmann::json::parse(done.text));
+    } catch (const std::exception&) {
+      o.note = done.ok ? "the stage run ended without a result" : "the stage run " + done.note;
+    }
+    o.buildIndex = done.id;
+    finished[static_cast<size_t>(done.id)] = true;
+    if (!options.difficulty) printReady();  // with the search, rows wait until every stage has played
   }
+  printReady();
   std::printf("%d of %d stages won\n", won, stages);
   return won == stages ? 0 : 1;
 }

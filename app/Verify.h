@@ -61,7 +61,16 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
 /// reported as a lost stage rather than ending the caller.
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
 
-/// The verify command: every stage of the build; exit status 0 when all are won, else 1.
-int RunVerify(const std::string& contentDir);
+struct VerifyOptions {
+  std::string contentDir;
+  int jobs = 1;                  ///< stages played at once, each in a process of its own
+  bool difficulty = false;       ///< add each stage's win rate from a stroke search
+  int difficultyAttempts = 200;  ///< the search's attempts per stage
+  float difficultySeconds = 60;  ///< and its time limit per stage, seconds
+};
+
+/// The verify command: every stage of the build, the rows in stage order whatever order the
+/// stages end in; exit status 0 when all are won, else 1.
+int RunVerify(const VerifyOptions& options);
 
 }  // namespace app

@@ -1,11 +1,14 @@
 // pathfall: plays the game in a window, or headless with a fixed frame time; `prefs` lists the
-// settings store, `verify` plays every stage's solution. The options are declared in Options.cpp.
+// settings store, `verify` plays every stage's solution, `solve` searches for a winning play of a
+// stage. The options are declared in Options.cpp.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "app/ChildPool.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Solve.h"
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -64,8 +67,19 @@ int main(int argc, char** argv) {
       return 0;
     case app::Mode::Prefs:
       return ListPrefs(cl.game.dataDir);
-    case app::Mode::Verify:
-      return app::RunVerify(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir);
+    case app::Mode::Verify: {
+      app::VerifyOptions verify;
+      verify.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
+      verify.jobs = cl.jobs > 0 ? cl.jobs : app::CoreCount();
+      verify.difficulty = cl.difficulty;
+      return app::RunVerify(verify);
+    }
+    case app::Mode::Solve: {
+      app::SolveOptions solve = cl.solve;
+      solve.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
+      solve.jobs = cl.jobs > 0 ? cl.jobs : app::CoreCount();
+      return app::RunSolve(solve);
+    }
     case app::Mode::Play:
       break;
   }

@@ -1,10 +1,15 @@
 // A whole stage played headless from its solution (stage 1, as `pathfall verify` plays it), on one
 // thread. Prints
 //   stage_sim_speed:       simulated game seconds per wall-clock second (goal >= 300)
+//   stage_sim_speed_cpu:   the same per second of the playing thread's processor time, which
+//                          waiting for a core on a loaded machine does not inflate
 //   game_share_of_physics: the game's own per-frame cost (everything but the engine systems) as a
 //                          share of the physics step's cost (goal <= 0.20)
 //   ride_allocs_per_frame: heap allocations per frame from the frame after Start to the end of the
 //                          level (goal 0)
+//   stage_load_ms:         wall time of the frame that loads the stage (the entry scene gives way
+//                          to it) in the fastest play; the prefabs are parsed once per process, so
+//                          this is a load with them parsed, as every stage but the first has it
 // and the same two figures for the hazard stage (scenes/HazardBench.json: three patterned lasers,
 // two TNT, ten rocks and two cutters beside a plain ride), played from a copy of the content folder
 // whose build list holds it:
@@ -54,6 +59,12 @@ using Clock = std::chrono::steady_clock;
 std::string g_contentDir = PATHFALL_CONTENT_DIR;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 /// Times every hook of the engine system it stands in for.
 class TimedSystem final : public engine::EngineSystem {
@@ -125,9 +136,10 @@ double SumSystems(const std::vector<std::unique_ptr<TimedSystem>>& timed) {
 struct PlayFigures {
   bool ok = false;
   std::string note;
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
   double physicsSeconds = 0, systemSeconds = 0, rideWallSeconds = 0;  // over the riding frames
   double slowestFrameSeconds = 0;                                     // the stage's load, as a rule
+  double loadSeconds = 0;                                             // the frame that loaded the stage
   int slowestFrame = 0;
   std::string systemCosts;  // each engine system's time over the whole run
   long long rideAllocations = 0;
@@ -163,6 +175,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       int rideStart = 0;
       double ridePhysics = 0, rideSystems = 0, rideWall = 0;
       const auto t0 = Clock::now();
+      const double cpu0 = ThreadCpuSeconds();
       while (!watcher.done() && gameApp.frameIndex() < limit) {
         if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
           allocsAtRide = bench::Allocations();
@@ -173,11 +186,14 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
         const double physicsBefore = SumPhysics(timed), systemsBefore = SumSystems(timed);
         const auto f0 = Clock::now();
         allocsBeforeStep = bench::Allocations();
+        const int sceneBefore = eng.sceneManager().GetActiveScene().buildIndex();
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
           break;
         }
         const double frameSeconds = Seconds(Clock::now() - f0);
+        if (sceneBefore != buildIndex && eng.sceneManager().GetActiveScene().buildIndex() == buildIndex)
+          fig.loadSeconds = frameSeconds;
         if (frameSeconds > fig.slowestFrameSeconds) {
           fig.slowestFrameSeconds = frameSeconds;
           fig.slowestFrame = gameApp.frameIndex();
@@ -191,6 +207,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       }
       g_traceAllocations = false;
       fig.wallSeconds = Seconds(Clock::now() - t0);
+      fig.cpuSeconds = ThreadCpuSeconds() - cpu0;
       if (allocsAtRide >= 0) {
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
@@ -314,6 +331,8 @@ int main(int argc, char** argv) {
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
   std::printf("engine systems over the whole run: %s\n", best.systemCosts.c_str());
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
+  std::printf("stage_sim_speed_cpu: %.1f\n", best.cpuSeconds > 0 ? best.gameSeconds / best.cpuSeconds : 0.0);
+  std::printf("stage_load_ms: %.2f\n", best.loadSeconds * 1e3);
   std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n", AllocsPerFrame(best));
 

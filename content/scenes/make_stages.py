@@ -139,9 +139,11 @@ def level():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "GameStarter", "components": [{"type": "GameStarter"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager", "maxNodeCount": 10,
-                                                 "inkBar": "StageUI/Canvas/InkBar",
+                                                 "inkBar": "StageUI/Canvas/GamePanel/GameCanvas/InkBar",
                                                  "StartButtonCanvas": "StageUI/Canvas/StartButton",
                                                  "JumpButtonCanvas": "StageUI/Canvas/JumpButton",
+                                                 "TopRetryButtonCanvas": "StageUI/Canvas/GamePanel/TopRetryButton",
+                                                 "GameCanvas": "StageUI/Canvas/GamePanel/GameCanvas",
                                                  "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
     ]
 
@@ -242,6 +244,11 @@ def finish(x, y, height=1.5, width=1.2):
     if (height, width) != (1.5, 1.2):
         line["overrides"] = [dict({"path": ""}, **finish_volume(height, width))]
     return line
+
+
+def tutorial():
+    """The tutorial hand (stage 1): it swings along the gap until a drawn path is started."""
+    return {"prefab": "prefabs/Tutorial.json", "name": "Tutorial"}
 
 
 def boost(x, y, length=None):
@@ -433,7 +440,8 @@ def main(out):
           platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
           [spikes("Spikes", -0.9, 0.9, -3.4),
            boost(1.5, 0),
-           finish(2.6, 0)],
+           finish(2.6, 0),
+           tutorial()],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.

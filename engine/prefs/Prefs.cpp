@@ -64,6 +64,12 @@ class Store {
   static OpenResult Open(const std::string& file);
   ~Store() {
     for (sqlite3_stmt* stmt : {get_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(stmt);
+    if (wal_) {
+      // At rest the store is one file again (the log checkpointed into it and removed), which a
+      // read-only folder can still read. Another connection still open keeps the log: no wait.
+      sqlite3_busy_timeout(db_, 0);
+      Run("PRAGMA journal_mode = DELETE");
+    }
     sqlite3_close_v2(db_);
   }
 
@@ -86,6 +92,7 @@ class Store {
   std::string file_;
   std::set<std::string> warned_;  // keys whose bad rows were reported already
   sqlite3* db_ = nullptr;
+  bool wal_ = false;  // the file is open in write-ahead-log mode
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
@@ -132,13 +139,8 @@ OpenResult Store::Open(const std::string& file) {
 int Store::Setup(std::string& what) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // A rollback journal keeps the store a single file at rest and needs no shared memory; with
-  // synchronous=FULL each commit is synced before sqlite3_step returns, so a write survives a
-  // killed process and a power cut.
-  int rc = Run("PRAGMA journal_mode = DELETE");
-  if (rc == SQLITE_OK) rc = Run("PRAGMA synchronous = FULL");
   std::string check;
-  if (rc == SQLITE_OK) rc = Run("PRAGMA quick_check(1)", &check);
+  int rc = Run("PRAGMA quick_check(1)", &check);
   if (rc != SQLITE_OK) return rc;
   if (check != "ok") {
     // quick_check reports one problem per line; the log wants one line.
@@ -161,7 +163,19 @@ int Store::Setup(std::string& what) {
   // A table of the right name but another shape fails here.
   for (const auto& [sql, stmt] : statements)
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-  return rc;
+  if (rc != SQLITE_OK || file_.empty()) return rc;
+  // Only a file that has passed the checks changes mode (a bad one is moved aside as it was).
+  // While open, a write-ahead log with synchronous=NORMAL: a commit is appended to
+  // prefs.sqlite-wal and is in the operating system's hands when sqlite3_step returns, so it
+  // survives the process being killed, and only checkpoints sync; a power cut may lose the last
+  // commits but never corrupts the file. (The rollback journal with synchronous=FULL synced
+  // several times per commit, about 4 ms each on ext4, on the frame thread.) A writer thread of its
+  // own would take the syncs off the frame too, but a write still queued dies with the process, and
+  // waiting for it before the result is reported brings the syncs' wait back (bench/prefs_bench).
+  // A file that takes no writes stays as it is, with full syncs should it ever take one.
+  std::string mode;
+  wal_ = Run("PRAGMA journal_mode = WAL", &mode) == SQLITE_OK && mode == "wal";
+  return Run(wal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
 }
 
 int Store::Run(const char* sql, std::string* firstValue) {

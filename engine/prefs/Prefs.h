@@ -1,6 +1,8 @@
 #pragma once
 // The key-value settings store: integer and float values by string key, kept in
-// <dataDir>/prefs.sqlite. Every write is on disk before the call returns.
+// <dataDir>/prefs.sqlite (with its write-ahead log beside it while open). Every write has reached
+// the file system before the call returns, so a crash of the process loses none; a power cut may
+// lose the last writes, never the file.
 #include <string>
 #include <vector>
 

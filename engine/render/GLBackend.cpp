@@ -1,7 +1,5 @@
 #include "engine/render/GLBackendInternal.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -201,12 +199,9 @@ GLBackend::GLBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GLBackend::~GLBackend() = default;
 
 std::unique_ptr<GLBackend> GLBackend::Create(std::string& error) {
-  if (epoxy_gl_version() < 33) {
-    error = "the renderer needs OpenGL 3.3 core; the current context offers " + std::to_string(epoxy_gl_version());
-    return nullptr;
-  }
+  if (!glplatform::ContextSupported(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->context = SDL_GL_GetCurrentContext();
+  impl->context = glplatform::CurrentContext();
   if (!impl->Init(error)) return nullptr;
   return std::unique_ptr<GLBackend>(new GLBackend(std::move(impl)));
 }

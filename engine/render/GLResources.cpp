@@ -1,7 +1,5 @@
 // The GL backend's GPU resources: the built-in programs, and the meshes and textures copied to the
 // GPU (again whenever their version changes, freed when they are destroyed).
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,8 +24,9 @@ namespace {
 
 GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {header, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const std::string source = glplatform::PortShaderSource(std::string(header) + body);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -72,7 +71,7 @@ GLuint Link(const char* vs, const char* fsHeader, const char* fs, std::string& e
 
 GLBackend::Impl::~Impl() {
   // Once the context has been deleted its objects went with it, and GL calls would land nowhere.
-  if (!context || SDL_GL_GetCurrentContext() != context) return;
+  if (!context || glplatform::CurrentContext() != context) return;
   for (auto& [uid, m] : meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);

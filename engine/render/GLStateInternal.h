@@ -1,13 +1,12 @@
 #pragma once
 // Internal to the GL backend: its GPU-side caches and the state shared by GLBackend.cpp (the
 // frame's drawing) and GLResources.cpp (programs, meshes and textures on the GPU).
-#include <epoxy/gl.h>
-
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawBatches.h"
 #include "engine/render/GLBackendInternal.h"
+#include "engine/render/GLPlatformInternal.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -87,7 +86,7 @@ struct GLBackend::Impl {
   std::vector<uint32_t> order;
   std::vector<Vector3> smooth;
   std::vector<uint64_t> released;
-  void* context = nullptr;  // the SDL_GLContext the objects above belong to
+  void* context = nullptr;  // the GL context the objects above belong to
 
   // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.

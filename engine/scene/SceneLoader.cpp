@@ -1,11 +1,13 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -37,12 +39,14 @@ struct FieldSource {
 
 struct LoadContext {
   std::string contentDir;
-  Scene* scene;                       // the scene the objects will join (for absolute paths)
-  std::vector<GameObject*> created;   // every object, in file order (pre-order)
-  std::vector<GameObject*> roots;     // roots of this load
+  Scene* scene;                      // the scene the objects will join (for absolute paths)
+  std::vector<GameObject*> created;  // every object, in file order (pre-order)
+  std::vector<GameObject*> roots;    // roots of this load
   std::vector<FieldSource> sources;
-  std::vector<std::unique_ptr<json>> prefabDocs;  // keeps prefab JSON alive for the passes
+  std::vector<std::shared_ptr<const json>> prefabDocs;  // keeps prefab JSON alive for the passes
   int depth = 0;
+  // Reference paths already walked: from the load's roots (key null) or from one object.
+  std::unordered_map<GameObject*, std::unordered_map<std::string, GameObject*>> pathIndex;
 };
 
 json ReadJsonFile(const std::string& contentDir, const std::string& file) {
@@ -57,9 +61,69 @@ json ReadJsonFile(const std::string& contentDir, const std::string& file) {
   }
 }
 
+// Every stage instantiates the same prefabs: each file is parsed once per process and its tree
+// shared, for as long as the file's size and modification time stay the same.
+std::shared_ptr<const json> ReadPrefabDoc(const std::string& contentDir, const std::string& file) {
+  struct Cached {
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const json> doc;
+  };
+  static std::unordered_map<std::string, Cached> cache;
+  const std::string full = contentDir + "/" + file;
+  std::error_code ec, sizeEc;
+  const auto mtime = std::filesystem::last_write_time(full, ec);
+  const std::uintmax_t size = std::filesystem::file_size(full, sizeEc);
+  if (ec || sizeEc) return std::make_shared<const json>(ReadJsonFile(contentDir, file));  // names the fault
+  Cached& c = cache[full];
+  if (!c.doc || c.mtime != mtime || c.size != size) {
+    c.doc.reset();
+    c.doc = std::make_shared<const json>(ReadJsonFile(contentDir, file));
+    c.mtime = mtime;
+    c.size = size;
+  }
+  return c.doc;
+}
+
 // The key naming a component's type: "type", or "component" for a component that has a field
 // called "type" of its own (an obstacle's kind, say); then "type" is an ordinary field.
 const char* TypeKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
+
+// Registers every path that Transform::Find resolves below `t`: at each level the first live child
+// of a name, and only that child's subtree, as Find takes no other.
+void IndexSubtree(const Transform* t, const std::string& prefix, std::unordered_map<std::string, GameObject*>& out) {
+  for (Transform* c : t->children()) {
+    const std::string& name = c->gameObject()->name;
+    if (c->gameObject()->IsDestroyPending() || name.find('/') != std::string::npos)
+      continue;  // Find never reaches them
+    std::string path = prefix.empty() ? name : prefix + "/" + name;
+    if (out.emplace(path, c->gameObject()).second) IndexSubtree(c, path, out);
+  }
+}
+
+// FindByPath through an index built once per starting point; every object of the load exists
+// when references are resolved, and none is made or removed meanwhile.
+GameObject* FindIndexed(LoadContext& ctx, GameObject* root, const std::string& path) {
+  if (root && (path.empty() || path == ".")) return root;
+  auto [it, fresh] = ctx.pathIndex.try_emplace(root);
+  std::unordered_map<std::string, GameObject*>& index = it->second;
+  if (fresh) {
+    if (root) {
+      IndexSubtree(root->transform(), "", index);
+    } else {
+      // A path from the roots tries every root of its first name, in order.
+      for (GameObject* r : ctx.roots) {
+        if (r->name.find('/') != std::string::npos) continue;
+        index.emplace(r->name, r);
+        std::unordered_map<std::string, GameObject*> below;
+        IndexSubtree(r->transform(), "", below);
+        for (auto& [p, go] : below) index.emplace(r->name + "/" + p, go);
+      }
+    }
+  }
+  auto found = index.find(path);
+  return found == index.end() ? nullptr : found->second;
+}
 
 GameObject* FindByPath(const std::vector<GameObject*>& roots, GameObject* root, const std::string& path) {
   if (root) {
@@ -205,7 +269,7 @@ class JsonReader final : public FieldVisitor {
         p = p.substr(2);
         if (!root) root = src_.component->gameObject()->transform()->root()->gameObject();
       }
-      target = FindByPath(ctx_.roots, root, p);
+      target = FindIndexed(ctx_, root, p);
       if (!target && !root) {
         // Objects already in the scene (prefab instances added to a loaded scene).
         std::vector<GameObject*> existing;
@@ -267,8 +331,8 @@ void ApplyHeader(const json& j, GameObject* go, const std::string& file, const s
 
 // A generated file names the script that writes it; the root of a prefab file may say so too.
 const char* const kGeneratedByKey = "generatedBy";
-const std::vector<std::string> kObjectKeys = {"name",       "active",   "layer",    "position", "rotation",
-                                              "scale",      "components", "children", "prefab",   "overrides"};
+const std::vector<std::string> kObjectKeys = {"name",  "active",     "layer",    "position", "rotation",
+                                              "scale", "components", "children", "prefab",   "overrides"};
 
 GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file, const std::string& path,
                         Transform* parent, GameObject* refRoot);
@@ -307,7 +371,7 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
   if (++ctx.depth > 16) Fail(file, path + "/prefab", "prefabs nest too deep (a prefab contains itself?)");
   std::string prefabFile = j["prefab"].get<std::string>();
   try {
-    ctx.prefabDocs.push_back(std::make_unique<json>(ReadJsonFile(ctx.contentDir, prefabFile)));
+    ctx.prefabDocs.push_back(ReadPrefabDoc(ctx.contentDir, prefabFile));
   } catch (const LoadError& e) {
     Fail(file, path + "/prefab", e.message);  // name the instance as well as the unreadable file
   }
@@ -450,8 +514,8 @@ std::map<std::string, Ref<GameObject>>& PrefabAssets() {
 
 }  // namespace
 
-bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::string& fileName,
-                                    const std::string& text, Scene& scene, std::string& error) {
+bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::string& fileName, const std::string& text,
+                                    Scene& scene, std::string& error) {
   json doc;
   try {
     doc = json::parse(text);
@@ -462,8 +526,7 @@ bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::st
   return Build(contentDir, fileName, doc, scene, false, nullptr, error);
 }
 
-bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& file, Scene& scene,
-                            std::string& error) {
+bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& file, Scene& scene, std::string& error) {
   json doc;
   try {
     doc = ReadJsonFile(contentDir, file);

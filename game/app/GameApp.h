@@ -65,6 +65,11 @@ class GameApp {
   int plannedFrames() const;
   engine::Engine& engine();
   const engine::InputScript& script() const { return script_; }
+  /// Adds events after the script's own (none may come before its last one, nor before the next
+  /// frame): a tool playing on from a running game, the stage solver.
+  void AppendScriptEvents(const std::vector<engine::ScriptEvent>& events) {
+    script_.events.insert(script_.events.end(), events.begin(), events.end());
+  }
   /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).
   void SetObserver(RunObserver* observer) { observer_ = observer; }
 
@@ -77,6 +82,10 @@ class GameApp {
   bool LogWindow() const;
   int RunHeadless();
   int RunWindow();
+  // The browser's frame callback runs the frames (GameAppWeb.cpp, web build only).
+  int RunBrowser();
+  static int BrowserFrame(double timeMs, void* self);
+  double lastFrameMs_ = -1.0;
   bool ScreenshotDue() const;
   /// Runs one frame; true when the run ends with it (an error, or the screenshot was taken),
   /// with the process's exit status in `exitCode`.

@@ -147,6 +147,9 @@ int GameApp::Run() {
     if (!error.empty()) Debug::LogError(error);
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  if (!options_.headless) return RunBrowser();
+#endif
   return options_.headless ? RunHeadless() : RunWindow();
 }
 

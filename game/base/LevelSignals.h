@@ -51,6 +51,9 @@ class LevelSignals : public engine::MonoBehaviour {
 
   /// The stage's ink: the largest number of capsule nodes the drawn path may have.
   int maxNodeCount = 0;
+  /// How the level ends, from the moment it is decided (the end panels follow a second later):
+  /// 1 won, −1 lost, 0 not decided yet.
+  int decidedOutcome = 0;
 
   /// The rider crashed: a lost end, unless the stage is already won.
   virtual void OnRagdollCrash() = 0;

@@ -4,6 +4,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/LevelVehicles.h"
+#include "game/ui/CanvasManager.h"
 
 namespace game {
 
@@ -24,6 +25,9 @@ void FinishLineController::OnTriggerEnter(engine::Collider* other) {
   if (!other || isLevelSuccessful) return;
   // Only the rider's limbs count: wheels, the vehicle's body and obstacles pass through.
   if (!level_vehicles::IsLimb(other->gameObject())) return;
+  // A restart under way has already given this attempt up: a throw landing during the fade is
+  // no win.
+  if (const CanvasManager* canvases = CanvasManager::instance.Get(); canvases && canvases->StageChangeStarted()) return;
   isLevelSuccessful = true;
   OnFinishEvent.Raise();
 }

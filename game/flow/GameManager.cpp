@@ -48,6 +48,7 @@ void GameManager::EndGame(bool success) {
 }
 
 void GameManager::NextStage() {
+  if (!BeginStageChange()) return;
   const int counter = GetTotalStagePlayed();
   Analytics::LevelPassed(counter);
   Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
@@ -70,9 +71,19 @@ void GameManager::NextStage() {
 }
 
 void GameManager::RestartStage() {
+  if (!BeginStageChange()) return;
   Analytics::LevelFailed(GetTotalStagePlayed());
   LevelAboutToChangeEvent.Raise();
   Scenes().LoadScene(Scenes().GetActiveScene().buildIndex());
+}
+
+bool GameManager::BeginStageChange() {
+  // A vehicle that breaks on several colliders at once asks for its restart from each contact,
+  // and a tapped Restart may land in the same frame: the first request loads the scene, the
+  // others would report the same attempt again.
+  if (stageChangeRequested) return false;
+  stageChangeRequested = true;
+  return true;
 }
 
 int GameManager::GetTotalStagePlayed() { return Prefs::GetInt(cumulativeStagePlayedKey, 1); }

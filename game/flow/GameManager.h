@@ -26,6 +26,7 @@ class GameManager : public MonoSingleton<GameManager, StageSignals> {
   /// Ends the level: LevelEndedEvent, then LevelSuccessEvent or LevelFailedEvent.
   void EndGame(bool success);
   /// Reports the pass, advances the counter and loads the next stage (in order, or at random).
+  /// Only the first NextStage or RestartStage of a stage acts; later ones do nothing.
   void NextStage() override;
   /// Reports a fail and reloads the current stage; the stored progress is unchanged.
   void RestartStage() override;
@@ -39,6 +40,10 @@ class GameManager : public MonoSingleton<GameManager, StageSignals> {
  private:
   /// A build index from 2..N−1, both inclusive (N = scenes in the build).
   int RandomStage();
+  /// True for the first stage change asked of this stage, false for any later one.
+  bool BeginStageChange();
+
+  bool stageChangeRequested = false;  // the next scene has been asked for
 };
 
 /// Target frame rate 999, no vertical sync, screen never sleeps (stage and entry scene alike).

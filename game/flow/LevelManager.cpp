@@ -90,11 +90,23 @@ engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
     co_return;  // the first end of the level has decided the outcome
   }
   doOnce = true;
+  decidedOutcome = isSuccesfull ? 1 : -1;
   Logger::Log("SSS");
   level_vehicles::StopActiveVehicle();
+  // The ride is over: its buttons go, so that none shows through the panels or restarts a won
+  // stage.
+  HideRideButtons();
   Haptics::MediumImpact();
   co_await engine::WaitForSeconds{kEndGameDelay};
+  // A restart begun meanwhile (R, the top retry) reloads the stage: no panel for an attempt given up.
+  if (const CanvasManager* canvases = CanvasManager::instance.Get(); canvases && canvases->StageChangeStarted())
+    co_return;
   if (GameManager* gm = GameManager::instance.Get()) gm->EndGame(isSuccesfull);
+}
+
+void LevelManager::HideRideButtons() {
+  for (const auto& canvas : {StartButtonCanvas, JumpButtonCanvas, TopRetryButtonCanvas})
+    if (CanvasVisibilityController* c = canvas.Get()) c->Hide();
 }
 
 void LevelManager::Update() {
@@ -132,7 +144,9 @@ void LevelManager::HandleDesktopKeys() {
       OnJumpButtonPressed();
     }
   }
-  if (Input::GetKeyDown(KeyCode::R) && !restartRequested) {
+  // A won stage goes on with Continue; R restarts any other.
+  const FinishLineController* finish = FinishLineController::instance.Get();
+  if (Input::GetKeyDown(KeyCode::R) && !restartRequested && !(finish && finish->isLevelSuccessful)) {
     restartRequested = true;  // the fade takes a second; a second press would reload twice
     if (CanvasManager* canvases = CanvasManager::instance.Get()) {
       canvases->OnTapRestart();

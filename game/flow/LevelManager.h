@@ -26,7 +26,7 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   engine::Ref<engine::Image> inkBar;
   engine::Ref<CanvasVisibilityController> StartButtonCanvas;     ///< the Start button's fading group
   engine::Ref<CanvasVisibilityController> JumpButtonCanvas;      ///< the Jump button's fading group
-  engine::Ref<CanvasVisibilityController> TopRetryButtonCanvas;  ///< retry button at the top (scene-driven)
+  engine::Ref<CanvasVisibilityController> TopRetryButtonCanvas;  ///< retry button at the top, hidden at the end
   engine::Ref<CanvasVisibilityController> GameCanvas;            ///< the in-game canvas (scene-driven)
   engine::Ref<CanvasVisibilityController> UnlockScreenCanvas;    ///< the unlock-progress screen
 
@@ -63,6 +63,8 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   void OnDrawFinished();
   engine::Routine EndGameRoutine(bool isSuccesfull);
   void UpdateInkBar();
+  /// Start, Jump and the top retry button fade out.
+  void HideRideButtons();
   void HandleDesktopKeys();
 
   int maxCapacity = 0;

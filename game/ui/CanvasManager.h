@@ -46,6 +46,9 @@ class CanvasManager : public MonoSingleton<CanvasManager> {
   /// The Continue button: fade out over 1 s, then GameManager.NextStage.
   void OnTapContinue();
 
+  /// A Continue or Restart has begun its fade: this stage is being left, whatever happens in it now.
+  bool StageChangeStarted() const { return stageChangeStarted; }
+
   /// Panel fades take this long (s).
   static constexpr float kPanelFadeTime = 0.75f;
   /// Continue and Restart fade the screen out over this long (s) before the load.

@@ -31,13 +31,14 @@ class CanvasVisibilityController : public engine::MonoBehaviour {
   void Awake() override;
   void LateUpdate() override;
 
- private:
   /// Opacity approach rate towards the target, per second (a full fade takes about 0.3 s).
   static constexpr float kFadeRate = 15.0f;
-  /// Within this of the target the opacity snaps onto it.
-  static constexpr float kSnapDistance = 0.01f;
   /// The group takes touches only above this opacity.
   static constexpr float kTouchableAlpha = 0.99f;
+
+ private:
+  /// Within this of the target the opacity snaps onto it.
+  static constexpr float kSnapDistance = 0.01f;
 
   void SetTouchable(bool touchable);
 

@@ -4,6 +4,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/UIMover.h"
+#include "game/ui/UnlockScreenManager.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void RegisterUiComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   registry.Register<CanvasVisibilityController>();
   registry.Register<CanvasManager>();
+  registry.Register<UnlockScreenManager>();
+  registry.Register<UIMover>();
   // Methods that buttons may name in scene data.
   engine::Commands::RegisterMethod<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
   engine::Commands::RegisterMethod<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);

@@ -67,7 +67,9 @@ engine::Routine VehicleController::InitializeMovement() {
 
 void VehicleController::FixedUpdate() {
   if (!allowMovement) return;
-  currentAcceleration = acceleration;
+  // Once stopped the motor stays off: a boost ending or a pad met after the finish would
+  // otherwise write a drive torque back and roll the vehicle on behind the panels.
+  currentAcceleration = motorStopped ? 0.0f : acceleration;
   for (const auto& w : wheels)
     if (WheelController* wheel = w.Get())
       if (engine::WheelCollider* c = wheel->cldr.Get()) c->motorTorque = currentAcceleration;
@@ -94,6 +96,7 @@ bool VehicleController::IsGrounded() const {
 
 void VehicleController::StopTheVehicle(bool excludeDrag) {
   acceleration = 0.0f;
+  motorStopped = true;
   if (excludeDrag) return;
   if (engine::Rigidbody* body = rb.Get()) {
     body->SetDrag(kStopDrag);

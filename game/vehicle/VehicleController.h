@@ -50,7 +50,8 @@ class VehicleController : public engine::MonoBehaviour, public engine::GizmoDraw
   /// The centre of mass, as a yellow sphere.
   void OnDrawGizmos() override;
 
-  /// Motor torque to 0; unless `excludeDrag`, drag 3.5 and angular drag 10. Keeps allowMovement.
+  /// Motor torque to 0 for the rest of the stage; unless `excludeDrag`, drag 3.5 and angular
+  /// drag 10. Keeps allowMovement.
   void StopTheVehicle(bool excludeDrag);
   /// True when every wheel touches ground (and for a vehicle without wheels).
   bool IsGrounded() const;
@@ -63,6 +64,8 @@ class VehicleController : public engine::MonoBehaviour, public engine::GizmoDraw
   void JumpTheVehicle();
   void FindWheels();
   void Crash();
+
+  bool motorStopped = false;  // StopTheVehicle has run: no more drive torque this stage
 };
 
 /// Keeps a wheel's visible mesh on the pose of its wheel collider.

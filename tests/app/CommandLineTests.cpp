@@ -79,6 +79,14 @@ TEST(CommandLine, RefusesWhatTheStoredTypeCannotHold) {
       {{"prefs", "--content", "c"}, "--content"},
       {{"--headless", "verify"}, "--headless is an option of the game; verify does not take it"},
       {{"nonsense"}, "nonsense"},
+      {{"verify", "--jobs", "0"}, "--jobs: needs a whole number of processes from 1"},
+      {{"verify", "--jobs", "2.5"}, "--jobs: needs a whole number of processes from 1"},
+      {{"solve"}, "STAGE"},
+      {{"solve", "1", "--seconds", "0"}, "--seconds: needs seconds above 0"},
+      {{"solve", "1", "--seconds", "inf"}, "--seconds: needs seconds above 0"},
+      {{"solve", "1", "--attempts", "0"}, "--attempts: needs a whole number of attempts from 1"},
+      {{"solve", "1", "--jobs", "-1"}, "--jobs: needs a whole number of processes from 1"},
+      {{"solve", "1", "--difficulty"}, "--difficulty"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -102,6 +110,22 @@ TEST(CommandLine, CommandsTakeTheirOwnOptions) {
   EXPECT_EQ(prefs.game.dataDir, "d");
 }
 
+TEST(CommandLine, SolveTakesItsStageAndLimits) {
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(Parse(
+      {"solve", "Stage2", "--seconds", "1.5", "--attempts", "40", "--jobs", "3", "--out", "w.json", "--content", "c"},
+      cl, error))
+      << error;
+  EXPECT_EQ(cl.mode, Mode::Solve);
+  EXPECT_EQ(cl.solve.stage, "Stage2");
+  EXPECT_EQ(cl.solve.seconds, 1.5f);
+  EXPECT_EQ(cl.solve.attempts, 40);
+  EXPECT_EQ(cl.jobs, 3);
+  EXPECT_EQ(cl.solve.outFile, "w.json");
+  EXPECT_EQ(cl.game.contentDir, "c");
+}
+
 TEST(CommandLine, HelpDescribesTheCommandAskedAbout) {
   CommandLine game, verify;
   std::string error;
@@ -119,6 +143,9 @@ TEST(CommandLine, TheExecutableExitsWith2OnABadLineAnd0ForHelp) {
   const ExeResult bad = RunPathfall("--headless --frame-time 1e-300");
   EXPECT_EQ(bad.status, 2) << bad.output;
   EXPECT_NE(bad.output.find("pathfall: --frame-time: needs seconds"), std::string::npos) << bad.output;
+  const ExeResult noStage = RunPathfall("solve NoSuchStage --seconds 1");
+  EXPECT_EQ(noStage.status, 2) << noStage.output;
+  EXPECT_NE(noStage.output.find("the build has no stage \"NoSuchStage\""), std::string::npos) << noStage.output;
   const ExeResult help = RunPathfall("verify --help");
   EXPECT_EQ(help.status, 0) << help.output;
   EXPECT_NE(help.output.find("--content"), std::string::npos) << help.output;

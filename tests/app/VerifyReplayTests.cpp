@@ -72,8 +72,28 @@ TEST(Verify, ReportsEachStageAndFailsWhenOneIsLost) {
   // The level ends 1 frame after the solution's EndGame at frame 40 is applied: frame 40.
   EXPECT_TRUE(std::regex_search(rows[0], std::regex(R"(\swon\s+40\s+0\.67\s)"))) << rows[0];
 
-  const ExeResult second = RunPathfall("verify --content " + kFixture);
+  // The first run played both stages at once (one per core); one at a time gives the same table.
+  const ExeResult second = RunPathfall("verify --jobs 1 --content " + kFixture);
   EXPECT_EQ(Rows(second.output), rows) << "a second run must give the same rows and hashes";
+}
+
+// The fixture's stages have no vehicle to ride: the stroke search cannot play them. It says so
+// with exit 1, and verify --difficulty keeps its rows, in order, with no win rate.
+TEST(Verify, AStageTheSearchCannotPlay) {
+  const ExeResult solve = RunPathfall("solve Winning --seconds 5 --content " + kFixture);
+  EXPECT_EQ(solve.status, 1) << solve.output;
+  EXPECT_NE(solve.output.find("pathfall solve: the stage did not load: the stage has no"), std::string::npos)
+      << solve.output;
+
+  const ExeResult r = RunPathfall("verify --difficulty --content " + kFixture);
+  EXPECT_EQ(r.status, 1) << r.output;
+  std::vector<std::string> rows;
+  std::stringstream ss(r.output);
+  const std::regex row(R"(^(\d+)\s+\S+\s+\S+\s+(won|lost)\s+\d+\s+[\d.]+\s+[0-9a-f]{16}\s+-$)");
+  std::smatch m;
+  for (std::string line; std::getline(ss, line);)
+    if (std::regex_match(line, m, row)) rows.push_back(m[1].str() + " " + m[2].str());
+  EXPECT_EQ(rows, (std::vector<std::string>{"1 won", "2 lost"})) << r.output;
 }
 
 TEST(Verify, RefusesOtherOptions) {

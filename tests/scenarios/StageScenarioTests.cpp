@@ -69,7 +69,8 @@ TEST(StageScenario, VerifyWinsEveryStageWithTheSameHashesEachRun) {
     EXPECT_NE(std::find(vehicles.begin(), vehicles.end(), v), vehicles.end())
         << "no stage rides a " << v;
 
-  const testing::ExeResult second = testing::RunPathfall("verify");
+  // The first run played the stages side by side; one at a time, each row is the same.
+  const testing::ExeResult second = testing::RunPathfall("verify --jobs 1");
   const std::vector<Row> again = Rows(second.output);
   ASSERT_EQ(again.size(), rows.size()) << second.output;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -93,6 +94,26 @@ TEST(StageScenario, EveryLosingScriptLoses) {
     EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos)
         << o.note;
   }
+}
+
+// A short stroke search on the first stage: it finds a win, the play it writes wins from launch
+// as verify plays it, and the attempts are the same whatever the number played at once.
+TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
+  testing::TempDir dir;
+  const std::string out = dir.string() + "/win.json";
+  const testing::ExeResult r = testing::RunPathfall("solve 1 --attempts 12 --seconds 120 --jobs 4 --out " + out);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(attempts: (\d+)\nwins: (\d+)\n)"))) << r.output;
+  EXPECT_EQ(m[1], "12");
+  const std::string wins = m[2];
+  EXPECT_GT(std::stoi(wins), 0);
+  const StageOutcome o = PlayStageIsolated(kContent, 1, out);
+  EXPECT_TRUE(o.won) << o.note;
+
+  const testing::ExeResult serial = testing::RunPathfall("solve Stage1 --attempts 12 --seconds 120 --jobs 1");
+  EXPECT_EQ(serial.status, 0) << serial.output;
+  EXPECT_NE(serial.output.find("attempts: 12\nwins: " + wins + "\n"), std::string::npos) << serial.output;
 }
 
 } // namespace

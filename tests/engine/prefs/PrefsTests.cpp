@@ -296,7 +296,8 @@ TEST_F(PrefsTest, SideFilesMoveWithTheBadFile) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadBytes(aside[0].string() + "-journal"), "journal");
   EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), "wal");
-  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal"));
+  // The new store's own log may sit beside it while it is open; the old one went with the bad file.
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal") && ReadBytes(dir_ / "prefs.sqlite-wal") == "wal");
   Prefs::SetInt("a", 1);
   Reopen();
   EXPECT_EQ(Prefs::GetInt("a"), 1);

@@ -140,6 +140,54 @@ class Kind : public Component {
   }
 };
 
+// With names repeated, a reference takes what a walk from the roots takes: the first root of the
+// name that has the rest of the path, and below it the first child of each name only.
+TEST_F(SceneData, ReferencesAmongRepeatedNamesTakeTheFirstThatHasThePath) {
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [
+      {"name": "Cart"},
+      {"name": "Cart", "children": [{"name": "Wheel", "children": [{"name": "Hub"}]},
+                                    {"name": "Wheel", "children": [{"name": "Spoke"}]}]},
+      {"name": "ToCart", "components": [{"type": "Tuned", "target": "Cart"}]},
+      {"name": "ToHub", "components": [{"type": "Tuned", "target": "Cart/Wheel/Hub"}]},
+      {"name": "Local", "children": [{"name": "Wheel"}],
+       "components": [{"type": "Tuned", "target": "./Wheel"}]}]})",
+                   error))
+      << error;
+  std::vector<GameObject*> roots;
+  engine_.sceneManager().GetActiveScene().GetRootGameObjects(roots);
+  ASSERT_GE(roots.size(), 5u);
+  Transform* secondCart = roots[1]->transform();
+  EXPECT_EQ(GameObject::Find("ToCart")->GetComponent<Tuned>()->target.Get(), roots[0]->transform());
+  EXPECT_EQ(GameObject::Find("ToHub")->GetComponent<Tuned>()->target.Get(), secondCart->GetChild(0)->GetChild(0));
+  GameObject* local = GameObject::Find("Local");
+  EXPECT_EQ(local->GetComponent<Tuned>()->target.Get(), local->transform()->GetChild(0));
+
+  // The second wheel is never reached by a path: its spoke is not found.
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "Cart", "children": [{"name": "Wheel"}, {"name": "Wheel",
+      "children": [{"name": "Spoke"}]}]}, {"name": "A", "components": [{"type": "Tuned", "target": "Cart/Wheel/Spoke"}]}]})",
+                    error));
+  EXPECT_NE(error.find("Cart/Wheel/Spoke"), std::string::npos) << error;
+}
+
+// A prefab is read once per process, and read again once its file has changed.
+TEST_F(SceneData, AChangedPrefabFileIsReadAgain) {
+  std::string error;
+  ASSERT_TRUE(Load(R"({"objects": [{"prefab": "prefabs/Cart.json", "name": "Before"}]})", error)) << error;
+  EXPECT_FLOAT_EQ(GameObject::Find("Before")->GetComponent<Tuned>()->speed, 2);
+  Write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "Tuned", "speed": 30}]})");
+  ASSERT_TRUE(Load(R"({"objects": [{"prefab": "prefabs/Cart.json", "name": "After"}]})", error)) << error;
+  EXPECT_FLOAT_EQ(GameObject::Find("After")->GetComponent<Tuned>()->speed, 30);
+  EXPECT_EQ(GameObject::Find("After")->transform()->childCount(), 0);
+  // The same file again: the instances stay apart.
+  ASSERT_TRUE(Load(R"({"objects": [{"prefab": "prefabs/Cart.json", "name": "Again",
+      "overrides": [{"path": "", "type": "Tuned", "speed": 5}]}]})",
+                   error))
+      << error;
+  EXPECT_FLOAT_EQ(GameObject::Find("Again")->GetComponent<Tuned>()->speed, 5);
+  EXPECT_FLOAT_EQ(GameObject::Find("After")->GetComponent<Tuned>()->speed, 30);
+}
+
 TEST_F(SceneData, AComponentWithATypeFieldIsNamedByComponent) {
   ComponentRegistry::Get().Register<Kind>();
   Write("prefabs/Rock.json", R"({"name": "Rock", "components": [{"component": "Kind", "type": 2}]})");

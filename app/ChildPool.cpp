@@ -1,0 +1,103 @@
+#include "app/ChildPool.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace app {
+
+ChildPool::~ChildPool() {
+  // Children still running when the pool goes are stopped, not left behind.
+  for (auto& [pid, child] : running_) {
+    kill(pid, SIGKILL);
+    close(child.fd);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+bool ChildPool::Start(int id, const std::function<std::string()>& work, std::string& error) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error = std::string("could not make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  // Buffered output would otherwise be written once by the parent and once by every child.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    for (auto& [otherPid, other] : running_) close(other.fd);
+    const std::string text = work();
+    size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(fds[1], text.data() + written, text.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+    _exit(0);  // no destructors: they belong to the parent's copy
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    error = std::string("could not start a child process: ") + std::strerror(errno);
+    return false;
+  }
+  running_[pid] = {id, fds[0]};
+  return true;
+}
+
+bool ChildPool::WaitOne(Done& out) {
+  if (running_.empty()) return false;
+  int status = 0;
+  pid_t pid;
+  do {
+    pid = waitpid(-1, &status, 0);
+  } while ((pid < 0 && errno == EINTR) || (pid > 0 && running_.find(pid) == running_.end()));
+  if (pid < 0) {
+    // Every child is gone without a status (nothing to wait for): report them all as lost.
+    auto it = running_.begin();
+    out = {it->second.id, false, "", std::string("lost the child process: ") + std::strerror(errno)};
+    close(it->second.fd);
+    running_.erase(it);
+    return true;
+  }
+  const Child child = running_[pid];
+  running_.erase(pid);
+  out = Done{};
+  out.id = child.id;
+  char buf[4096];
+  for (ssize_t n; (n = read(child.fd, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.text.append(buf, static_cast<size_t>(n));
+  }
+  close(child.fd);
+  if (WIFSIGNALED(status)) {
+    out.note = "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    out.note = "ended with exit status " + std::to_string(WEXITSTATUS(status));
+  } else {
+    out.ok = true;
+  }
+  return true;
+}
+
+int CoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// Work run in child processes, a given number at once: each child is a copy of the caller as it
+// stood at the fork (a loaded stage, say), so no state of one piece of work reaches the next and
+// a crash ends only that child. A child hands back one text (a few kilobytes at most) through a pipe.
+#include <functional>
+#include <map>
+#include <string>
+
+namespace app {
+
+class ChildPool {
+ public:
+  /// How a child ended.
+  struct Done {
+    int id = -1;       ///< the id given to Start
+    bool ok = false;   ///< the child exited normally (its text may still be empty)
+    std::string text;  ///< what the work returned
+    std::string note;  ///< why not ok: the signal, or the exit status
+  };
+
+  explicit ChildPool(int jobs) : jobs_(jobs < 1 ? 1 : jobs) {}
+  ~ChildPool();
+  ChildPool(const ChildPool&) = delete;
+  ChildPool& operator=(const ChildPool&) = delete;
+
+  /// True while fewer than `jobs` children run.
+  bool HasRoom() const { return static_cast<int>(running_.size()) < jobs_; }
+  int running() const { return static_cast<int>(running_.size()); }
+  /// Forks a child that runs `work` and exits with its text; false (with `error`) when no
+  /// child could be made. The child never returns from here.
+  bool Start(int id, const std::function<std::string()>& work, std::string& error);
+  /// Waits for any running child to end; false when none runs.
+  bool WaitOne(Done& out);
+
+ private:
+  struct Child {
+    int id;
+    int fd;  // the read end of its pipe
+  };
+  int jobs_;
+  std::map<int, Child> running_;  // by process id
+};
+
+/// The number of cores this process may run on (at least 1).
+int CoreCount();
+
+}  // namespace app

@@ -1,0 +1,434 @@
+#include "app/Solve.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/ChildPool.h"
+#include "app/Verify.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "game/app/GameApp.h"
+#include "game/base/LevelSignals.h"
+#include "game/camera/CameraManager.h"
+#include "game/drawing/DrawMeshController.h"
+#include "game/flow/FinishLineController.h"
+#include "game/ui/CanvasVisibilityController.h"
+#include "game/vehicle/Vehicle.h"
+#include "game/vehicle/VehicleManager.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::Vector3;
+using game::DrawMeshController;
+
+// Frames the stage runs after it becomes the active scene before the snapshot: its cameras and
+// interface settle in that time, as they do before a person can draw.
+constexpr int kSettleFrames = 30;
+// Frames (of `dt` seconds) until a button that begins to fade in takes taps: the Start button
+// after the lift, the Jump button after Start.
+int ButtonDelay(float dt) {
+  using game::CanvasVisibilityController;
+  const float seconds =
+      std::log(1.0f / (1.0f - CanvasVisibilityController::kTouchableAlpha)) / CanvasVisibilityController::kFadeRate;
+  return static_cast<int>(std::ceil(seconds / dt)) + 2;
+}
+constexpr int kStartDelaySpread = 20;
+// A Jump tap, when there is one, comes this many frames after Start at the latest.
+constexpr int kMaxJumpDelay = 150;
+// An attempt is over this long after Start even when the level has not ended.
+constexpr float kRideLimitSeconds = 12.0f;
+// A vehicle that has come no nearer the finish by this much for this long has stalled (stuck, or
+// rocking in a dip of the path): lost. Shorter waits cut off some slow rides that still win.
+constexpr float kProgressStep = 0.1f;
+constexpr float kStallSeconds = 3.0f;
+// A vehicle this far below the lower of the two sides has fallen: lost.
+constexpr float kFallDepth = 1.0f;
+// World units the finger moves per frame while drawing: a little over the node spacing, so that
+// every frame lays a node.
+constexpr float kFingerStep = DrawMeshController::nodeDistance * 1.1f;
+// A drop of more than this below a platform's top ends the platform (a shelf is not a drop).
+constexpr float kDrop = 0.3f;
+constexpr float kScanStep = 0.05f;
+
+double Elapsed(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double ChildCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+/// What the search reads off the loaded stage.
+struct StageGeometry {
+  const engine::Camera* camera = nullptr;
+  float planeZ = 0;    // the drawing plane
+  float dir = 1;       // +1: the finish lies towards +x
+  float startTop = 0;  // the start platform's top under the vehicle
+  float edgeX = 0;     // where the start platform ends, towards the finish
+  float landTop = 0;   // the finish side's top
+  float landX = 0;     // where the finish side begins, seen from the start
+  float ink = 0;       // the longest stroke, world units
+  int maxNodes = 0;
+};
+
+/// The top of the blocking geometry under (x, from), if any within `depth`.
+bool TopAt(float x, float from, float z, float depth, int mask, float& top) {
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(Vector3(x, from, z), Vector3(0, -1, 0), hit, depth, mask)) return false;
+  top = hit.point.y;
+  return true;
+}
+
+bool ReadGeometry(StageGeometry& g, std::string& error) {
+  const game::CameraManager* cameras = game::CameraManager::instance.Get();
+  const DrawMeshController* draw = DrawMeshController::instance.Get();
+  const game::LevelSignals* level = game::LevelSignals::instance.Get();
+  const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
+  const game::FinishSignals* finish = game::FinishSignals::instance.Get();
+  const game::Vehicle* vehicle = vehicles ? vehicles->activeVehicle.Get() : nullptr;
+  g.camera = cameras ? cameras->mainCam.Get() : nullptr;
+  if (!g.camera || !draw || !level || !vehicle || !finish) {
+    error = std::string("the stage has no ") + (!g.camera  ? "main camera"
+                                                : !draw    ? "DrawMeshController"
+                                                : !level   ? "LevelManager"
+                                                : !vehicle ? "active vehicle"
+                                                           : "finish line");
+    return false;
+  }
+  const Vector3 cam = g.camera->transform()->position();
+  g.planeZ = (cam + g.camera->transform()->forward() * DrawMeshController::kDrawDepth).z;
+  const Vector3 start = vehicle->transform()->position();
+  const Vector3 goal = finish->transform()->position();
+  g.dir = goal.x >= start.x ? 1.0f : -1.0f;
+  const int mask = draw->layerMask;
+  // Rays start a little above the vehicle (under any roof) and reach well below the track.
+  const float from = start.y + 1.0f, depth = 12.0f;
+  if (!TopAt(start.x, from, g.planeZ, depth, mask, g.startTop)) {
+    error = "no platform under the vehicle";
+    return false;
+  }
+  float x = start.x, top = 0;
+  while ((x - goal.x) * g.dir < 0 && TopAt(x + g.dir * kScanStep, from, g.planeZ, depth, mask, top) &&
+         top > g.startTop - kDrop)
+    x += g.dir * kScanStep;
+  g.edgeX = x;
+  const float goalFrom = std::max(from, goal.y + 1.0f);
+  if (!TopAt(goal.x, goalFrom, g.planeZ, depth, mask, g.landTop)) g.landTop = g.startTop;
+  x = goal.x;
+  while ((x - g.edgeX) * g.dir > 0 && TopAt(x - g.dir * kScanStep, goalFrom, g.planeZ, depth, mask, top) &&
+         top > g.landTop - kDrop)
+    x -= g.dir * kScanStep;
+  g.landX = x;
+  g.maxNodes = level->maxNodeCount;
+  g.ink = static_cast<float>(std::max(level->maxNodeCount - 1, 0)) * DrawMeshController::nodeDistance;
+  return true;
+}
+
+float Uniform(std::mt19937& rng, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+
+/// The attempt `index` of the search: the same index always gives the same attempt.
+Attempt MakeAttempt(const StageGeometry& g, int index, float dt) {
+  std::seed_seq seq{static_cast<uint32_t>(index), 0x5eed5u};
+  std::mt19937 rng(seq);
+  Attempt a;
+  const float d = g.dir;
+  // From the end of the start platform (on its shelf, a little above the top) ...
+  const float x0 = g.edgeX - d * Uniform(rng, 0.0f, 0.6f), y0 = g.startTop + Uniform(rng, 0.05f, 0.4f);
+  // ... to the finish side, or up into the air towards it.
+  float x1 = g.landX + d * Uniform(rng, -0.2f, 1.2f), y1 = g.landTop + Uniform(rng, -0.1f, 0.8f);
+  std::vector<std::pair<float, float>> points = {{x0, y0}};
+  const int shape = std::uniform_int_distribution<int>(0, 2)(rng);
+  if (shape == 1) {
+    // Bent: the middle pushed up or down.
+    const float bend = Uniform(rng, -1.2f, 1.2f), t = Uniform(rng, 0.3f, 0.7f);
+    points.push_back({x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + bend});
+  } else if (shape == 2) {
+    // A ramp: along the gap, then rising, ending short of the far side for a leap.
+    const float t = Uniform(rng, 0.3f, 0.7f);
+    points.push_back({x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + Uniform(rng, -0.5f, 0.1f)});
+    x1 = x0 + (x1 - x0) * Uniform(rng, 0.6f, 1.0f);
+    y1 = std::max(y0, y1) + Uniform(rng, 0.2f, 1.5f);
+  }
+  points.push_back({x1, y1});
+  // The finger's path, one step a frame, cut where the ink runs out.
+  float left = g.ink;
+  a.strokeX.push_back(points[0].first);
+  a.strokeY.push_back(points[0].second);
+  for (size_t i = 1; i < points.size() && left > 0; ++i) {
+    float px = a.strokeX.back(), py = a.strokeY.back();
+    const float dx = points[i].first - px, dy = points[i].second - py;
+    const float len = std::hypot(dx, dy);
+    if (len <= 0) continue;
+    for (float s = kFingerStep; left > 0; s += kFingerStep) {
+      const float t = std::min(s, len) / len;
+      const float step = std::min(kFingerStep, left);
+      left -= step;
+      a.strokeX.push_back(points[i - 1].first + dx * t);
+      a.strokeY.push_back(points[i - 1].second + dy * t);
+      if (s >= len) break;
+    }
+  }
+  const int button = ButtonDelay(dt);
+  a.startDelay = button + std::uniform_int_distribution<int>(0, kStartDelaySpread)(rng);
+  if (std::uniform_int_distribution<int>(0, 1)(rng) == 1)
+    a.jumpDelay = std::uniform_int_distribution<int>(button, std::max(button, kMaxJumpDelay))(rng);
+  return a;
+}
+
+/// The attempt as script events from frame `first` on; `startFrame` gets the frame of the Start tap.
+std::vector<engine::ScriptEvent> ToEvents(const StageGeometry& g, const Attempt& a, int first, int& startFrame) {
+  std::vector<engine::ScriptEvent> events;
+  auto touch = [&](engine::ScriptEvent::TouchPhase phase, int frame, size_t i) {
+    const Vector3 px = g.camera->WorldToScreenPoint(Vector3(a.strokeX[i], a.strokeY[i], g.planeZ));
+    engine::ScriptEvent ev;
+    ev.kind = engine::ScriptEvent::Kind::Touch;
+    ev.touch = phase;
+    ev.frame = frame;
+    ev.x = std::round(px.x * 10.0f) / 10.0f;
+    ev.y = std::round(px.y * 10.0f) / 10.0f;
+    events.push_back(ev);
+  };
+  int frame = first;
+  touch(engine::ScriptEvent::TouchPhase::Down, frame, 0);
+  for (size_t i = 1; i < a.strokeX.size(); ++i) touch(engine::ScriptEvent::TouchPhase::Move, ++frame, i);
+  // The nodes trail the finger a little: the finger rests at the end until they have caught up.
+  const int nodes = static_cast<int>(a.strokeX.size()) * 11 / 10 + 3;
+  frame = std::max(frame + 3, first + nodes);
+  touch(engine::ScriptEvent::TouchPhase::Up, frame, a.strokeX.size() - 1);
+  auto tap = [&](const char* name, int at) {
+    engine::ScriptEvent ev;
+    ev.kind = engine::ScriptEvent::Kind::Tap;
+    ev.name = name;
+    ev.frame = at;
+    events.push_back(ev);
+  };
+  startFrame = frame + a.startDelay;
+  tap("StartButton", startFrame);
+  if (a.jumpDelay >= 0) tap("JumpButton", startFrame + a.jumpDelay);
+  return events;
+}
+
+/// Plays one attempt on from the snapshot (this process is a fresh copy of it): "won FRAMES",
+/// "lost FRAMES" or "error TEXT".
+std::string PlayAttempt(game::GameApp& gameApp, const LevelEndWatcher& watcher, const StageGeometry& g,
+                        const Attempt& a, float dt) {
+  int startFrame = 0;
+  gameApp.AppendScriptEvents(ToEvents(g, a, gameApp.frameIndex() + 1, startFrame));
+  const int limit = startFrame + static_cast<int>(std::ceil(kRideLimitSeconds / dt));
+  const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
+  // Progress towards the finish, and the frame (from Start) it last grew.
+  float best = -1e30f;
+  int bestFrame = 0;
+  const int stall = static_cast<int>(std::ceil(kStallSeconds / dt));
+  std::string error;
+  // The attempt is over as soon as the level flow has decided its end (a limb at the finish, the
+  // rider crashed), or the vehicle has fallen below both sides (it breaks on what lies below and
+  // the stage restarts), or has stalled.
+  const float floor = std::min(g.startTop, g.landTop) - kFallDepth;
+  int outcome = 0;
+  while (outcome == 0 && !watcher.done() && gameApp.frameIndex() < limit) {
+    if (!gameApp.Step(error)) return "error " + error;
+    if (const game::LevelSignals* level = game::LevelSignals::instance.Get()) outcome = level->decidedOutcome;
+    const int since = gameApp.frameIndex() - startFrame;
+    const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
+    if (outcome != 0 || since < 0) continue;
+    if (since == 0) {
+      // No stroke was drawn (it began over blocking geometry): Start is not offered, nothing moves.
+      const DrawMeshController* draw = DrawMeshController::instance.Get();
+      if (!draw || !draw->isDrawFinished) break;
+    }
+    if (!v) break;
+    const Vector3 p = v->transform()->position();
+    if (p.y < floor) break;
+    const float progress = p.x * g.dir;
+    if (progress > best + kProgressStep) {
+      best = progress;
+      bestFrame = since;
+    }
+    if (since - bestFrame > stall) break;
+  }
+  const bool won = outcome > 0 || (outcome == 0 && watcher.done() && watcher.outcome().won);
+  return std::string(won ? "won " : "lost ") + std::to_string(gameApp.frameIndex() - startFrame);
+}
+
+}  // namespace
+
+int FindStage(const std::string& contentDir, const std::string& stage, std::string& error) {
+  engine::Engine reader;
+  if (!reader.sceneManager().LoadBuildList(contentDir, error)) return -1;
+  const auto& list = reader.sceneManager().buildList();
+  const int stages = static_cast<int>(list.size()) - 1;
+  for (int i = 1; i <= stages; ++i)
+    if (list[static_cast<size_t>(i)].name == stage || std::to_string(i) == stage) return i;
+  error = "the build has no stage \"" + stage + "\" (stages 1 to " + std::to_string(stages) + ", or their names)";
+  return -1;
+}
+
+SolveResult Solve(const SolveOptions& options) {
+  SolveResult result;
+  result.buildIndex = FindStage(options.contentDir, options.stage, result.error);
+  if (result.buildIndex < 0) return result;
+  const std::string dir = MakeTempDir("pathfall-solve-");
+  if (dir.empty()) {
+    result.error = "could not make a temporary data folder";
+    return result;
+  }
+  SeedStore(dir, result.buildIndex);
+  engine::Debug::SetEchoToStdout(false);
+  LevelEndWatcher watcher;
+  int snapshotFrame = 0;
+  {
+    const game::GameOptions runOptions = StageRunOptions(options.contentDir, dir, "");
+    game::GameApp gameApp(runOptions);
+    gameApp.SetObserver(&watcher);
+    std::string error;
+    StageGeometry geometry;
+    bool ready = gameApp.Start(error);
+    // Run until the stage is up and settled: that is the snapshot every attempt starts from.
+    int stageFrame = -1;
+    const int maxLoadFrames = 600;
+    while (ready && gameApp.frameIndex() < maxLoadFrames) {
+      if (stageFrame < 0 && watcher.stageIndex() == result.buildIndex) stageFrame = gameApp.frameIndex();
+      if (stageFrame >= 0 && gameApp.frameIndex() >= stageFrame + kSettleFrames) break;
+      ready = gameApp.Step(error);
+    }
+    if (ready && stageFrame < 0) {
+      ready = false;
+      error = "the stage did not open within " + std::to_string(maxLoadFrames) + " frames";
+    }
+    if (ready) ready = ReadGeometry(geometry, error);
+    result.scene = gameApp.engine().sceneManager().GetActiveScene().name();
+    if (!ready) {
+      result.error = "the stage did not load: " + (error.empty() ? std::string("see the debug log") : error);
+    } else {
+      snapshotFrame = gameApp.frameIndex();
+      // Every attempt is a copy of this process: the settings move to memory, so that no copy
+      // writes into a file the others have open.
+      const std::vector<engine::Prefs::Entry> prefs = engine::Prefs::All();
+      engine::Prefs::Close();
+      for (const engine::Prefs::Entry& e : prefs) {
+        if (e.isFloat) {
+          engine::Prefs::SetFloat(e.key, e.floatValue);
+        } else {
+          engine::Prefs::SetInt(e.key, e.intValue);
+        }
+      }
+      result.ran = true;
+      const auto t0 = Clock::now();
+      const double cpu0 = ChildCpuSeconds();
+      ChildPool pool(options.jobs);
+      int next = 0;
+      double lastReport = 0;
+      for (;;) {
+        while (pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
+          const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime);
+          if (!pool.Start(
+                  next, [&] { return PlayAttempt(gameApp, watcher, geometry, attempt, runOptions.frameTime); },
+                  error)) {
+            result.error = error;
+            break;
+          }
+          ++next;
+        }
+        ChildPool::Done done;
+        if (!pool.WaitOne(done)) break;
+        if (!done.ok || done.text.rfind("error ", 0) == 0) {
+          // A broken attempt is the game's fault, not the stroke's: say so and stop.
+          result.error = "attempt " + std::to_string(done.id) + " " + (done.ok ? done.text.substr(6) : done.note);
+          next = options.attempts;
+          continue;
+        }
+        ++result.attempts;
+        result.rideFrames += std::atoi(done.text.c_str() + done.text.find(' ') + 1);
+        if (done.text.rfind("won ", 0) == 0) {
+          ++result.wins;
+          if (result.firstWinAttempt < 0 || done.id < result.firstWinAttempt) {
+            result.firstWinAttempt = done.id;
+            result.firstWinSeconds = Elapsed(t0);
+          }
+        }
+        if (!options.quiet && Elapsed(t0) - lastReport >= 5.0) {
+          lastReport = Elapsed(t0);
+          std::printf("  %.0f s: %d attempts, %d won\n", lastReport, result.attempts, result.wins);
+          std::fflush(stdout);
+        }
+      }
+      result.wallSeconds = Elapsed(t0);
+      result.cpuSeconds = ChildCpuSeconds() - cpu0;
+      if (result.firstWinAttempt >= 0) {
+        int startFrame = 0;
+        result.firstWin.events = ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, runOptions.frameTime),
+                                          snapshotFrame + 1, startFrame);
+      }
+    }
+  }
+  engine::Prefs::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return result;
+}
+
+int RunSolve(const SolveOptions& options) {
+  std::string error;
+  if (FindStage(options.contentDir, options.stage, error) < 0) {
+    std::fprintf(stderr, "pathfall solve: %s\n", error.c_str());
+    return 2;
+  }
+  const SolveResult r = Solve(options);
+  if (!r.ran) {
+    std::fprintf(stderr, "pathfall solve: %s\n", r.error.c_str());
+    return 1;
+  }
+  if (!r.error.empty()) std::fprintf(stderr, "pathfall solve: %s\n", r.error.c_str());
+  const int jobs = std::max(1, options.jobs);
+  std::printf("%s (build index %d): %d attempts in %.1f s on %d job%s, %d won: win rate %.1f%%\n", r.scene.c_str(),
+              r.buildIndex, r.attempts, r.wallSeconds, jobs, jobs == 1 ? "" : "s", r.wins, 100.0 * r.winRate());
+  std::printf("attempts: %d\nwins: %d\nwin_rate: %.4f\n", r.attempts, r.wins, r.winRate());
+  if (r.cpuSeconds > 0 && r.attempts > 0)
+    std::printf("attempts_per_cpu_second: %.1f\n(%.2f s of processor time; %.0f frames from Start per attempt)\n",
+                static_cast<double>(r.attempts) / r.cpuSeconds, r.cpuSeconds,
+                static_cast<double>(r.rideFrames) / r.attempts);
+  if (!r.solved()) {
+    std::printf("%s: no winning play found in %d attempts (%.1f s)\n", r.scene.c_str(), r.attempts, r.wallSeconds);
+    return 1;
+  }
+  std::printf("first win: attempt %d, %.1f s into the search\n", r.firstWinAttempt, r.firstWinSeconds);
+  if (!options.outFile.empty()) {
+    engine::InputScript script = r.firstWin;
+    std::ofstream out(options.outFile);
+    out << script.ToJsonText() << "\n";
+    if (!out) {
+      std::fprintf(stderr, "pathfall solve: could not write %s\n", options.outFile.c_str());
+      return 1;
+    }
+    out.close();
+    // The play must win from launch, as verify plays it, not only from the snapshot.
+    const StageOutcome check = PlayStageIsolated(options.contentDir, r.buildIndex, options.outFile);
+    if (!check.won) {
+      std::fprintf(stderr, "pathfall solve: the play written to %s does not win from launch: %s\n",
+                   options.outFile.c_str(), check.note.c_str());
+      return 1;
+    }
+    std::printf("wrote the winning play to %s (won from launch in %d frames)\n", options.outFile.c_str(), check.frames);
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+// `pathfall solve STAGE`: searches for a winning play of one stage. Strokes are made from the
+// stage's own geometry (from the end of the start platform towards the finish side: straight,
+// bent, ramps; within the ink), with the Start tap and a Jump tap at chosen times. Every attempt
+// plays headless from a snapshot of the stage as loaded (a child process forked from it: a reset,
+// not a reload) and stops once the level is won or lost.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputScript.h"
+
+namespace app {
+
+struct SolveOptions {
+  std::string contentDir;
+  std::string stage;      ///< the stage: its scene name or its build index (1 up)
+  float seconds = 60.0f;  ///< the search's time limit, wall-clock seconds
+  int attempts = 500;     ///< at most this many attempts
+  int jobs = 1;           ///< attempts played at once
+  std::string outFile;    ///< the first winning play as an input script; empty: not written
+  bool quiet = false;     ///< no progress lines (verify --difficulty)
+};
+
+struct SolveResult {
+  bool ran = false;   ///< the stage loaded and the search ran
+  std::string error;  ///< why it did not run
+  int buildIndex = -1;
+  std::string scene;
+  int attempts = 0;  ///< attempts played to their end
+  int wins = 0;
+  long long rideFrames = 0;  ///< frames played from Start to each attempt's end, summed
+  double wallSeconds = 0;
+  double cpuSeconds = 0;  ///< the attempts' processor time (every child's user + system time)
+  bool solved() const { return wins > 0; }
+  double winRate() const { return attempts > 0 ? static_cast<double>(wins) / attempts : 0.0; }
+  engine::InputScript firstWin;  ///< from launch: the events of the first winning attempt
+  int firstWinAttempt = -1;
+  double firstWinSeconds = 0;  ///< into the search when that attempt's win came in
+};
+
+/// One attempt's input, in stage coordinates: a stroke (world points on the drawing plane), the
+/// frames after the lift at which Start is tapped and, if at all, after Start at which Jump is.
+struct Attempt {
+  std::vector<float> strokeX, strokeY;
+  int startDelay = 0;
+  int jumpDelay = -1;  ///< −1: no Jump
+};
+
+/// Finds the stage in the build: a scene name or a build index; −1 with `error` if none fits.
+int FindStage(const std::string& contentDir, const std::string& stage, std::string& error);
+/// Runs the search. A bad stage or content gives ran = false.
+SolveResult Solve(const SolveOptions& options);
+/// The command: prints attempts, wins and the win rate; exit 0 when solved, 1 when not solved
+/// in the time (or the stage does not load), 2 for a stage the build does not have.
+int RunSolve(const SolveOptions& options);
+
+}  // namespace app

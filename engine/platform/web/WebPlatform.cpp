@@ -1,0 +1,273 @@
+// The browser's platform layer, on emscripten's html5 API: a WebGL2 context on the page's canvas
+// (sized to the canvas's CSS box times the device pixel ratio, again on every resize or turn of
+// the phone), touches as fingers, the mouse as one more finger, keys, and pause while the page
+// is hidden. The browser's frame callback drives the frames (see GameAppWeb.cpp), so nothing
+// here blocks: events arrive between frames and are applied at the next pump.
+#ifdef __EMSCRIPTEN__  // the browser build only
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/web/WebInput.h"
+#include "engine/render/GizmoSettings.h"
+#include "engine/services/Haptics.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// A medium-impact pulse where the browser can vibrate, ms.
+constexpr int kMediumImpactMs = 25;
+
+// Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
+void ReleaseEverything() {
+  Input::CancelAllFingers();
+  for (int b = 1; b <= 2; ++b)
+    if (Input::GetMouseButton(b)) Input::InjectMouseButton(b, false);
+  for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+    if (Input::GetKey(static_cast<KeyCode>(k))) Input::InjectKey(static_cast<KeyCode>(k), false);
+}
+
+int MouseButton(unsigned short domButton) {
+  switch (domButton) {
+    case 0:
+      return 0;  // left
+    case 1:
+      return 2;  // middle
+    case 2:
+      return 1;  // right
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+struct Platform::Impl {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  double cssWidth = 0.0, cssHeight = 0.0;  // the canvas's box, CSS pixels
+  bool hidden = false;                     // the page is hidden (another tab, the phone locked)
+  bool pausedNotified = false;
+  bool sizeDirty = false;
+  // Set at the first pump. Browsers stop the frame callback while the page is hidden, so the
+  // pause is told from the visibility event itself rather than at a pump that would not come.
+  Engine* engine = nullptr;
+  int frames = 0;
+  web::TouchFingers fingers;
+
+  void UpdateScreenSize();
+  void UpdatePause() {
+    if (!engine || hidden == pausedNotified) return;
+    pausedNotified = hidden;
+    if (hidden) LetGo();
+    engine->SetApplicationPaused(hidden);
+  }
+  // Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
+  void LetGo() {
+    ReleaseEverything();
+    fingers.Clear();
+  }
+  Vector2 ToScreen(long x, long y) const {
+    return web::CssToScreen(static_cast<double>(x), static_cast<double>(y), cssWidth, cssHeight, Screen::width,
+                            Screen::height);
+  }
+
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL OnResize(int type, const EmscriptenUiEvent* e, void* self);
+  static EM_BOOL OnOrientation(int type, const EmscriptenOrientationChangeEvent* e, void* self);
+  static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+  static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
+};
+
+EM_BOOL Platform::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const int id = p.fingers.Find(t.identifier, type == EMSCRIPTEN_EVENT_TOUCHSTART);
+    if (id < 0) continue;  // a finger that went down before the page saw it
+    const Vector2 px = p.ToScreen(t.targetX, t.targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        Input::InjectFingerDown(id, px);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        Input::InjectFingerMove(id, px);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        Input::InjectFingerUp(id, px);
+        p.fingers.Release(t.identifier);
+        break;
+      default:  // touchcancel: the browser took the touch (a gesture, an alert)
+        Input::InjectFingerCancel(id);
+        p.fingers.Release(t.identifier);
+        break;
+    }
+  }
+  // Handled: no scrolling or zooming of the page, and no mouse events made up from the touch.
+  return EM_TRUE;
+}
+
+EM_BOOL Platform::Impl::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  Input::InjectMouseMove(p.ToScreen(e->targetX, e->targetY));
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    const int button = MouseButton(e->button);
+    if (button >= 0) Input::InjectMouseButton(button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL Platform::Impl::OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  const KeyCode key = web::KeyFromDomCode(e->code);
+  // Keys the game does not know stay with the browser (reload, developer tools, Escape).
+  if (key == KeyCode::None) return EM_FALSE;
+  if (e->repeat) return EM_TRUE;
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (key == KeyCode::F1 && down) GizmoSettings::Toggle();
+  Input::InjectKey(key, down);
+  return EM_TRUE;  // Space would scroll the page otherwise
+}
+
+EM_BOOL Platform::Impl::OnResize(int, const EmscriptenUiEvent*, void* self) {
+  static_cast<Impl*>(self)->sizeDirty = true;
+  return EM_FALSE;
+}
+
+EM_BOOL Platform::Impl::OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* self) {
+  static_cast<Impl*>(self)->sizeDirty = true;
+  return EM_FALSE;
+}
+
+EM_BOOL Platform::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  p.hidden = e->hidden != 0;
+  p.UpdatePause();
+  return EM_FALSE;
+}
+
+EM_BOOL Platform::Impl::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+  static_cast<Impl*>(self)->LetGo();
+  return EM_FALSE;
+}
+
+void Platform::Impl::UpdateScreenSize() {
+  sizeDirty = false;
+  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int w = web::DrawablePixels(cssWidth, ratio), h = web::DrawablePixels(cssHeight, ratio);
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+  if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+  if (w != Screen::width || h != Screen::height) {
+    Screen::SetSize(w, h);
+    Debug::Log("Canvas: " + std::to_string(w) + "x" + std::to_string(h) + " pixels (" +
+               std::to_string(static_cast<int>(cssWidth)) + "x" + std::to_string(static_cast<int>(cssHeight)) +
+               " CSS pixels at device pixel ratio " + std::to_string(ratio) + ")");
+  }
+}
+
+Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+Platform::~Platform() { Close(); }
+
+bool Platform::DisplayAvailable() { return true; }
+
+bool Platform::Open(const WindowSettings&, std::string& error) {
+  Close();
+  Impl& p = *impl_;
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_TRUE;
+  attrs.stencil = EM_TRUE;
+  attrs.antialias = EM_FALSE;  // as on the desktop: the outlines give the edges
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  p.context = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (p.context <= 0) {
+    error = "could not make a WebGL2 context on the page's canvas (error " + std::to_string(p.context) + ")";
+    p.context = 0;
+    return false;
+  }
+  emscripten_webgl_make_context_current(p.context);
+  p.UpdateScreenSize();
+
+  void* self = &p;
+  emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, Impl::OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, Impl::OnTouch);
+  emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, Impl::OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, Impl::OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
+  emscripten_set_mousemove_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
+  emscripten_set_mouseup_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnResize);
+  emscripten_set_orientationchange_callback(self, EM_FALSE, Impl::OnOrientation);
+  emscripten_set_visibilitychange_callback(self, EM_FALSE, Impl::OnVisibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnBlur);
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) p.hidden = visibility.hidden != 0;
+
+  if (EM_ASM_INT({ return typeof navigator != 'undefined' && typeof navigator.vibrate == 'function' ? 1 : 0; })) {
+    Haptics::SetBackend([] { EM_ASM({ navigator.vibrate($0); }, kMediumImpactMs); });
+  }
+  return true;
+}
+
+void Platform::Close() {
+  Impl& p = *impl_;
+  if (!p.context) return;
+  Haptics::SetBackend({});
+  emscripten_html5_remove_all_event_listeners();
+  emscripten_webgl_destroy_context(p.context);
+  *impl_ = Impl{};
+}
+
+bool Platform::isOpen() const { return impl_->context != 0; }
+bool Platform::offscreen() const { return false; }
+std::string Platform::videoDriver() const { return isOpen() ? "WebGL2" : ""; }
+
+void Platform::PumpEvents(Engine& engine) {
+  Impl& p = *impl_;
+  if (p.sizeDirty) p.UpdateScreenSize();
+  p.engine = &engine;
+  p.UpdatePause();
+}
+
+void Platform::WaitEvent(int) {}  // the browser calls back; nothing to wait on
+bool Platform::paused() const { return impl_->hidden; }
+
+void Platform::SwapBuffers() {
+  // The browser shows the canvas when the frame callback returns; the page counts the frames.
+  EM_ASM(
+      {
+        if (Module.onFrame) Module.onFrame($0);
+      },
+      ++impl_->frames);
+}
+
+int Platform::drawableWidth() const { return Screen::width; }
+int Platform::drawableHeight() const { return Screen::height; }
+int Platform::refreshRate() const { return 0; }
+bool Platform::vsyncActive() const { return isOpen(); }  // the browser's frame callback follows the display
+bool Platform::hasHapticDevice() const { return false; }
+
+double Platform::NowSeconds() { return emscripten_get_now() / 1000.0; }
+void Platform::SleepSeconds(double) {}  // never block the browser's thread
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__
