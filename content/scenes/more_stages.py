@@ -13,7 +13,7 @@ import math
 # Behind the track plane (z = 0); the far hills stand well back so that they read as distance.
 Z_HILLS = 14.0
 Z_CLOUDS = 22.0
-PIT_END = 3.0  # where the first Jump's far pit ends
+PIT_END = 3.3  # where the first Jump's far pit ends
 
 
 def mix(a, b, t):
@@ -33,7 +33,7 @@ def scenery(ms, name, cam, sky, amb, track):
     seed = sum(ord(c) * (i + 1) for i, c in enumerate(name))
     ground = next(c["color"] for c in track[0]["components"] if c["type"] == "MeshRenderer")
     horizon = amb.get("horizonColor", sky)
-    far = mix(horizon, ground, 0.45)
+    far = mix(ground, horizon, 0.4)
     near = mix(ground, [0.05, 0.05, 0.08], 0.35)
     earth = mix(ground, [0.1, 0.08, 0.06], 0.6)
     cx = cam[0]
@@ -56,7 +56,7 @@ def scenery(ms, name, cam, sky, amb, track):
     cloud = mix([1, 1, 1], sky, 0.15)
     for i in range(3):
         x = cx - 9 + i * 8 + ((seed * (i + 7)) % 5)
-        y = cam[1] + 6.5 + ((seed >> (i + 2)) % 4)
+        y = cam[1] + 4.5 + (i % 2) * 3 + ((seed >> (i + 2)) % 3)
         objs.append({"name": "Cloud%d" % i, "position": [x, y, Z_CLOUDS], "scale": [5 + i % 2 * 2, 1.4, 1],
                      "components": _scene_mesh(ms, "Sphere", cloud, radius=0.5)})
     # Props at the sides of the track, behind the plane the vehicle rides in: a tree or a post.
@@ -87,7 +87,7 @@ def add_stages(ms, out):
     # Stage 12 (skateboard): the first Jump. Past the bridge the track ends at a second pit, too
     # wide for the ink: the board drops into it, a rider thrown off the edge lands in the finish.
     clay = [0.8, 0.55, 0.35, 1]
-    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 14, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
+    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
              {"skyColor": [1, 0.78, 0.6, 1], "horizonColor": [1, 0.95, 0.85, 1]},
              ms.platform("StartPlatform", -6, -1.0, 0, clay, "right") +
              ms.platform("MiddlePlatform", 0.8, 1.6, 0, clay, "left") +
@@ -95,7 +95,7 @@ def add_stages(ms, out):
              [ms.spikes("Spikes", -1.0, 0.8, -3.4),
               ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
               ms.boost(-1.55, 0, length=0.6),
-              ms.finish(PIT_END + 0.75, 0, height=4.5, width=1.5)],
+              ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
              stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
     # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
     # the pad throws the scooter over the second pit, which the ink cannot bridge as well, onto the
