@@ -9,13 +9,14 @@
 
 #include "app/Verify.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/base/LevelSignals.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
+#include "tests/app/RunTools.h"
 
 namespace app {
 namespace {
@@ -63,7 +64,7 @@ struct HazardWatch : public game::RunObserver {
 HazardWatch Play(int stage) {
   HazardWatch watch;
   const std::string dir = MakeTempDir("pathfall-hazard-");
-  SeedStore(dir, stage);
+  SeedStore(dir, testing::BuildIndexOf(kContent, "Stage" + std::to_string(stage)));
   const std::string script = kLosing + "/Stage" + std::to_string(stage) + ".lose.json";
   game::GameApp run(StageRunOptions(kContent, dir, script));
   run.SetObserver(&watch);
