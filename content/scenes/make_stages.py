@@ -545,22 +545,23 @@ def main(out):
            boost(-1.6, 0, length=0.6),
            finish(2.8, 0)],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
-    # Stage 10 (skateboard): everything at once. A laser sweeps the far platform, a crate blows
-    # under it, a cutter guards the finish: ride under the laser as it swings away, then Jump
-    # over the cutter into the finish before the crate goes off.
+    # Stage 10 (skateboard): everything at once. A laser sweeps the far platform and swings up out
+    # of the way, a crate beside the bridge's end blows 2.6 s after Start, a cutter guards the
+    # finish: ride under the laser as it swings up, then Jump over the cutter into the finish before
+    # the crate goes off.
     neon = [0.25, 0.2, 0.35, 1]
     stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
           {"skyColor": [0.15, 0.05, 0.2, 1], "horizonColor": [0.6, 0.2, 0.45, 1]},
           platform("StartPlatform", -6, -1.0, 0, neon, "right") +
           platform("FinishPlatform", 0.8, 10, 0, neon, "left") +
           [block("Ceiling", 0.4, 2.0, 4.6, 5.0, [0.35, 0.3, 0.45, 1]),
-           laser("Laser", 1.2, 4.6, [(0, 0.35, 1.4), (70, 0.35, 1.4)]),
-           cutter("Cutter", 1.9, 0.75, arm=0.01),
-           tnt("TNT", -2.2, 0, 3.0, rng=1.6),
+           laser("Laser", 1.2, 4.6, [(0, 0.35, 1.4), (100, 0.4, 2.8)]),
+           cutter("Cutter", 1.9, 0.6, arm=0.01),
+           tnt("TNT", 0.6, 0, 2.6, rng=1.6),
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
-          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70)
 
     more_stages.add_stages(sys.modules[__name__], out)
     bench_stage(out)

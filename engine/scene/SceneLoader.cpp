@@ -442,9 +442,16 @@ void ApplyFields(LoadContext& ctx) {
     JsonReader reader(ctx, src, true);
     src.component->Fields(reader);
   }
-  for (const FieldSource& src : ctx.sources) {
+  // Each component is checked once, with all its fields set, and a refusal names the last entry
+  // that set them: a stage's override of a prefab, rather than the prefab that it overrides.
+  std::vector<const Component*> checked;
+  for (auto it = ctx.sources.rbegin(); it != ctx.sources.rend(); ++it) {
+    const FieldSource& src = *it;
+    if (std::find(checked.begin(), checked.end(), src.component) != checked.end()) continue;
+    checked.push_back(src.component);
     std::string why;
-    if (!src.component->Validate(why)) Fail(src.file, src.jsonPath, why);
+    if (!src.component->Validate(why))
+      Fail(src.file, src.jsonPath, "object \"" + src.component->gameObject()->name + "\": " + why);
   }
 }
 

@@ -315,6 +315,18 @@ TEST_F(LaserPatternTest, BadStepsAreRefusedAtLoadWithTheirPath) {
     EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
     EXPECT_EQ(GameObject::Find("Mount"), nullptr);
   }
+  // A bad step that a stage sets on the prefab is refused at the stage's override, naming the object.
+  std::string error;
+  EXPECT_FALSE(engine::SceneLoader::LoadSceneFromText(
+      PATHFALL_CONTENT_DIR, "scenes/Bad.json",
+      R"({"objects": [{"prefab": "prefabs/Laser.json", "name": "Laser", "overrides": [{"path": "",
+          "type": "LaserMovement", "movementPattern": [{"duration": 1}, {"duration": -1}]}]}]})",
+      scenes().GetActiveScene(), error));
+  EXPECT_NE(error.find("scenes/Bad.json: /objects/0/overrides/0"), std::string::npos) << error;
+  EXPECT_NE(error.find("object \"Laser\""), std::string::npos) << error;
+  EXPECT_NE(error.find("movementPattern/1/duration"), std::string::npos) << error;
+  EXPECT_EQ(GameObject::Find("Laser"), nullptr);
+
   // A non-finite angle can only come from code; the pattern stops there instead of spinning.
   MovementSettings bad;
   bad.duration = 0.1f;
