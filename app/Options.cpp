@@ -120,11 +120,17 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   CLI::Option* stage = cli.add_option("--stage", out.stage, "Open this stage's build index at launch (1 up)")
                            ->type_name("N")
                            ->transform(Whole(1, 100000, "needs a stage's build index from 1"));
+  CLI::Option* scene = cli.add_option("--scene", g.sceneFile,
+                                      "Open this scene file directly, without the entry scene (a stage being made)")
+                           ->type_name("FILE")
+                           ->excludes(stage)
+                           ->excludes(record);
   cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
       ->type_name("FILE")
       ->excludes(script)
       ->excludes(record)
-      ->excludes(stage);
+      ->excludes(stage)
+      ->excludes(scene);
   cli.add_option("--window", window, "The window's size (default 540x960)")
       ->type_name("WxH")
       ->check(Size("needs WIDTHxHEIGHT, each from 1 to 16384"));

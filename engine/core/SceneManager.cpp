@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -62,8 +63,23 @@ void SceneManager::SetBuildList(std::vector<BuildScene> scenes, std::string cont
   contentDir_ = std::move(contentDir);
 }
 
+void SceneManager::SetLooseScene(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // The loader reads "<content>/<path>": express the file from the content folder.
+  fs::path relative = fs::proximate(fs::absolute(file, ec), fs::absolute(contentDir_, ec), ec);
+  if (ec || relative.empty()) relative = fs::absolute(file, ec);
+  loose_ = {fs::path(file).stem().string(), relative.generic_string()};
+}
+
+const BuildScene* SceneManager::Entry(int buildIndex) const {
+  if (buildIndex >= 0 && buildIndex < sceneCountInBuildSettings()) return &buildList_[static_cast<size_t>(buildIndex)];
+  if (buildIndex >= 0 && buildIndex == looseSceneIndex()) return &loose_;
+  return nullptr;
+}
+
 void SceneManager::LoadScene(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+  if (!Entry(buildIndex)) {
     Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                     " couldn't be loaded: the build holds " + std::to_string(sceneCountInBuildSettings()) +
                     " scenes");
@@ -80,12 +96,13 @@ void SceneManager::ProcessPendingLoad() {
 }
 
 bool SceneManager::LoadSceneNow(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+  const BuildScene* found = Entry(buildIndex);
+  if (!found) {
     Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
     return false;
   }
   UnloadActiveScene();
-  const BuildScene& entry = buildList_[static_cast<size_t>(buildIndex)];
+  const BuildScene entry = *found;
   active_ = std::make_unique<Scene>(entry.name, buildIndex);
   std::string error;
   bool read = false;

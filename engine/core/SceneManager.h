@@ -39,8 +39,16 @@ class SceneManager {
   const std::string& contentDir() const { return contentDir_; }
   int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
 
-  /// Asks for a load at the start of the next frame. An index outside the build is refused with a
-  /// message on the debug log.
+  /// Adds a scene file that is not in the build (a stage being made, a test scene) as the one
+  /// scene past the build's last: its build index is sceneCountInBuildSettings(), so loads of that
+  /// index (a restart) read the file again. `file` is absolute or relative to the working folder;
+  /// its prefabs come from the content folder, so set the build list first. Replaces an earlier one.
+  void SetLooseScene(const std::string& file);
+  /// The loose scene's build index, or −1 when there is none.
+  int looseSceneIndex() const { return loose_.path.empty() ? -1 : sceneCountInBuildSettings(); }
+
+  /// Asks for a load at the start of the next frame. An index outside the build (and not the
+  /// loose scene's) is refused with a message on the debug log.
   void LoadScene(int buildIndex);
   /// Loads at once (start-up and tests). False if the file was refused (message on the debug log).
   bool LoadSceneNow(int buildIndex);
@@ -69,7 +77,11 @@ class SceneManager {
   void UnloadAll();
 
  private:
+  /// The build entry or the loose scene of `buildIndex`, or null.
+  const BuildScene* Entry(int buildIndex) const;
+
   std::vector<BuildScene> buildList_;
+  BuildScene loose_;  // path relative to the content folder; empty: none
   std::string contentDir_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

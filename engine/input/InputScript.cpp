@@ -54,6 +54,21 @@ bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& 
     ev.name = e["tap"].get<std::string>();
     return true;
   }
+  if (e.contains("select")) {
+    if (!e["select"].is_string() || e["select"].get<std::string>().empty()) {
+      error = where + ": \"select\" names a dropdown";
+      return false;
+    }
+    if (!e.contains("index") || !e["index"].is_number_integer() || e["index"].get<int64_t>() < 0 ||
+        e["index"].get<int64_t>() > 100000) {
+      error = where + ": a select needs \"index\", the option's whole number from 0";
+      return false;
+    }
+    ev.kind = ScriptEvent::Kind::Select;
+    ev.name = e["select"].get<std::string>();
+    ev.index = static_cast<int>(e["index"].get<int64_t>());
+    return true;
+  }
   if (e.contains("call")) {
     if (!e["call"].is_string()) {
       error = where + ": \"call\" names a command";
@@ -74,7 +89,7 @@ bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& 
     }
     return true;
   }
-  error = where + ": an event needs \"touch\", \"tap\" or \"call\"";
+  error = where + ": an event needs \"touch\", \"tap\", \"select\" or \"call\"";
   return false;
 }
 
@@ -139,6 +154,10 @@ std::string InputScript::ToJsonText() const {
         break;
       case ScriptEvent::Kind::Tap:
         e["tap"] = ev.name;
+        break;
+      case ScriptEvent::Kind::Select:
+        e["select"] = ev.name;
+        e["index"] = ev.index;
         break;
       case ScriptEvent::Kind::Call:
         e["call"] = ev.name;

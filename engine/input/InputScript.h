@@ -2,6 +2,7 @@
 // Input scripts for headless runs, tests and replays:
 //   {"events": [{"frame": 12, "touch": "down", "x": 300, "y": 900},
 //               {"frame": 40, "tap": "StartButton"},
+//               {"frame": 60, "select": "VehicleDropdown", "index": 2},
 //               {"frame": 90, "call": "GameManager.EndGame", "args": [true]}]}
 // Frames count from 1 (the first frame of the run); pixels have their origin bottom-left.
 #include <nlohmann/json.hpp>
@@ -11,13 +12,14 @@
 namespace engine {
 
 struct ScriptEvent {
-  enum class Kind { Touch, Tap, Call };
+  enum class Kind { Touch, Tap, Call, Select };
   enum class TouchPhase { Down, Move, Up };
   int frame = 0;
   Kind kind = Kind::Call;
   TouchPhase touch = TouchPhase::Down;
   float x = 0, y = 0;
-  std::string name;  ///< the UI object to tap, or the command to call
+  std::string name;  ///< the UI object to tap, the dropdown to choose on, or the command to call
+  int index = 0;     ///< the dropdown option to choose (select)
   nlohmann::json args = nlohmann::json::array();
   float time = -1;   ///< game time of the frame, when recorded (replays)
 };

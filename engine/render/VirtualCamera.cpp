@@ -89,7 +89,20 @@ VirtualCamera* VirtualCamera::Highest() {
   return best;
 }
 
+CameraBody* VirtualCamera::Body() const {
+  for (const auto& c : gameObject()->components()) {
+    auto* body = dynamic_cast<CameraBody*>(c.get());
+    if (body && !c->IsDestroyPending() && c->isActiveAndEnabled()) return body;
+  }
+  return nullptr;
+}
+
 void VirtualCamera::UpdateCameraState(float dt) {
+  if (CameraBody* body = Body()) {
+    body->PoseCamera(dt);
+    hasState_ = true;
+    return;
+  }
   Transform* self = transform();
   Vector3 position = self->position();
   if (Transform* target = follow.Get()) {

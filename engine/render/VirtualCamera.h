@@ -10,6 +10,17 @@
 
 namespace engine {
 
+/// A component beside a VirtualCamera that poses the camera's object itself (an orbit around a
+/// moving target, say) in place of the follow and look-at targets. The brain asks it once a frame,
+/// in the same pass that then copies the pose, so the body and the brain never pose the main
+/// camera in turns. Only an enabled component on an active object is asked.
+class CameraBody {
+ public:
+  virtual ~CameraBody() = default;
+  /// Sets this object's pose for the frame, `dt` seconds of game time after the last.
+  virtual void PoseCamera(float dt) = 0;
+};
+
 class VirtualCamera final : public Component {
   PF_COMPONENT(VirtualCamera)
 
@@ -34,7 +45,8 @@ class VirtualCamera final : public Component {
 
   bool IsLive() const { return isActiveAndEnabled(); }
   /// Moves this object's transform towards the pose its targets ask for, over `dt` seconds of
-  /// game time. The first update after the camera goes live jumps straight there.
+  /// game time (or lets its CameraBody pose it). The first update after the camera goes live jumps
+  /// straight there.
   void UpdateCameraState(float dt);
   /// Forgets the damped state: the next update jumps to the targets' pose.
   void PreviousStateIsValid(bool valid) { hasState_ = valid; }
@@ -52,6 +64,7 @@ class VirtualCamera final : public Component {
 
  private:
   void Unlist();
+  CameraBody* Body() const;
   bool hasState_ = false;
 };
 

@@ -82,7 +82,19 @@ bool GameApp::Start(std::string& error) {
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
   if (observer_) engine_->SetObserver(observer_);  // last, after every other system
-  if (!sm.LoadSceneNow(0)) {
+  // --scene opens a file straight away: no entry scene, so no reporting singleton either.
+  int first = 0;
+  if (!options_.sceneFile.empty()) {
+    // Named as given: the loader would name it from the content folder ("../../...").
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options_.sceneFile, ec)) {
+      error = "--scene " + options_.sceneFile + ": no such file";
+      return false;
+    }
+    sm.SetLooseScene(options_.sceneFile);
+    first = sm.looseSceneIndex();
+  }
+  if (!sm.LoadSceneNow(first)) {
     error.clear();  // the scene manager has logged it
     return false;
   }
@@ -116,6 +128,12 @@ bool GameApp::ApplyEvent(const ScriptEvent& ev, std::string& error) {
       tapUps_.push_back({frame_ + 2, finger});
       return true;
     }
+    case ScriptEvent::Kind::Select:
+      if (!SelectDropdownOption(ev.name, ev.index, error)) {
+        error = "script event at frame " + std::to_string(ev.frame) + " (select " + ev.name + "): " + error;
+        return false;
+      }
+      return true;
     case ScriptEvent::Kind::Touch: {
       const Vector2 px(ev.x, ev.y);
       if (ev.touch == ScriptEvent::TouchPhase::Down) {

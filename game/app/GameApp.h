@@ -26,6 +26,7 @@ struct GameOptions {
   bool hasSeed = false;
   uint32_t seed = 0;
   std::string scriptFile;
+  std::string sceneFile;  ///< opened in place of the entry scene, outside the build (a stage being made)
   std::string dumpFile;
   int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
   std::string logFile;     ///< empty: <dataDir>/debug.log

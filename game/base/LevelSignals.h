@@ -55,6 +55,8 @@ class LevelSignals : public engine::MonoBehaviour {
   /// 1 won, −1 lost, 0 not decided yet.
   int decidedOutcome = 0;
 
+  /// The Start button's press: releases the active vehicle and raises StartButtonEvent.
+  virtual void OnStartButtonPressed() = 0;
   /// The rider crashed: a lost end, unless the stage is already won.
   virtual void OnRagdollCrash() = 0;
   /// Starts the end-of-level routine with the given outcome (the head was cut off, say).

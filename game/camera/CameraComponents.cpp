@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/camera/BlendedMovementAnimator.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/OrbitCamController.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterCameraComponents() {
   registry.Register<engine::VirtualCamera>();
   registry.Register<engine::CameraBrain>();
   registry.Register<CameraManager>();
+  registry.Register<OrbitCamController>();
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/flow/FinishLineController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/tween/TransformTweens.h"
 #include "engine/physics/Collider.h"
+#include "engine/tween/TransformTweens.h"
 #include "game/flow/LevelVehicles.h"
 #include "game/ui/CanvasManager.h"
 

@@ -26,7 +26,10 @@ void GameManager::Awake() {
   MonoSingleton<GameManager, StageSignals>::Awake();
   // A rejected duplicate still runs this: it writes nothing a registered one would not.
   if (!Prefs::HasKey(cumulativeStagePlayedKey)) Prefs::SetInt(cumulativeStagePlayedKey, 1);
-  if (!Prefs::HasKey(lastPlayedStageKey)) Prefs::SetInt(lastPlayedStageKey, Scenes().GetActiveScene().buildIndex());
+  // A scene opened from its file outside the build (pathfall --scene) is no stage to come back to.
+  const int current = Scenes().GetActiveScene().buildIndex();
+  if (!Prefs::HasKey(lastPlayedStageKey) && current != Scenes().looseSceneIndex())
+    Prefs::SetInt(lastPlayedStageKey, current);
   ApplyFrameSettings();
 }
 
@@ -54,6 +57,13 @@ void GameManager::NextStage() {
   Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
 
   const int current = Scenes().GetActiveScene().buildIndex();
+  if (current == Scenes().looseSceneIndex()) {
+    // A scene tried from its file has no place in the stage order: play it again (read afresh,
+    // with the designer's latest edits), and leave the stored stage order alone.
+    LevelAboutToChangeEvent.Raise();
+    Scenes().LoadScene(current);
+    return;
+  }
   int next;
   if (Prefs::GetInt(randomizeStagesKey, 0) != 0) {
     next = RandomStage();

@@ -33,7 +33,7 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   // StartButtonEvent, JumpButtonEvent and the stage's ink maxNodeCount: LevelSignals.
 
   /// Start button: releases the active vehicle, raises StartButtonEvent, brings up Jump.
-  void OnStartButtonPressed();
+  void OnStartButtonPressed() override;
   /// Jump button: raises JumpButtonEvent and hides the button.
   void OnJumpButtonPressed();
   /// A limb reached the finish line: the unlock screen (counters up to 12), then a won end.

@@ -3,18 +3,24 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/camera/BlendedMovementAnimator.h"
 
 namespace game {
 
 using engine::Mathf;
 using engine::Quaternion;
 using engine::Vector3;
+
+namespace {
+// The animator parameter the rider's movement animator writes (camera/BlendedMovementAnimator);
+// read by name, as any player of the animator's states does, so the vehicle needs no camera code.
+const int kMotion = engine::Animator::StringToHash("Motion");
+}  // namespace
 
 void MotionCycle::Fields(engine::FieldVisitor& v) {
   v("animator", animator);
@@ -85,7 +91,7 @@ void MotionCycle::LateUpdate() {
   float m = 0.0f;
   float speed = 0.0f;
   if (const engine::Animator* a = animator.Get()) {
-    m = a->GetFloat(BlendedMovementAnimator::motionKey);
+    m = a->GetFloat(kMotion);
     speed = a->speed;
   }
   // Whatever writes the parameter, a NaN or a runaway value never spins the pieces wildly.

@@ -35,6 +35,7 @@ class StartOnlyLevel : public LevelSignals {
   PF_COMPONENT(StartOnlyLevel)
  public:
   void Awake() override { instance = this; }
+  void OnStartButtonPressed() override { StartButtonEvent.Raise(); }
   void OnRagdollCrash() override {}
   void PrepareEndGame(bool) override {}
 };
