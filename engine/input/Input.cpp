@@ -94,6 +94,14 @@ void Input::CancelAllFingers() {
     if (!t.ended()) InjectFingerCancel(t.fingerId);
 }
 
+void Input::ReleaseEverything() {
+  CancelAllFingers();
+  for (int b = 1; b <= 2; ++b)
+    if (GetMouseButton(b)) InjectMouseButton(b, false);
+  for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+    if (GetKey(static_cast<KeyCode>(k))) InjectKey(static_cast<KeyCode>(k), false);
+}
+
 int Input::queuedEventCount() { return static_cast<int>(TheQueue().pending.size()); }
 
 void Input::Reset() {

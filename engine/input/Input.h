@@ -73,6 +73,9 @@ class Input {
   static void InjectMouseButton(int button, bool down);
   /// Cancels every finger that is down (the window lost focus, the app went to the background).
   static void CancelAllFingers();
+  /// Lets go of everything held: fingers are cancelled, held mouse buttons and keys released. For a
+  /// window or page that lost focus or was hidden, whose ups will never arrive.
+  static void ReleaseEverything();
 
   /// The input step: drops the fingers that ended at the previous step, then applies the queue.
   /// A finger changes phase at most once per step (a tap that goes down and up between two

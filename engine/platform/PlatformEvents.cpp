@@ -43,15 +43,6 @@ int MouseButton(Uint8 sdlButton) {
   }
 }
 
-// Everything held is let go: the window lost focus, so the ups will never arrive.
-void ReleaseEverything() {
-  Input::CancelAllFingers();
-  for (int b = 1; b <= 2; ++b)
-    if (Input::GetMouseButton(b)) Input::InjectMouseButton(b, false);
-  for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
-    if (Input::GetKey(static_cast<KeyCode>(k))) Input::InjectKey(static_cast<KeyCode>(k), false);
-}
-
 }  // namespace
 
 int Platform::Impl::FingerId(int64_t touch, int64_t finger, bool create) {
@@ -75,7 +66,7 @@ void Platform::Impl::UpdatePause(Engine& engine) {
   const bool paused = minimized || background;
   if (paused == pausedNotified) return;
   pausedNotified = paused;
-  if (paused) ReleaseEverything();
+  if (paused) Input::ReleaseEverything();
   engine.SetApplicationPaused(paused);
 }
 
@@ -109,7 +100,7 @@ void Platform::Impl::HandleEvent(const SDL_Event& e, Engine& engine) {
           UpdatePause(engine);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          ReleaseEverything();
+          Input::ReleaseEverything();
           break;
         default:
           break;

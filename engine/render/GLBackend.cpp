@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Debug.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
@@ -18,9 +19,11 @@ void GLBackend::Impl::BindTarget(int width, int height) {
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
 }
 
-void GLBackend::Impl::SetFrameUniforms(const FrameView& view) {
+void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   const Ids& id = PropertyIds();
-  glUseProgram(meshProgram);
+  const FrameView& view = frameView;
+  const MeshUniforms& mu = p.u;
+  p.frame = frameSerial;
   const Matrix4x4 viewProj = view.projection * view.view;
   glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.m);
   glUniform3f(mu.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
@@ -39,6 +42,26 @@ void GLBackend::Impl::SetFrameUniforms(const FrameView& view) {
   glUniform4f(mu.verticalFog, value(id.verticalFogStart, -1), value(id.verticalFogDepth, 10),
               value(id.verticalFogBlend, 1), 0);
   glUniform1i(mu.tex, 0);
+}
+
+void GLBackend::Impl::UseMeshProgram(const engine::DrawBatch& batch) {
+  const int mode = static_cast<int>(batch.mode), kind = batch.withHulls ? 2 : batch.transparent ? 1 : 0;
+  const bool textured = batch.texture && batch.texture != Texture2D::whiteTexture();
+  int variant = MeshVariant(mode, kind, textured, frameFog);
+  if (!meshPrograms[variant].id && !meshPrograms[variant].failed) {
+    std::string error;
+    if (!CompileMeshProgram(variant, error)) {
+      meshPrograms[variant].failed = true;
+      Debug::LogError("renderer: " + error + " (drawing with the general program instead)");
+    }
+  }
+  if (!meshPrograms[variant].id) variant = GeneralVariant(mode, kind);
+  MeshProgram& p = meshPrograms[variant];
+  if (state.program != variant) {
+    state.program = variant;
+    glUseProgram(p.id);
+  }
+  if (p.frame != frameSerial) SetFrameUniforms(p);
 }
 
 void GLBackend::Impl::DrawSky(const FrameView& view) {
@@ -119,19 +142,7 @@ void GLBackend::Impl::UploadInstances(const DrawList& list, const DrawBatches& b
 void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
   const GpuMesh& g = Upload(*batch.mesh);
   if (g.indexCount == 0 || batch.count == 0) return;
-  const int mode = static_cast<int>(batch.mode);
-  if (state.mode != mode) {
-    state.mode = mode;
-    glUniform1i(mu.mode, mode);
-  }
-  if (state.transparent != int(batch.transparent)) {
-    state.transparent = batch.transparent;
-    glUniform1i(mu.transparent, batch.transparent ? 1 : 0);
-  }
-  if (state.withHulls != int(batch.withHulls)) {
-    state.withHulls = batch.withHulls;
-    glUniform1i(mu.withHulls, batch.withHulls ? 1 : 0);
-  }
+  UseMeshProgram(batch);
   if (batch.texture && state.texture != batch.texture) {
     state.texture = batch.texture;
     glActiveTexture(GL_TEXTURE0);
@@ -222,10 +233,10 @@ bool GLBackend::SetOffscreenTarget(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, s.fboColor);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, s.fboDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);  // like the window's: no stencil
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.fboColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.fboDepth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.fboDepth);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
@@ -260,14 +271,25 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   const Ids& id = PropertyIds();
   bool skyPending =
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
-  s.SetFrameUniforms(view);
+  s.frameView = view;
+  ++s.frameSerial;
+  {
+    // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
+    auto value = [](int pid, float fallback) {
+      return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback;
+    };
+    const bool linear =
+        std::max(value(id.linearFogBlend, 1), 0.01f) == 1.0f && std::max(value(id.verticalFogBlend, 1), 0.01f) == 1.0f;
+    s.frameFog = Shader::GetGlobalColor(id.fogColor).a <= 0.0f ? Impl::kNoFog
+                 : linear                                      ? Impl::kLinearFog
+                                                               : Impl::kCurvedFog;
+  }
   s.ResetState();
   s.UploadInstances(list, batches);
   const auto& all = batches.batches();
   for (size_t b = 0; b < all.size(); ++b) {
     if (skyPending && b == batches.firstTransparentBatch()) {
       s.DrawSky(view);
-      s.SetFrameUniforms(view);
       s.ResetState();
       skyPending = false;
     }

@@ -40,8 +40,8 @@ GLuint Compile(GLenum type, const char* header, const char* body, std::string& e
   return s;
 }
 
-GLuint Link(const char* vs, const char* fsHeader, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, "", vs, error);
+GLuint Link(const char* vsHeader, const char* vs, const char* fsHeader, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vsHeader, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fsHeader, fs, error);
   if (!f) {
@@ -66,8 +66,23 @@ GLuint Link(const char* vs, const char* fsHeader, const char* fs, std::string& e
   return p;
 }
 
-
 }  // namespace
+
+bool GLBackend::Impl::CompileMeshProgram(int variant, std::string& error) {
+  const int fog = variant % 3, textured = variant / 3 % 2, kind = variant / 6 % 3, mode = variant / 18;
+  const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define TRANSPARENT " +
+                              std::to_string(kind > 0 ? 1 : 0) + "\n#define WITH_HULLS " +
+                              std::to_string(kind == 2 ? 1 : 0) + "\n#define TEXTURED " + std::to_string(textured) +
+                              "\n#define FOG " + std::to_string(fog) + "\n";
+  const std::string fsHeader = defines + glsl::kCommonFragment;
+  MeshProgram& m = meshPrograms[variant];
+  m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, error);
+  if (!m.id) return false;
+  auto loc = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+  m.u = {loc("u_viewProj"), loc("u_tex"),       loc("u_lightDir"),    loc("u_lightColor"), loc("u_shadowColor"),
+         loc("u_fogColor"), loc("u_linearFog"), loc("u_verticalFog"), loc("u_cameraPos")};
+  return true;
+}
 
 GLBackend::Impl::~Impl() {
   // Once the context has been deleted its objects went with it, and GL calls would land nowhere.
@@ -83,7 +98,9 @@ GLBackend::Impl::~Impl() {
   glDeleteVertexArrays(3, vaos);
   const GLuint buffers[] = {lineVbo, uiVbo, uiEbo, instanceVbo};
   glDeleteBuffers(4, buffers);
-  for (GLuint p : {meshProgram, skyProgram, lineProgram, uiProgram})
+  for (const MeshProgram& p : meshPrograms)
+    if (p.id) glDeleteProgram(p.id);
+  for (GLuint p : {skyProgram, lineProgram, uiProgram})
     if (p) glDeleteProgram(p);
   if (fbo) {
     glDeleteFramebuffers(1, &fbo);
@@ -94,20 +111,17 @@ GLBackend::Impl::~Impl() {
 
 bool GLBackend::Impl::Init(std::string& error) {
   const std::string header = std::string("#version 330 core\n") + glsl::kCommonFragment;
-  meshProgram = Link(glsl::kMeshVertex, header.c_str(), glsl::kMeshFragment, error);
-  if (!meshProgram) return false;
-  skyProgram = Link(glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, error);
+  auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  for (int mode = 0; mode < 5; ++mode)
+    for (int kind = 0; kind < 3; ++kind)  // opaque, see-through, see-through with hulls
+      if (!CompileMeshProgram(GeneralVariant(mode, kind), error)) return false;
+  skyProgram = Link("", glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, error);
   if (!skyProgram) return false;
-  lineProgram = Link(glsl::kLineVertex, "", glsl::kLineFragment, error);
+  lineProgram = Link("", glsl::kLineVertex, "", glsl::kLineFragment, error);
   if (!lineProgram) return false;
-  uiProgram = Link(glsl::kUiVertex, "", glsl::kUiFragment, error);
+  uiProgram = Link("", glsl::kUiVertex, "", glsl::kUiFragment, error);
   if (!uiProgram) return false;
 
-  auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  GLuint p = meshProgram;
-  mu = {loc(p, "u_viewProj"),    loc(p, "u_mode"),      loc(p, "u_withHulls"),   loc(p, "u_tex"),
-        loc(p, "u_transparent"), loc(p, "u_lightDir"),  loc(p, "u_lightColor"),  loc(p, "u_shadowColor"),
-        loc(p, "u_fogColor"),    loc(p, "u_linearFog"), loc(p, "u_verticalFog"), loc(p, "u_cameraPos")};
   su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
         loc(skyProgram, "u_horizonLength"), loc(skyProgram, "u_horizonShift")};
   lineViewProj = loc(lineProgram, "u_viewProj");

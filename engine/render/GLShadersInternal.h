@@ -3,11 +3,19 @@
 
 namespace engine::glsl {
 
-// Mesh pass: toon, plain lit and unlit shading, the inverted-hull outline (mode 3 pushes each
+// Mesh pass: toon, plain lit and unlit shading, the inverted-hull outline (MODE 3 pushes each
 // vertex out along its smoothed normal by the instance's thickness), and the ambiance's fog.
 // Everything that differs between objects arrives per instance, so one draw covers every object
-// sharing a mesh, a texture and a mode.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// sharing a mesh, a texture and a mode. The shading mode and the see-through choices are compiled
+// in (kMeshDefines), one program per combination: a software rasteriser runs both sides of every
+// branch, and a shader that may discard loses the depth test before shading, so each program
+// keeps only what its draws use.
+//   MODE          0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
+//   TRANSPARENT   1: alpha from the surface (and, for hulls, times the surface's alpha)
+//   WITH_HULLS    1: instances with a thickness are hulls, the others surfaces; faces culled here
+//   TEXTURED      0: the batch's texture is plain white, so sampling it is skipped
+//   FOG           see applyFog
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -20,18 +28,28 @@ layout(location = 11) in vec4 i_pulseColor;   // linear
 layout(location = 12) in vec4 i_params;       // exposure, pulse, alpha, outline thickness (world units)
 layout(location = 13) in vec4 i_outlineColor; // linear; alpha already times the outline's alpha
 uniform mat4 u_viewProj;
-uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
-uniform int u_withHulls;        // 1: instances with a thickness are hulls, the others surfaces
-out vec3 v_normal;
+#if MODE != 4
 out vec3 v_world;
+#endif
+#if MODE == 3 || WITH_HULLS
+flat out vec4 v_outlineColor;
+#endif
+#if WITH_HULLS
+flat out int v_hull;
+#endif
+#if MODE != 3 && MODE != 4
+out vec3 v_normal;
+#if TEXTURED
 out vec2 v_uv;
+#endif
 out vec4 v_color;
 flat out vec4 v_tint;
+flat out vec4 v_params;
+#endif
+#if MODE == 0
 flat out vec4 v_mask;
 flat out vec4 v_pulseColor;
-flat out vec4 v_params;
-flat out vec4 v_outlineColor;
-flat out int v_hull;
+#endif
 vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
 void main() {
   // Normals under non-uniform scale: the inverse transpose, which is the cofactor matrix over the
@@ -39,20 +57,36 @@ void main() {
   mat3 m = mat3(i_model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   if (dot(m[0], cof[0]) < 0.0) cof = -cof;
-  vec3 n = normalize(cof * a_normal);
   vec4 world = i_model * vec4(a_pos, 1.0);
-  bool hull = u_mode == 3 || (u_withHulls == 1 && i_params.w > 0.0);
+#if MODE == 3
+  world.xyz += normalize(cof * a_smooth) * i_params.w;
+#elif WITH_HULLS
+  bool hull = i_params.w > 0.0;
   if (hull) world.xyz += normalize(cof * a_smooth) * i_params.w;
   v_hull = hull ? 1 : 0;
-  v_normal = n;
+#endif
+#if MODE != 4
   v_world = world.xyz;
+#endif
+#if MODE == 3 || WITH_HULLS
+  v_outlineColor = i_outlineColor;
+#endif
+#if MODE != 3 && MODE != 4
+  v_normal = normalize(cof * a_normal);
+#if TEXTURED
   v_uv = a_uv;
+#endif
   v_color = vec4(toLinear(a_color.rgb), a_color.a);
   v_tint = i_tint;
+  v_params = i_params;
+#endif
+#if MODE == 0
   v_mask = i_mask;
   v_pulseColor = i_pulseColor;
-  v_params = i_params;
-  v_outlineColor = i_outlineColor;
+#endif
+#if MODE == 3 && TRANSPARENT
+  v_outlineColor.a *= i_params.z;  // a see-through item's hull fades with its surface
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
@@ -67,93 +101,130 @@ vec3 toGamma(vec3 c) {
   c = max(c, vec3(0.0));
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
+// FOG 0: none; 1: both curves linear (blend 1), 2: any curve.
+#ifndef FOG
+#define FOG 2
+#endif
 vec3 applyFog(vec3 c, vec3 world) {
+#if FOG == 0
+  return c;
+#else
   if (u_fogColor.a <= 0.0) return c;
   float d = distance(world, u_cameraPos);
-  float lin = pow(clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0), max(u_linearFog.z, 0.01));
-  float ver = pow(clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0), max(u_verticalFog.z, 0.01));
+  float lin = clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0);
+  float ver = clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0);
+#if FOG == 2
+  lin = pow(lin, max(u_linearFog.z, 0.01));
+  ver = pow(ver, max(u_verticalFog.z, 0.01));
+#endif
   return mix(c, u_fogColor.rgb, max(lin, ver) * u_fogColor.a);
+#endif
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 v_normal;
+#if MODE != 4
 in vec3 v_world;
+#endif
+#if MODE == 3 || WITH_HULLS
+flat in vec4 v_outlineColor;
+#endif
+#if WITH_HULLS
+flat in int v_hull;
+#endif
+#if MODE != 3 && MODE != 4
+in vec3 v_normal;
+#if TEXTURED
 in vec2 v_uv;
+#endif
 in vec4 v_color;
 flat in vec4 v_tint;
-flat in vec4 v_mask;
-flat in vec4 v_pulseColor;
 flat in vec4 v_params;
-flat in vec4 v_outlineColor;
-flat in int v_hull;
-uniform int u_mode;             // 0 toon, 1 plain lit, 2 unlit, 3 outline, 4 error
-uniform int u_withHulls;        // faces culled here: a hull shows its inside, a surface its outside
 uniform sampler2D u_tex;        // decodes as sRGB
-uniform int u_transparent;
 uniform vec3 u_lightDir;        // towards the light
 uniform vec3 u_lightColor;      // linear
 uniform vec4 u_shadowColor;     // as set: rgb the shadow's tint, a how strong
+#endif
+#if MODE == 0
+flat in vec4 v_mask;
+flat in vec4 v_pulseColor;
+#endif
 out vec4 o_color;
 void main() {
-  if (u_withHulls == 1 && (v_hull == 1) == gl_FrontFacing) discard;
-  if (u_mode == 4) { o_color = vec4(1.0, 0.0, 1.0, 1.0); return; }
-  float exposure = v_params.x, pulse = v_params.y, surfaceAlpha = v_params.z;
+#if MODE == 4
+  o_color = vec4(1.0, 0.0, 1.0, 1.0);
+#elif MODE == 3
+  o_color = vec4(toGamma(applyFog(v_outlineColor.rgb, v_world)), clamp(v_outlineColor.a, 0.0, 1.0));
+#else
+#if WITH_HULLS
+  // Faces culled here: a hull shows its inside, a surface its outside.
+  if ((v_hull == 1) == gl_FrontFacing) discard;
   if (v_hull == 1) {
-    vec3 oc = applyFog(v_outlineColor.rgb, v_world);
-    float oa = v_outlineColor.a * (u_transparent == 1 ? surfaceAlpha : 1.0);
-    o_color = vec4(toGamma(oc), clamp(oa, 0.0, 1.0));
+    float oa = v_outlineColor.a * v_params.z;
+    o_color = vec4(toGamma(applyFog(v_outlineColor.rgb, v_world)), clamp(oa, 0.0, 1.0));
     return;
   }
+#endif
+#if TEXTURED
   vec4 tex = texture(u_tex, v_uv);
+#else
+  const vec4 tex = vec4(1.0);
+#endif
   vec3 albedo = v_tint.rgb * tex.rgb * v_color.rgb;
-  if (u_mode == 0) albedo = mix(albedo, v_mask.rgb, clamp(v_mask.a, 0.0, 1.0));
   float alpha = v_tint.a * tex.a * v_color.a;
   vec3 c;
-  if (u_mode == 2) {
-    c = albedo;
-  } else {
-    vec3 n = normalize(v_normal);
-    float ndl = dot(n, u_lightDir);
-    vec3 shadowTint = mix(vec3(0.45), u_shadowColor.rgb, u_shadowColor.a);
-    if (u_mode == 0) {
-      // Two bands with a soft edge between them.
-      float lit = smoothstep(0.0, 0.08, ndl);
-      c = albedo * mix(shadowTint, vec3(1.0), lit) * u_lightColor;
-      c *= exposure;
-      c = mix(c, v_pulseColor.rgb, clamp(pulse, 0.0, 1.0) * v_pulseColor.a * 0.75);
-      alpha *= surfaceAlpha;
-    } else {
-      c = albedo * mix(shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0)) * u_lightColor;
-    }
-  }
+#if MODE == 2
+  c = albedo;
+#else
+  float ndl = dot(normalize(v_normal), u_lightDir);
+  vec3 shadowTint = mix(vec3(0.45), u_shadowColor.rgb, u_shadowColor.a);
+#if MODE == 0
+  albedo = mix(albedo, v_mask.rgb, clamp(v_mask.a, 0.0, 1.0));
+  // Two bands with a soft edge between them.
+  float lit = smoothstep(0.0, 0.08, ndl);
+  c = albedo * mix(shadowTint, vec3(1.0), lit) * u_lightColor;
+  c *= v_params.x;  // exposure
+  c = mix(c, v_pulseColor.rgb, clamp(v_params.y, 0.0, 1.0) * v_pulseColor.a * 0.75);
+  alpha *= v_params.z;
+#else
+  c = albedo * mix(shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0)) * u_lightColor;
+#endif
+#endif
   c = applyFog(c, v_world);
-  o_color = vec4(toGamma(c), u_transparent == 1 ? clamp(alpha, 0.0, 1.0) : 1.0);
+#if TRANSPARENT
+  o_color = vec4(toGamma(c), clamp(alpha, 0.0, 1.0));
+#else
+  o_color = vec4(toGamma(c), 1.0);
+#endif
+#endif
 }
 )";
 
-// The sky gradient behind everything: a full-screen triangle at the far plane.
+// The sky gradient behind everything: a full-screen triangle at the far plane. Each pixel's view
+// ray runs from the near plane to the far one; for a perspective or orthographic projection the
+// inverse projection's w depends on depth alone, so that ray is linear across the screen and is
+// worked out at the three corners, leaving the pixels one normalize.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+noperspective out vec3 v_ray;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  vec4 a = u_invViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = u_invViewProj * vec4(p, 1.0, 1.0);
+  v_ray = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
+noperspective in vec3 v_ray;
 uniform vec4 u_horizon;   // linear
 uniform vec4 u_sky;       // linear
 uniform float u_horizonLength;
 uniform float u_horizonShift;
 out vec4 o_color;
 void main() {
-  vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(v_ray);
   float t = clamp((dir.y - u_horizonShift) / max(u_horizonLength, 0.01), 0.0, 1.0);
   vec3 c = mix(u_horizon.rgb, u_sky.rgb, t);
   o_color = vec4(toGamma(c), 1.0);

@@ -65,13 +65,32 @@ const Ids& PropertyIds();
 
 struct GLBackend::Impl {
   struct MeshUniforms {
-    GLint viewProj, mode, withHulls, tex, transparent, lightDir, lightColor, shadowColor, fogColor, linearFog,
-        verticalFog, cameraPos;
-  } mu{};
+    GLint viewProj, tex, lightDir, lightColor, shadowColor, fogColor, linearFog, verticalFog, cameraPos;
+  };
+  /// One compiled combination of the mesh program (see kMeshVertex): a mode, see-through or not,
+  /// with hulls or not, textured or not, and a kind of fog.
+  struct MeshProgram {
+    GLuint id = 0;
+    bool failed = false;  // did not compile: its draws use the general form of the combination
+    MeshUniforms u{};
+    uint64_t frame = 0;  // the frame whose camera and ambiance values it holds
+  };
+  enum Fog : int { kNoFog = 0, kLinearFog = 1, kCurvedFog = 2 };
+  static constexpr int kMeshVariants = 5 * 3 * 2 * 3;
+  static int MeshVariant(int mode, int kind, bool textured, int fog) {
+    return ((mode * 3 + kind) * 2 + textured) * 3 + fog;
+  }
+  /// The combinations every draw can fall back on (textured, any fog) are compiled up front; the
+  /// others the first time a draw needs them.
+  static int GeneralVariant(int mode, int kind) { return MeshVariant(mode, kind, true, kCurvedFog); }
+  MeshProgram meshPrograms[kMeshVariants];
+  FrameView frameView;  // the frame being drawn
+  uint64_t frameSerial = 0;
+  int frameFog = kCurvedFog;
   struct SkyUniforms {
     GLint invViewProj, horizon, sky, horizonLength, horizonShift;
   } su{};
-  GLuint meshProgram = 0, skyProgram = 0, lineProgram = 0, uiProgram = 0;
+  GLuint skyProgram = 0, lineProgram = 0, uiProgram = 0;
   GLint lineViewProj = -1, uiScreen = -1, uiTex = -1;
   GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
   GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
@@ -91,7 +110,7 @@ struct GLBackend::Impl {
   // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.
   struct State {
-    int mode = -1, transparent = -1, withHulls = -1;
+    int program = -1;  // index into meshPrograms
     const Texture* texture = nullptr;
     int blend = -1, depthMask = -1, cullFront = -1, culling = -1;
     GLuint vao = 0;
@@ -132,7 +151,10 @@ struct GLBackend::Impl {
   const gldetail::GpuMesh& Upload(const Mesh& mesh);
   GLuint TextureFor(const Texture* t);
   void ReleaseDead();
-  void SetFrameUniforms(const FrameView& view);
+  /// Binds the batch's program, with this frame's camera and ambiance values.
+  void UseMeshProgram(const engine::DrawBatch& batch);
+  void SetFrameUniforms(MeshProgram& p);
+  bool CompileMeshProgram(int variant, std::string& error);
   void DrawSky(const FrameView& view);
   /// Fills and uploads the per-instance values of every batch.
   void UploadInstances(const DrawList& list, const DrawBatches& batches);

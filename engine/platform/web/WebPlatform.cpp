@@ -28,15 +28,6 @@ constexpr const char* kCanvas = "#canvas";
 // A medium-impact pulse where the browser can vibrate, ms.
 constexpr int kMediumImpactMs = 25;
 
-// Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
-void ReleaseEverything() {
-  Input::CancelAllFingers();
-  for (int b = 1; b <= 2; ++b)
-    if (Input::GetMouseButton(b)) Input::InjectMouseButton(b, false);
-  for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
-    if (Input::GetKey(static_cast<KeyCode>(k))) Input::InjectKey(static_cast<KeyCode>(k), false);
-}
-
 int MouseButton(unsigned short domButton) {
   switch (domButton) {
     case 0:
@@ -73,7 +64,7 @@ struct Platform::Impl {
   }
   // Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
   void LetGo() {
-    ReleaseEverything();
+    Input::ReleaseEverything();
     fingers.Clear();
   }
   Vector2 ToScreen(long x, long y) const {

@@ -2,6 +2,7 @@
 // no display. The tests skip only when no context can be made at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -249,6 +251,40 @@ TEST_F(GLRenderTest, LinearAndVerticalFogTakeOverWithDistanceAndDepth) {
     EXPECT_EQ(p.g > 200 && p.r < 40, c.fogged) << c.what << ": " << p.r << " " << p.g << " " << p.b;
     EXPECT_EQ(p.r > 200 && p.g < 40, !c.fogged) << c.what;
   }
+}
+
+// Part way into the linear fog the colour is mixed by the fog's curve: the fraction of the fog's
+// depth covered, raised to the blend (an exponent of one takes the shader's shorter path).
+TEST_F(GLRenderTest, LinearFogMixesByItsCurveWhateverTheBlend) {
+  AddBox({0, 0, 0}, {3, 3, 1}, "Unlit/Color", Color::red());
+  Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0, 1, 0, 1));
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", 0.0f);
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 9.0f);  // the front face is 4.5 away: half way
+  Shader::SetGlobalFloat("_kavriAmbiance_verticalFogStartHeight", -100.0f);
+  auto gamma = [](float c) { return static_cast<int>(std::lround(255.0f * Color::ToGamma(c))); };
+  for (const float blend : {1.0f, 2.0f, 0.5f}) {
+    Shader::SetGlobalFloat("_kavriAmbiance_linearFogBlend", blend);
+    Draw();
+    const float fog = std::pow(0.5f, blend);
+    const Pixel p = At(kSize / 2, kSize / 2);
+    EXPECT_NEAR(p.r, gamma(1.0f - fog), 2) << "blend " << blend;
+    EXPECT_NEAR(p.g, gamma(fog), 2) << "blend " << blend;
+  }
+}
+
+// A textured surface shows its texture times its colour; an untextured one its colour alone.
+TEST_F(GLRenderTest, TexturedAndPlainSurfacesDrawTogether) {
+  Texture2D texture(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) texture.SetPixel(x, y, Color(0, 1, 1, 1));
+  texture.Apply();
+  AddBox({-1, 0, 0}, {1.5f, 3, 1}, "Unlit/Color", Color(1, 1, 0, 1))->material()->SetMainTexture(&texture);
+  AddBox({1, 0, 0}, {1.5f, 3, 1}, "Unlit/Color", Color(1, 1, 0, 1));
+  Draw();
+  const Pixel textured = At(kSize / 2 - 12, kSize / 2), plain = At(kSize / 2 + 12, kSize / 2);
+  EXPECT_TRUE(textured.r < 30 && textured.g > 225 && textured.b < 30)
+      << textured.r << " " << textured.g << " " << textured.b;
+  EXPECT_TRUE(plain.r > 225 && plain.g > 225 && plain.b < 30) << plain.r << " " << plain.g << " " << plain.b;
 }
 
 }  // namespace
