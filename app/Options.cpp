@@ -59,6 +59,18 @@ bool ParseSize(const std::string& s, int& w, int& h) {
          h <= 16384;
 }
 
+// "L,T,R,B": four whole numbers of pixels from 0 to 4096.
+bool ParseInsets(const std::string& s, int (&out)[4]) {
+  size_t from = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? s.find(',', from) : s.size();
+    if (comma == std::string::npos) return false;
+    if (!ParseWhole(s.substr(from, comma - from), out[i]) || out[i] < 0 || out[i] > 4096) return false;
+    from = comma + 1;
+  }
+  return true;
+}
+
 /// WIDTHxHEIGHT, each from 1 to 16384 pixels.
 CLI::Validator Size(std::string need) {
   return CLI::Validator(
@@ -83,7 +95,7 @@ std::string DefaultDataDir() {
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
   game::GameOptions& g = out.game;
   g.dataDir = DefaultDataDir();
-  std::string screen, window;
+  std::string screen, window, safe;
 
   CLI::App cli("Pathfall: draw one stroke, ride it to the finish. With no command, plays the game.", "pathfall");
   cli.footer(
@@ -135,6 +147,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ->type_name("WxH")
       ->check(Size("needs WIDTHxHEIGHT, each from 1 to 16384"));
   cli.add_flag("--fullscreen", g.fullscreen, "Fill the display");
+  cli.add_option("--safe-area", safe,
+                 "Pixels a notch or rounded corners cover at the left, top, right and bottom edges (default 0,0,0,0)")
+      ->type_name("L,T,R,B")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            int v[4];
+            return ParseInsets(s, v) ? std::string()
+                                     : "needs four whole numbers of pixels L,T,R,B from 0 to 4096, not \"" + s + "\"";
+          },
+          "", "Insets"));
   CLI::Option* shot =
       cli.add_option("--screenshot", g.screenshotFile, "Write frame --at-frame as a PNG, then exit")->type_name("FILE");
   cli.add_option("--at-frame", g.screenshotFrame, "The frame of the --screenshot (default 1)")
@@ -196,6 +218,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 
   if (!screen.empty()) ParseSize(screen, g.screenWidth, g.screenHeight);
   if (!window.empty()) ParseSize(window, g.windowWidth, g.windowHeight);
+  if (!safe.empty()) ParseInsets(safe, g.safeInsets);
   g.hasSeed = seed->count() > 0;
   return true;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/scene/StateDump.h"
 #include "game/app/GameComponents.h"
 
@@ -180,6 +181,9 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
                        const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end) {
   engine::InputScript script = recorder.script();
   script.frameTime = frameTime;
+  // The fingers' pixels mean what they meant only on the screen they were recorded on.
+  script.screenWidth = engine::Screen::width;
+  script.screenHeight = engine::Screen::height;
   ojson doc = ojson::parse(script.ToJsonText());
   ojson runs = ojson::array();
   for (const auto& [dt, count] : recorder.frameTimes()) runs.push_back(ojson::array({dt, count}));

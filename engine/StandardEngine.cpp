@@ -1,5 +1,6 @@
 #include "engine/StandardEngine.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -27,6 +28,7 @@ StandardEngine::StandardEngine(unsigned systems) : engine_(std::make_unique<Engi
   Make(physics_, systems & kPhysics, *engine_);
   Make(sdk_, systems & kSdk, *engine_);
   Make(render_, systems & kRender, *engine_);
+  Make(audio_, systems & kAudio, *engine_);
 }
 
 StandardEngine::~StandardEngine() { engine_.reset(); }

@@ -12,6 +12,7 @@
 //   physics  bodies, contacts and queries; steps at each fixed step
 //   sdk      SDK completions at the frame's start
 //   render   the null backend unless a window (or offscreen context) is open
+//   audio    mixes the frame's sounds into the device's queue, at the frame's end
 // then the observer, when one is given, after every other system.
 #include <memory>
 
@@ -19,6 +20,7 @@
 
 namespace engine {
 
+class AudioSystem;
 class InputSystem;
 class PhysicsSystem;
 class RenderSystem;
@@ -36,7 +38,8 @@ class StandardEngine {
     kPhysics = 1u << 3,
     kSdk = 1u << 4,
     kRender = 1u << 5,
-    kAll = kInput | kUi | kTweens | kPhysics | kSdk | kRender,
+    kAudio = 1u << 6,
+    kAll = kInput | kUi | kTweens | kPhysics | kSdk | kRender | kAudio,
   };
 
   explicit StandardEngine(unsigned systems = kAll);
@@ -54,6 +57,7 @@ class StandardEngine {
   PhysicsSystem& physics() { return *physics_; }
   SdkSystem& sdk() { return *sdk_; }
   RenderSystem& render() { return *render_; }
+  AudioSystem& audio() { return *audio_; }
 
   /// Runs `observer` after every standard system (not owned; it must outlive this engine, which
   /// calls it while it shuts down). One at a time: a second replaces the first.
@@ -67,6 +71,7 @@ class StandardEngine {
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<SdkSystem> sdk_;
   std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<AudioSystem> audio_;
   EngineSystem* observer_ = nullptr;
 };
 

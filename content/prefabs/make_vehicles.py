@@ -473,16 +473,28 @@ def skateboard():
                     {"acceleration": 0.8, "startForce": 100}, 12, -0.037, drive)
 
 
+def chevron(name, z, color):
+    """One ">" standing on the pad, pointing along the ride (the pad's +z, the stage's +x): two bars
+    in the plane the camera sees, meeting at the tip."""
+    bars = []
+    for side, tilt in (("Up", 45), ("Down", -45)):
+        dy = 0.11 if side == "Up" else -0.11
+        bars.append(part(side, [0, dy, -0.11], "Box", color, rot=[tilt, 0, 0], size=[0.08, 0.32, 0.09]))
+    return {"name": name, "position": [0, 0, z], "children": bars}
+
+
 def boost_pad():
+    """A boost pad: a striped plate on the ground with three arrows standing on it, all pointing
+    the way it throws the vehicle (a coin-like token reads as a pickup, not as a pad)."""
+    arrow = [1, 0.85, 0.1, 1]
     return {"name": "BoostPad", "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.6, 1.2], "center": [0, 0.3, 0]},
         {"type": "Booster", "speedBoost": 10, "duration": 1.5, "rotationSpeed": 4}],
         "children": [
-            {"name": "Visual", "position": [0, 0.35, 0], "children": [
-                part("Arrow", [0, 0, 0], "Cone", [1, 0.85, 0.1, 1], rot=[0, 0, -90], radius=0.22, height=0.4),
-                part("Ring", [0, 0, 0], "Torus", [1, 0.6, 0.05, 1], rot=[0, 0, 90], radius=0.32,
-                     tubeRadius=0.05)]},
-            part("Base", [0, 0.02, 0], "Box", [0.95, 0.45, 0.05, 1], size=[1.2, 0.04, 1.0])]}
+            {"name": "Visual", "position": [0, 0.3, 0], "children": [
+                chevron("Arrow%d" % i, z, arrow) for i, z in enumerate((-0.3, 0.05, 0.4))]},
+            part("Base", [0, 0.03, 0], "Box", [0.95, 0.45, 0.05, 1], size=[1.2, 0.06, 1.1]),
+            part("Stripe", [0, 0.065, 0], "Box", [1, 0.85, 0.1, 1], size=[1.25, 0.02, 0.5])]}
 
 
 def main(out):

@@ -110,12 +110,11 @@ RIDER_HIPS = {"Bicycle": (-0.2, 0.9648), "Scooter": (-0.1, 1.0345), "Wheelchair"
 
 
 def cameras():
-    """The main camera and two virtual cameras: the drawing view of the whole stage and, above it
-    in priority, the ride view that keeps the rider's hips where they rest at the start, so that
-    both show the same picture until Start. The rider sits pinned on the waiting (kinematic)
-    vehicle, so the view holds still while the player draws; then it follows the rider with
-    damping, on the vehicle and through the air after Jump. A stage places the three cameras and
-    aims the ride view (stage_overrides)."""
+    """The main camera and two virtual cameras: the drawing view, which fits the stage's region to
+    the screen (DrawingView), and above it in priority the ride view (RideCamera), which shows the
+    drawing view until Start and then follows the rider (its virtual camera's follow target) a
+    little ahead, without leaving the region by more than a unit, and holds still on a crash. A
+    stage places the three cameras, declares its region and names the rider (stage_overrides)."""
     return [
         {"name": "Main Camera", "position": [0, 0, -11],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
@@ -125,10 +124,12 @@ def cameras():
          "children": [{"name": "Confetti", "position": [0, -4.6, 8.5],
                        "components": [{"type": "ParticleSystem", "preset": "Confetti", "playOnAwake": False}]}]},
         {"name": "GameCam", "position": [0, 0, -11],
-         "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]}]},
+         "components": [{"type": "VirtualCamera", "priority": 10, "damping": [0, 0, 0]},
+                        {"type": "DrawingView", "canvas": "StageUI/Canvas"}]},
         {"name": "FollowCam", "position": [0, 0, -11],
          "components": [{"type": "VirtualCamera", "priority": 20, "follow": "Vehicles/Bicycle/VehicleMesh/Rider/Hips",
-                         "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]}]},
+                         "followOffset": [0, 0, -11], "damping": [0.6, 0.9, 0]},
+                        {"type": "RideCamera", "drawingView": "GameCam"}]},
         {"name": "CameraManager", "components": [{"type": "CameraManager", "mainCam": "Main Camera",
                                                   "gameCam": "GameCam", "vehicleCam": "FollowCam",
                                                   "confetti": "Main Camera/Confetti"}]},
@@ -197,12 +198,35 @@ def stage_setup():
             "children": level() + cameras() + [stage_ui()] + drawing() + [vehicles(), light(), ambiance()]}
 
 
-def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb):
+# What a stage must show while drawing, from its camera's centre, track-plane units: the whole
+# width of the 9:16 screen the stages are laid out for, from the pit's floor to a little above the
+# flag, so it fits that screen at 60 degrees as it always did. A narrower screen widens the view
+# until this width fits; a landscape one until this height fits between the ink bar and the buttons.
+REGION = ((-3.57, -4.6), (3.57, 3.2))
+
+
+RIDER_HEIGHT = 2.3  # from the start position to above the waiting rider's head
+
+
+def region_of(cam, start, region=None):
+    """The stage's region as world corners: `region` ((x0, y0), (x1, y1)) is given in the track
+    plane's own coordinates; by default REGION around the camera, raised to take in the waiting
+    rider on a high start."""
+    if region is not None:
+        return [list(region[0]), list(region[1])]
+    top = max(cam[1] + REGION[1][1], start[1] + RIDER_HEIGHT)
+    return [[round(cam[0] + REGION[0][0], 4), round(cam[1] + REGION[0][1], 4)],
+            [round(cam[0] + REGION[1][0], 4), round(top, 4)]]
+
+
+def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=None):
     """What a stage sets on its StageSetup instance."""
     tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
     eye = [cam[0], cam[1], -11]
+    lo, hi = region_of(cam, start, region)
     out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes}]
     out += [{"path": c, "type": "Transform", "localPosition": eye} for c in ("Main Camera", "GameCam", "FollowCam")]
+    out += [{"path": "GameCam", "type": "DrawingView", "regionMin": lo, "regionMax": hi}]
     out += [{"path": "Main Camera", "type": "Camera", "backgroundColor": sky},
             {"path": "FollowCam", "type": "VirtualCamera", "follow": "./Vehicles/%s/VehicleMesh/Rider/Hips" % kind,
              "followOffset": [round(cam[0] - tx, 4), round(cam[1] - ty, 4), -11]}]
@@ -267,15 +291,40 @@ def write_json(path, obj):
         f.write(dumps(obj, width=WIDTH) + "\n")
 
 
-def to_pixels(cam, x, y):
-    """Where the track-plane point (x, y, 0) shows on the screen (pixels, origin bottom-left)."""
-    half_h = 11 * math.tan(math.radians(FOV / 2))
+# The drawing view's bands on SCREEN (DrawingView's topBand and bottomBand; the canvas scale is 1
+# on the 1080x1920 layout).
+BANDS = (340, 260)
+
+
+def drawing_view(cam, region):
+    """Where the drawing view stands on SCREEN and its field of view, as DrawingView fits it: the
+    stage's camera at 60 degrees when that shows `region` between the bands, else the region
+    centred between them and the view widened until it fits. The solutions are made on this view."""
+    (x0, y0), (x1, y1) = region
+    w, h = SCREEN
+    top, bottom = BANDS
+    own = 11 * math.tan(math.radians(FOV / 2))
+    need = max((y1 - cam[1]) / (1 - 2 * top / h), (cam[1] - y0) / (1 - 2 * bottom / h),
+               max(x1 - cam[0], cam[0] - x0) * h / w)
+    if need <= own:
+        return cam, FOV
+    free = h - top - bottom
+    half = max((y1 - y0) / 2 * h / free, (x1 - x0) / 2 / (w / h), own)
+    off_y = bottom + free / 2 - h / 2
+    return ((x0 + x1) / 2, (y0 + y1) / 2 - off_y / (h / 2) * half), 2 * math.degrees(math.atan(half / 11))
+
+
+def to_pixels(view, x, y):
+    """Where the track-plane point (x, y, 0) shows on the screen (pixels, origin bottom-left) seen
+    from the drawing view `view` (its centre and field of view)."""
+    (cx, cy), fov = view
+    half_h = 11 * math.tan(math.radians(fov / 2))
     half_w = half_h * SCREEN[0] / SCREEN[1]
-    return (round((0.5 + (x - cam[0]) / (2 * half_w)) * SCREEN[0], 1),
-            round((0.5 + (y - cam[1]) / (2 * half_h)) * SCREEN[1], 1))
+    return (round((0.5 + (x - cx) / (2 * half_w)) * SCREEN[0], 1),
+            round((0.5 + (y - cy) / (2 * half_h)) * SCREEN[1], 1))
 
 
-def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
+def stroke_events(view, points, first_frame=40, speed=0.35, hold=12):
     """A finger that goes down on the first point and moves along the polyline at `speed` world
     units a frame (the chain lays at most one 0.5 node a frame), rests, then lifts. The chain
     ends on the last whole spacing: make a stroke a little longer than the bridge it must be."""
@@ -284,29 +333,29 @@ def stroke_events(cam, points, first_frame=40, speed=0.35, hold=12):
         n = max(1, math.ceil(math.hypot(x1 - x0, y1 - y0) / speed))
         samples += [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
     frame = first_frame
-    x, y = to_pixels(cam, *samples[0])
+    x, y = to_pixels(view, *samples[0])
     events = [{"frame": frame, "touch": "down", "x": x, "y": y}]
     for p in samples[1:]:
         frame += 1
-        x, y = to_pixels(cam, *p)
+        x, y = to_pixels(view, *p)
         events.append({"frame": frame, "touch": "move", "x": x, "y": y})
     frame += hold
     events.append({"frame": frame, "touch": "up", "x": x, "y": y})
     return events, frame
 
 
-def solution(cam, points, jump_after=None, start_after=30, continue_after=None):
+def solution(view, points, jump_after=None, start_after=30, continue_after=None):
     """The stroke, Start 0.5 s after the lift, Jump `jump_after` frames after Start and, once the
     success panel is up, Continue `continue_after` frames after Start (a headless run then logs
     the pass)."""
-    events, frame = stroke_events(cam, points)
+    events, frame = stroke_events(view, points)
     frame += start_after
     events.append({"frame": frame, "tap": "StartButton"})
     if jump_after is not None:
         events.append({"frame": frame + jump_after, "tap": "JumpButton"})
     if continue_after is not None:
         events.append({"frame": frame + continue_after, "tap": "ContinueButton"})
-    return {"events": events}
+    return {"screen": list(SCREEN), "events": events}
 
 
 # How far apart (RGB distance) the path's colour stays from the rider, the stage's vehicle and the
@@ -322,15 +371,16 @@ def check_path_color(name, kind, path_color, sky, amb):
             raise SystemExit("%s: the path colour %s is too close to %s (%s)" % (name, path_color, what, c))
 
 
-def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None):
-    """Writes the stage and its solution into the content folder `out`."""
+def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, region=None):
+    """Writes the stage and its solution into the content folder `out`; `region` is what must be
+    seen while drawing (see region_of)."""
     check_path_color(name, kind, path_color, sky, amb)
     track = track + more_stages.scenery(sys.modules[__name__], name, cam, sky, amb, track)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
-             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb)}
+             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region)}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
-    script = solution(cam, stroke, jump_after, continue_after=240)
+    script = solution(drawing_view(cam, region_of(cam, start, region)), stroke, jump_after, continue_after=240)
     write_json(os.path.join(out, "solutions", name + ".json"), dict({"generatedBy": GENERATED_BY}, **script))
 
 
@@ -455,7 +505,8 @@ def main(out):
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
            finish(3.4, 0)],
-          stroke=[(-1.9, 1.95), (2.2, -0.03)])
+          stroke=[(-1.9, 1.95), (2.2, -0.03)],
+          region=((-3.27, -4.1), (4.25, 4.35)))  # the flag's cloth reaches x = 4.1
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]

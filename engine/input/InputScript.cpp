@@ -93,7 +93,24 @@ bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& 
   return false;
 }
 
+bool ParseScreen(const nlohmann::json& s, int& w, int& h) {
+  if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer()) return false;
+  const long long a = s[0].get<long long>(), b = s[1].get<long long>();
+  if (a < 1 || a > 16384 || b < 1 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
+
+bool InputScript::ReadScreen(const std::string& file, int& width, int& height) {
+  std::ifstream in(file);
+  if (!in) return false;
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("screen")) return false;
+  return ParseScreen(doc["screen"], width, height);
+}
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error) {
   nlohmann::json doc;
@@ -109,6 +126,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
   }
   out = InputScript{};
   if (auto ft = doc.find("frameTime"); ft != doc.end() && ft->is_number()) out.frameTime = ft->get<float>();
+  if (auto sc = doc.find("screen"); sc != doc.end()) {
+    if (!ParseScreen(*sc, out.screenWidth, out.screenHeight)) {
+      error = fileName + ": \"screen\" must be [width, height], whole pixels from 1 to 16384";
+      return false;
+    }
+  }
   int lastFrame = 0;
   for (size_t i = 0; i < doc["events"].size(); ++i) {
     ScriptEvent ev;
@@ -139,6 +162,7 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
 std::string InputScript::ToJsonText() const {
   nlohmann::ordered_json doc;
   if (frameTime > 0) doc["frameTime"] = frameTime;
+  if (screenWidth > 0 && screenHeight > 0) doc["screen"] = {screenWidth, screenHeight};
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const ScriptEvent& ev : events) {
     nlohmann::ordered_json e;

@@ -3,8 +3,10 @@
 //   {"events": [{"frame": 12, "touch": "down", "x": 300, "y": 900},
 //               {"frame": 40, "tap": "StartButton"},
 //               {"frame": 60, "select": "VehicleDropdown", "index": 2},
-//               {"frame": 90, "call": "GameManager.EndGame", "args": [true]}]}
-// Frames count from 1 (the first frame of the run); pixels have their origin bottom-left.
+//               {"frame": 90, "call": "GameManager.EndGame", "args": [true]}],
+//    "screen": [1080, 1920]}
+// Frames count from 1 (the first frame of the run); pixels have their origin bottom-left, on the
+// screen the script was made at ("screen", optional), which a headless run then plays at.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,11 +30,17 @@ struct InputScript {
   std::vector<ScriptEvent> events;
   /// Frame time the script was recorded with (replays), or 0.
   float frameTime = 0;
+  /// The screen the script was made at, pixels; 0: not given.
+  int screenWidth = 0, screenHeight = 0;
 
   /// Parses a script; false with `error` naming the event and the problem. Commands are checked
   /// against the registered ones; frames must not go back.
   static bool Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
   static bool Load(const std::string& file, InputScript& out, std::string& error);
+  /// Only the script's "screen", before commands are registered (the run's screen is chosen
+  /// before the game is set up). False when the file gives none or cannot be read; a malformed
+  /// one is refused later by Load.
+  static bool ReadScreen(const std::string& file, int& width, int& height);
   int lastFrame() const { return events.empty() ? 0 : events.back().frame; }
   /// The script as JSON text (what --record writes).
   std::string ToJsonText() const;

@@ -194,8 +194,7 @@ class JsonReader final : public FieldVisitor {
     if (resolveRefs_) return;
     for (auto it = j->begin(); it != j->end(); ++it)
       if (std::find(done.visited.begin(), done.visited.end(), it.key()) == done.visited.end())
-        Fail(src_.file, path + "/" + it.key(),
-             "unknown field \"" + it.key() + "\" for record " + record.TypeName());
+        Fail(src_.file, path + "/" + it.key(), "unknown field \"" + it.key() + "\" for record " + record.TypeName());
   }
 
   /// Field names present in the JSON that the component does not declare.

@@ -49,6 +49,7 @@ bool Button::IsInteractable() const {
 void Button::Press() {
   if (!IsInteractable()) return;
   ++clicks_;
+  if (pressHook) pressHook();
   for (size_t i = 0; i < onClickMethods.size() && i < onClickTargets.size(); ++i) {
     std::string error;
     if (!Commands::Invoke(onClickTargets[i].Get(), onClickMethods[i], error))

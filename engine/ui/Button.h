@@ -4,6 +4,7 @@
 // the click by name (see Commands): `onClickTargets[i]` is an object and
 // `onClickMethods[i]` a registered "Type.Method" called on that object's component; code may
 // subscribe to `onClick` as well. While pressed, the object's graphic is tinted `pressedColor`.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class Button final : public Component, public PointerHandler {
 
   /// Raised on every click, after the methods bound in the scene.
   Event<> onClick;
+  /// Called on every press of every button, before its methods (the game plays its click sound).
+  static inline std::function<void()> pressHook;
 
   /// Taps reach the click: the button and all canvas groups above it are interactable.
   bool IsInteractable() const;

@@ -33,7 +33,11 @@ UiSpace SpaceAbove(const Transform* from) {
     if (const RectTransform* rt = go->GetComponent<RectTransform>(); rt && n < kMaxDepth) chain[n++] = rt;
   }
   UiSpace space = root ? root->RootSpace() : ScreenSpace();
-  for (int i = n - 1; i >= 0; --i) space = RectTransform::ChildSpace(space, *chain[i]);
+  bool wholeScreen = root != nullptr;  // the parent's rectangle is the canvas's whole screen
+  for (int i = n - 1; i >= 0; --i) {
+    space = RectTransform::ChildSpace(wholeScreen ? RectTransform::SafeSpaceFor(space, *chain[i]) : space, *chain[i]);
+    wholeScreen = wholeScreen && chain[i]->FillsParent();
+  }
   return space;
 }
 
@@ -73,6 +77,25 @@ UiSpace RectTransform::ChildSpace(const UiSpace& parent, const RectTransform& ch
   s.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
   s.rect = {-child.pivot.x * size.x, -child.pivot.y * size.y, (1.0f - child.pivot.x) * size.x,
             (1.0f - child.pivot.y) * size.y};
+  return s;
+}
+
+bool RectTransform::FillsParent() const {
+  return anchorMin.x == 0.0f && anchorMin.y == 0.0f && anchorMax.x == 1.0f && anchorMax.y == 1.0f &&
+         sizeDelta.x == 0.0f && sizeDelta.y == 0.0f && anchoredPosition.x == 0.0f && anchoredPosition.y == 0.0f;
+}
+
+UiSpace RectTransform::SafeSpaceFor(const UiSpace& canvasSpace, const RectTransform& child) {
+  UiSpace s = canvasSpace;
+  const float sx = s.scale.x != 0.0f ? s.scale.x : 1.0f, sy = s.scale.y != 0.0f ? s.scale.y : 1.0f;
+  if (child.anchorMin.x == child.anchorMax.x) {
+    s.rect.xMin += static_cast<float>(Screen::safeLeft) / sx;
+    s.rect.xMax -= static_cast<float>(Screen::safeRight) / sx;
+  }
+  if (child.anchorMin.y == child.anchorMax.y) {
+    s.rect.yMin += static_cast<float>(Screen::safeBottom) / sy;
+    s.rect.yMax -= static_cast<float>(Screen::safeTop) / sy;
+  }
   return s;
 }
 

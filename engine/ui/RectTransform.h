@@ -54,6 +54,13 @@ class RectTransform final : public Component {
   static UiSpace SpaceOf(const GameObject* go);
   /// The child's mapping, from its parent's mapping and its own layout.
   static UiSpace ChildSpace(const UiSpace& parent, const RectTransform& child);
+  /// What an element whose parent covers the whole screen (the canvas, or a panel stretched over
+  /// it) is laid out in: on an axis where it stretches, the whole screen; on an axis where it is
+  /// pinned to a point (an edge, a corner, the middle), the screen less the unsafe margins
+  /// (Screen's safe insets), so it never sits under a notch.
+  static UiSpace SafeSpaceFor(const UiSpace& canvasSpace, const RectTransform& child);
+  /// Stretched over its whole parent: anchors 0..1, no offset, no extra size.
+  bool FillsParent() const;
   /// Size in reference pixels (needs the parent's size when the anchors are apart).
   Vector2 GetSize() const { return ComputeSpace().rect.size(); }
 

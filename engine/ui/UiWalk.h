@@ -19,7 +19,7 @@ class UiWalk {
   static void ForEach(F&& visit) {
     for (Canvas* canvas : SortedRootCanvases()) {
       GameObject* go = canvas->gameObject();
-      VisitObject(go, canvas->RootSpace(), UiGroupState{}, visit, true);
+      VisitObject(go, canvas->RootSpace(), UiGroupState{}, visit, true, false);
     }
   }
 
@@ -28,14 +28,22 @@ class UiWalk {
 
  private:
   template <class F>
-  static void VisitObject(GameObject* go, const UiSpace& parentSpace, UiGroupState groups, F& visit, bool isRoot) {
+  // `wholeScreen`: the parent's rectangle is the canvas's whole screen (the canvas itself, or a
+  // panel stretched over it), so what is pinned to an edge here keeps inside the safe insets.
+  static void VisitObject(GameObject* go, const UiSpace& parentSpace, UiGroupState groups, F& visit, bool isRoot,
+                          bool wholeScreen) {
+    bool childrenWholeScreen = isRoot || wholeScreen;  // an object without a layout fills its parent
     if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
     UiSpace space = parentSpace;
     // One pass over the components: layout and group first, then the graphics in order.
     for (const auto& c : go->components()) {
       if (c->IsDestroyPending()) continue;
       if (!isRoot)
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) space = RectTransform::ChildSpace(parentSpace, *rt);
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
+          space =
+              RectTransform::ChildSpace(wholeScreen ? RectTransform::SafeSpaceFor(parentSpace, *rt) : parentSpace, *rt);
+          childrenWholeScreen = wholeScreen && rt->FillsParent();
+        }
       if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) groups = groups.Enter(group);
     }
     for (const auto& c : go->components()) {
@@ -43,7 +51,8 @@ class UiWalk {
       if (g && g->enabled() && !g->IsDestroyPending()) visit(*g, static_cast<const UiSpace&>(space), groups);
     }
     const auto& children = go->transform()->children();
-    for (size_t i = 0; i < children.size(); ++i) VisitObject(children[i]->gameObject(), space, groups, visit, false);
+    for (size_t i = 0; i < children.size(); ++i)
+      VisitObject(children[i]->gameObject(), space, groups, visit, false, childrenWholeScreen);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
 #include "engine/TapTarget.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -24,8 +25,10 @@
 #include "engine/services/SdkSystem.h"
 #include "engine/services/SocialSdk.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/app/GameComponents.h"
+#include "game/base/Sounds.h"
 
 namespace game {
 
@@ -38,20 +41,46 @@ Engine& GameApp::engine() { return engine_->engine(); }
 
 GameApp::~GameApp() {
   engine_.reset();
+  Audio::CloseDevice();
+  Button::pressHook = nullptr;
   Prefs::Close();
 }
 
+void GameApp::AdoptScriptScreen() {
+  int w = 0, h = 0;
+  if (options_.scriptFile.empty() || !InputScript::ReadScreen(options_.scriptFile, w, h)) return;
+  if (w == options_.screenWidth && h == options_.screenHeight) return;
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  if (!options_.headless) {
+    Debug::LogWarning(options_.scriptFile + " was made on a " + size +
+                      " screen; in a window of another size its touches land elsewhere");
+    return;
+  }
+  Debug::Log(options_.scriptFile + " was made on a " + size + " screen: the run plays at that size");
+  options_.screenWidth = w;
+  options_.screenHeight = h;
+}
+
 bool GameApp::Start(std::string& error) {
+  AdoptScriptScreen();
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
   Debug::SetLogFile(options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile);
   Prefs::Open(options_.dataDir);
+  // Sound: made here, heard only through a window's audio device; headless runs count the plays.
+  RegisterGameSounds();
+  Audio::StopAll();
+  Audio::ResetCounts();
+  ApplyStoredMute();
+  if (platform_ && !options_.headless) Audio::OpenDevice();
+  Button::pressHook = [] { Audio::Play(sounds::kButton); };
   SocialSdk::Configure(options_.dataDir);
   AnalyticsSdk::Configure(options_.dataDir);
   if (options_.hasSeed) Random::InitState(options_.seed);
 
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
+  Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
   Input::Reset();
   GizmoSettings::forced = options_.gizmos;
 

@@ -31,6 +31,7 @@ struct GameOptions {
   int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
   std::string logFile;     ///< empty: <dataDir>/debug.log
   int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
+  int safeInsets[4] = {0, 0, 0, 0};           ///< pixels covered at the left, top, right and bottom (a notch)
   bool fullscreen = false;
   std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
   int screenshotFrame = 1;
@@ -75,6 +76,8 @@ class GameApp {
   void SetObserver(RunObserver* observer) { observer_ = observer; }
 
  private:
+  /// A headless run plays at the screen size its script was made at.
+  void AdoptScriptScreen();
   bool ApplyScriptEvents(std::string& error);
   bool ApplyEvent(const engine::ScriptEvent& ev, std::string& error);
   void WriteDump();

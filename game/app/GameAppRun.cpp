@@ -139,6 +139,7 @@ int GameApp::RunWindow() {
 int GameApp::Run() {
   std::string error;
   Application::quitRequested = false;  // a new run (verify plays several in one process)
+  AdoptScriptScreen();                 // before the window (or offscreen picture) takes its size
   if (!OpenPlatform(error)) {
     Debug::LogError(error);
     return 1;

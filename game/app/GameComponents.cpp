@@ -2,6 +2,7 @@
 
 #include "engine/core/Commands.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/base/Sounds.h"
 #include "game/camera/CameraComponents.h"
 #include "game/devtools/DevtoolsComponents.h"
 #include "game/drawing/DrawingComponents.h"
@@ -67,6 +68,11 @@ void RegisterGameCommands() {
   engine::Commands::Register("GameManager.EndGame", EndGameCommand);
   engine::Commands::RegisterMethod<GameManager>("NextStage", &GameManager::NextStage, live);
   engine::Commands::RegisterMethod<GameManager>("RestartStage", &GameManager::RestartStage, live);
+  engine::Commands::Register("Sound.ToggleMute", [](const Json& args, std::string& error) {
+    if (!engine::Commands::NoArgs(args, error)) return false;
+    ToggleMute();
+    return true;
+  });
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/camera/BlendedMovementAnimator.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/OrbitCamController.h"
+#include "game/camera/StageView.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ void RegisterCameraComponents() {
   registry.Register<engine::VirtualCamera>();
   registry.Register<engine::CameraBrain>();
   registry.Register<CameraManager>();
+  registry.Register<DrawingView>();
+  registry.Register<RideCamera>();
   registry.Register<OrbitCamController>();
 }
 

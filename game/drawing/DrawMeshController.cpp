@@ -1,5 +1,6 @@
 #include "game/drawing/DrawMeshController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -8,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/base/LevelSignals.h"
+#include "game/base/Sounds.h"
 #include "game/camera/CameraManager.h"
 
 namespace game {
@@ -123,6 +125,8 @@ void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
   AddNodeCapsule(p);
   AddNodeBox(last, p);
   lastValidFingerPos = f;
+  // Each node a little higher, so a long stroke rises as the ink runs down.
+  engine::Audio::Play(sounds::kDraw, 0.6f, 1.0f + 0.015f * static_cast<float>(GetNodeCapsulesCount()));
 }
 
 void DrawMeshController::OnTouchEnd(TouchData /*data*/) {

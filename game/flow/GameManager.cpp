@@ -1,11 +1,13 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/base/Sounds.h"
 #include "game/reporting/Analytics.h"
 
 namespace game {
@@ -43,6 +45,8 @@ void GameManager::EndGame(bool success) {
   isLevelActive = false;
   isLevelSuccessful = success;
   LevelEndedEvent.Raise();
+  // The outcome is heard as its panel comes up (with the confetti on a win).
+  engine::Audio::Play(success ? sounds::kWin : sounds::kFail);
   if (success) {
     LevelSuccessEvent.Raise();
   } else {

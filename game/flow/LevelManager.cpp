@@ -1,11 +1,16 @@
 #include "game/flow/LevelManager.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/services/Haptics.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
+#include "game/base/CameraCues.h"
+#include "game/base/Sounds.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
@@ -79,10 +84,15 @@ void LevelManager::OnRagdollCrash() {
   FinishLineController* finish = FinishLineController::instance.Get();
   if (finish && finish->isLevelSuccessful) return;  // a crash after the finish does not count
   Haptics::MediumImpact();
+  if (!doOnce) engine::Audio::Play(sounds::kCrash);
+  CameraCues::HoldFraming();
   StartCoroutine(EndGameRoutine(false));
 }
 
-void LevelManager::PrepareEndGame(bool isSuccesfull) { StartCoroutine(EndGameRoutine(isSuccesfull)); }
+void LevelManager::PrepareEndGame(bool isSuccesfull) {
+  if (!isSuccesfull) CameraCues::HoldFraming();
+  StartCoroutine(EndGameRoutine(isSuccesfull));
+}
 
 engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
   if (doOnce) {
@@ -123,6 +133,7 @@ void LevelManager::UpdateInkBar() {
     const DrawMeshController* draw = DrawMeshController::instance.Get();
     const int n = draw ? draw->GetNodeCapsulesCount() : 0;
     const float target = 1.0f - static_cast<float>(n) / static_cast<float>(maxCapacity);
+    if (n >= maxCapacity && !inkOutShown) ShowInkOut(*bar);
     const float t = engine::Mathf::Clamp01(2.0f * engine::Time::deltaTime);
     bar->fillAmount = bar->fillAmount + (target - bar->fillAmount) * t;
   }
@@ -132,8 +143,17 @@ void LevelManager::UpdateInkBar() {
   }
 }
 
+// The last node is down: the bar turns red and shakes, and the player hears it, so a stroke that
+// stops short of the far edge reads as out of ink rather than as a fault.
+void LevelManager::ShowInkOut(engine::Image& bar) {
+  inkOutShown = true;
+  engine::TweenColor(&bar, kInkOutColor, kInkOutSeconds);
+  engine::TweenPunchScale(bar.transform(), engine::Vector3(0.08f, 0.45f, 0.0f), kInkOutSeconds * 2.0f, 8);
+  engine::Audio::Play(sounds::kInkOut);
+}
+
 // Desktop play: Space presses whichever of Start and Jump is up, R restarts through the same
-// screen fade as the Restart button, Esc quits.
+// screen fade as the Restart button, M mutes or unmutes (kept in the settings store), Esc quits.
 void LevelManager::HandleDesktopKeys() {
   using engine::Input;
   using engine::KeyCode;
@@ -154,6 +174,7 @@ void LevelManager::HandleDesktopKeys() {
       gm->RestartStage();
     }
   }
+  if (Input::GetKeyDown(KeyCode::M)) ToggleMute();
   if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/MonoSingleton.h"
 
@@ -63,12 +64,17 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   void OnDrawFinished();
   engine::Routine EndGameRoutine(bool isSuccesfull);
   void UpdateInkBar();
+  void ShowInkOut(engine::Image& bar);
   /// Start, Jump and the top retry button fade out.
   void HideRideButtons();
   void HandleDesktopKeys();
 
   int maxCapacity = 0;
   bool inkFinished = false;
+  bool inkOutShown = false;  // the out-of-ink feedback has played
+  /// The bar's colour once the ink is used up, and the seconds its change takes.
+  static constexpr engine::Color kInkOutColor{0.95f, 0.2f, 0.15f, 1.0f};
+  static constexpr float kInkOutSeconds = 0.15f;
   bool restartRequested = false;  // R was pressed: the restart fade is under way
 };
 

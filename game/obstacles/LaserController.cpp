@@ -1,11 +1,13 @@
 #include "game/obstacles/LaserController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/services/Haptics.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/base/Logger.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/HazardTargets.h"
 
 namespace game {
@@ -40,15 +42,25 @@ void LaserController::LaserHit() {
   engine::Transform* from = point.Get();
   if (line && from) line->SetPosition(0, from->position());
   if (!hasHit_) {
-    if (engine::Transform* end = laserEndPoint.Get(); line && end) line->SetPosition(1, end->position());
+    if (engine::Transform* end = laserEndPoint.Get()) {
+      if (line) line->SetPosition(1, end->position());
+      HumWhileOpen(from, end->position());
+    }
     return;
   }
   if (line) line->SetPosition(1, hit_.point);
+  HumWhileOpen(from, hit_.point);
   // The rider that owns the hit body. Its limbs' bodies sit below the Ragdoller in the skeleton,
   // so the rider is looked up from the body's object upwards, not on that object alone.
   if (FlashableRider* rider = hit_.transform()->GetComponentInParent<FlashableRider>(true);
       rider && !rider->IsFlashing())
     StartCoroutine(rider->Pulse());
+}
+
+void LaserController::HumWhileOpen(const engine::Transform* from, engine::Vector3 end) {
+  // A beam tweened shut has its end on the emitter: no beam, no hum.
+  if (from && (end - from->position()).magnitude() > kSilentBeamLength)
+    engine::Audio::SetLoop(sounds::kLaserHum, kHumVolume);
 }
 
 void LaserController::CheckAmputation() {

@@ -20,6 +20,9 @@ class LaserController : public engine::MonoBehaviour {
  public:
   /// Seconds after a cut before the next limb may be cut.
   static constexpr float kRearmDelay = 0.1f;
+  /// The beam's hum while it is drawn longer than kSilentBeamLength (world units).
+  static constexpr float kHumVolume = 0.25f;
+  static constexpr float kSilentBeamLength = 0.05f;
 
   /// Its forward axis is the beam's direction.
   engine::Ref<engine::Transform> cradle;
@@ -48,6 +51,7 @@ class LaserController : public engine::MonoBehaviour {
  private:
   void LaserHit();
   void CheckAmputation();
+  void HumWhileOpen(const engine::Transform* from, engine::Vector3 end);
   engine::Routine ResetAmputation();
 
   engine::Ref<engine::LineRenderer> lineRenderer_;

@@ -2,14 +2,17 @@
 
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/base/CameraCues.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/Logger.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/HazardTargets.h"
 
 namespace game {
@@ -70,7 +73,14 @@ void TNTController::SyncRangeSphere() {
   if (engine::SphereCollider* sphere = rangeSphere.Get(); sphere && range > 0.0f) sphere->SetRadius(range);
 }
 
-void TNTController::OnStartButtonPressed() { StartCoroutine(StartTimer()); }
+void TNTController::OnStartButtonPressed() {
+  fuseLit_ = true;
+  StartCoroutine(StartTimer());
+}
+
+void TNTController::Update() {
+  if (fuseLit_) engine::Audio::SetLoop(sounds::kFuse, kFuseVolume);
+}
 
 engine::Routine TNTController::StartTimer() {
   co_await engine::WaitForSeconds{timer};
@@ -88,6 +98,9 @@ void TNTController::MeshExplodeAnimation() {
 
 void TNTController::Explode() {
   Logger::Log("Boom!");
+  fuseLit_ = false;
+  engine::Audio::Play(sounds::kExplosion);
+  CameraCues::Shake(kBlastShake, kBlastShakeSeconds);
   MeshExplodeAnimation();
   if (engine::ParticleSystem* fx = ExplosionFX.Get()) fx->Play();
 

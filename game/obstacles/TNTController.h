@@ -26,6 +26,10 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   static constexpr float kPopDuration = 0.5f;
   static constexpr int kPopVibrato = 5;
   static constexpr float kPopElasticity = 1.0f;
+  /// The lit fuse's loop, and the camera's shake at the blast (world units, seconds).
+  static constexpr float kFuseVolume = 0.35f;
+  static constexpr float kBlastShake = 0.35f;
+  static constexpr float kBlastShakeSeconds = 0.6f;
 
   /// Its position is the blast's centre; its radius follows `range`.
   engine::Ref<engine::SphereCollider> rangeSphere;
@@ -50,6 +54,7 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   bool Validate(std::string& error) override;
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnEnable() override { GizmoDrawer::Register(this); }
   void OnDisable() override { GizmoDrawer::Unregister(this); }
   void OnDrawGizmos() override;
@@ -63,6 +68,8 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   engine::Routine StartTimer();
   void MeshExplodeAnimation();
   void SyncRangeSphere();
+
+  bool fuseLit_ = false;  // from Start to the blast: the fuse is heard
 };
 
 }  // namespace game

@@ -49,7 +49,7 @@ void CanvasManager::Awake() {
     panel->gameObject()->SetActive(true);
     panel->alpha = 0.0f;
   }
-  FadeInScreen(1.0f);
+  FadeInScreen(kStageOpenFadeTime);
   ShowPanel(PanelType::MainMenu);
 
   if (engine::EventSystem::LiveCount() > 1) {

@@ -51,6 +51,9 @@ class CanvasManager : public MonoSingleton<CanvasManager> {
 
   /// Panel fades take this long (s).
   static constexpr float kPanelFadeTime = 0.75f;
+  /// A stage's first frames fade in from the fader this fast (s): short, so a stage opens on the
+  /// picture rather than on a dark screen.
+  static constexpr float kStageOpenFadeTime = 0.3f;
   /// Continue and Restart fade the screen out over this long (s) before the load.
   static constexpr float kStageChangeFadeTime = 1.0f;
 

@@ -1,7 +1,9 @@
 #include "game/vehicle/BoostController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/base/Sounds.h"
 #include "game/vehicle/VehicleController.h"
 
 namespace game {
@@ -47,6 +49,7 @@ engine::Routine BoostController::GetBoost(Booster* booster) {
   const float seconds = booster->duration;
   hasBoost = true;
   boostDuration = seconds;
+  engine::Audio::Play(sounds::kBoost);
   if (VehicleController* vc = vehicleController.Get()) vc->acceleration += boost;
   co_await engine::WaitForSeconds{seconds};
   if (VehicleController* vc = vehicleController.Get()) vc->acceleration -= boost;

@@ -1,5 +1,6 @@
 #include "game/vehicle/LimbController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/Instantiate.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/Logger.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/HazardEffects.h"
 #include "game/obstacles/HazardRules.h"
 #include "game/vehicle/Ragdoller.h"
@@ -43,6 +45,7 @@ void LimbController::Amputate() {
   PlayEffect("Sparks", transform()->position());
   // Scale 0 hides the limb and everything below it in the skeleton; its collider stays.
   transform()->SetLocalScale(engine::Vector3::zero());
+  engine::Audio::Play(sounds::kLimbCut);
 
   if (const engine::GameObject* prefab = limbPrefab.Get()) {
     engine::GameObject* copy = engine::Instantiate(prefab, transform()->position(), transform()->rotation());

@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/base/CameraCues.h"
 #include "game/base/LevelSignals.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/HazardEffects.h"
 #include "game/vehicle/Ragdoller.h"
 
@@ -27,6 +30,13 @@ void Vehicle::OnTriggerEnter(engine::Collider* other) {
   if (!other || other->gameObject()->layer != kBreakingLayer) return;
   // Every contact breaks again: a second one finds the container empty but still restarts.
   if (DisAssembler* d = disAssembler.Get(); d && VehicleBodyParts) d->SeperateParts(VehicleBodyParts->transform());
+  if (!breakShown) {
+    // Heard and felt once, however many parts touch the spikes.
+    breakShown = true;
+    engine::Audio::Play(sounds::kBreak);
+    CameraCues::Shake(kBreakShake, kBreakShakeSeconds);
+    CameraCues::HoldFraming();
+  }
   StartCoroutine(DestroyVehicle());
 }
 

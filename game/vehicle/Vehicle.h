@@ -18,6 +18,9 @@ class Vehicle : public engine::MonoBehaviour {
   static constexpr int kBreakingLayer = 17;
   /// Seconds between the break and the stage restart.
   static constexpr float kRestartDelay = 2.0f;
+  /// The camera shake of a vehicle falling apart: world units, seconds.
+  static constexpr float kBreakShake = 0.22f;
+  static constexpr float kBreakShakeSeconds = 0.45f;
 
   engine::Ref<engine::GameObject> vehicleMesh;             ///< inactive until chosen
   engine::Ref<engine::GameObject> VehicleBodyParts;        ///< children fly apart on a break
@@ -35,6 +38,7 @@ class Vehicle : public engine::MonoBehaviour {
 
  private:
   engine::Routine DestroyVehicle();
+  bool breakShown = false;  // the break's sound and shake have played
 };
 
 /// Breaks an assembly into loose bodies.

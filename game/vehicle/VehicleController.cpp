@@ -1,11 +1,14 @@
 #include "game/vehicle/VehicleController.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/Logger.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/HazardRules.h"
 #include "game/vehicle/VehicleMath.h"
 
@@ -15,6 +18,7 @@ namespace {
 constexpr float kStartDelay = 0.5f;  // seconds from Start to the push
 constexpr float kStopDrag = 3.5f;
 constexpr float kStopAngularDrag = 10.0f;
+constexpr float kLoudestSpeed = 8.0f;  // world units per second at which the rolling sound peaks
 }  // namespace
 
 void VehicleController::Fields(engine::FieldVisitor& v) {
@@ -61,8 +65,21 @@ void VehicleController::JumpTheVehicle() {}
 engine::Routine VehicleController::InitializeMovement() {
   co_await engine::WaitForSeconds{kStartDelay};
   allowMovement = true;
-  if (engine::Rigidbody* body = rb.Get())
-    body->AddForce(transform()->forward() * startForce, engine::ForceMode::Acceleration);
+  engine::Rigidbody* body = rb.Get();
+  if (!body) co_return;
+  body->AddForce(transform()->forward() * startForce, engine::ForceMode::Acceleration);
+  // Every assembly of the stage hears Start; only the released one (dynamic) is heard.
+  if (!body->isKinematic()) engine::Audio::Play(sounds::kPush);
+}
+
+void VehicleController::Update() {
+  // The wheels' hum follows the speed while they touch the ground: louder and higher as it rises.
+  if (!allowMovement || acceleration == 0.0f || !IsGrounded()) return;
+  const engine::Rigidbody* body = rb.Get();
+  if (!body || body->isKinematic()) return;
+  const float speed = body->velocity().magnitude();  // world units per second
+  const float share = engine::Mathf::Clamp01(speed / kLoudestSpeed);
+  if (share > 0.02f) engine::Audio::SetLoop(sounds::kRolling, 0.15f + 0.45f * share, 0.6f + 1.0f * share);
 }
 
 void VehicleController::FixedUpdate() {
@@ -105,6 +122,7 @@ void VehicleController::StopTheVehicle(bool excludeDrag) {
 }
 
 void VehicleController::Crash() {
+  engine::Audio::Play(sounds::kCrash);
   if (VehicleCrashEvent.HasSubscribers()) VehicleCrashEvent.Raise();
   StopTheVehicle(false);
 }

@@ -44,6 +44,7 @@ class VehicleController : public engine::MonoBehaviour, public engine::GizmoDraw
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnEnable() override { GizmoDrawer::Register(this); }
   void OnDisable() override { GizmoDrawer::Unregister(this); }

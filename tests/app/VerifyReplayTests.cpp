@@ -107,9 +107,10 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameEnd) {
   const std::string replay = dir.string() + "/run.json";
   const ExeResult rec =
       RunPathfall("--headless --content " + kFixture + " --data-dir " + dir.string() + "/data --script " + kFixture +
-                  "/solutions/Winning.json --frames 90 --record " + replay);
+                  "/solutions/Winning.json --frames 90 --screen 720x1280 --record " + replay);
   ASSERT_EQ(rec.status, 0) << rec.output;
   nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
+  EXPECT_EQ(doc["screen"], nlohmann::json::parse("[720, 1280]")) << "the playback below takes it from here";
   ASSERT_EQ(doc["events"].size(), 1u);
   EXPECT_EQ(doc["events"][0]["frame"], 40);
   EXPECT_NEAR(doc["events"][0]["time"].get<float>(), 40.0f / 60.0f, 1e-4f);

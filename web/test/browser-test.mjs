@@ -25,6 +25,38 @@ const puppeteer = require('puppeteer-core');
 
 // The phone: 412×915 CSS pixels at a device pixel ratio of 2.625, touch only.
 const phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+
+// The stage's drawing view as the game fits it to a screen of w×h pixels (DrawingView in
+// game/camera/StageView.cpp): the stage's own camera at 60° where that shows the stage's region
+// between the UI's bands (340 and 260 reference pixels at the top and bottom), else the region
+// centred between the bands and the view widened until it fits.
+function stageView(stage) {
+  const scene = JSON.parse(fs.readFileSync(path.join(root, `content/scenes/Stage${stage}.json`), 'utf8'));
+  const setup = scene.objects.find((o) => o.prefab === 'prefabs/StageSetup.json');
+  const at = (type) => setup.overrides.find((o) => o.path === 'GameCam' && o.type === type);
+  const home = at('Transform').localPosition;
+  return { home: [home[0], home[1]], lo: at('DrawingView').regionMin, hi: at('DrawingView').regionMax };
+}
+function fitView(v, w, h) {
+  const scale = 2 ** ((Math.log2(w / 1080) + Math.log2(h / 1920)) / 2);  // the canvas's scale
+  const top = 340 * scale, bottom = 260 * scale, aspect = w / h;
+  const own = 11 * Math.tan(Math.PI / 6);  // half the view's height at the track plane
+  const need = Math.max((v.hi[1] - v.home[1]) / (1 - (2 * top) / h), (v.home[1] - v.lo[1]) / (1 - (2 * bottom) / h),
+    Math.max(v.hi[0] - v.home[0], v.home[0] - v.lo[0]) / aspect);
+  const base = { w, h, c: v.home, half: own };
+  if (need <= own) return base;
+  const free = h - top - bottom;
+  const half = Math.max(((v.hi[1] - v.lo[1]) / 2) * (h / free), (v.hi[0] - v.lo[0]) / 2 / aspect, own);
+  const offY = bottom + free / 2 - h / 2;
+  return { w, h, half, c: [(v.lo[0] + v.hi[0]) / 2, (v.lo[1] + v.hi[1]) / 2 - (offY / (h / 2)) * half] };
+}
+// A pixel of a fitted view (origin bottom-left) to the track plane, and back.
+function toWorld(f, x, y) {
+  return [f.c[0] + (x / f.w - 0.5) * 2 * f.half * (f.w / f.h), f.c[1] + (y / f.h - 0.5) * 2 * f.half];
+}
+function toPixels(f, [x, y]) {
+  return [(0.5 + (x - f.c[0]) / (2 * f.half * (f.w / f.h))) * f.w, (0.5 + (y - f.c[1]) / (2 * f.half)) * f.h];
+}
 // The stage's buttons, in CSS pixels of that viewport (read off its screenshots).
 const startButton = { x: 99, y: 833 };
 const continueButton = { x: 206, y: 602 };
@@ -163,13 +195,17 @@ async function main() {
       await mouse('mouseReleased', p);
     };
     // A stage's stroke: its winning script, drawn on a 1080×1920 screen (pixels from the
-    // bottom-left). The camera keeps its vertical field of view on any screen, so the points
-    // scale with the screen's height, horizontally about the centre.
+    // bottom-left), taken to the track plane through that screen's drawing view and back onto the
+    // phone's through the phone's (the drawing view fits the stage to each screen's shape).
     const drawStroke = async (stage, byMouse) => {
       const file = path.join(root, `content/solutions/Stage${stage}.json`);
-      const scale = phone.height / 1920;
+      const view = stageView(stage);
+      const made = fitView(view, 1080, 1920);
+      const dpr = phone.deviceScaleFactor;
+      const here = fitView(view, Math.round(phone.width * dpr), Math.round(phone.height * dpr));
       for (const e of JSON.parse(fs.readFileSync(file, 'utf8')).events.filter((ev) => ev.touch)) {
-        const p = { x: phone.width / 2 + (e.x - 540) * scale, y: phone.height - e.y * scale, id: 1 };
+        const [px, py] = toPixels(here, toWorld(made, e.x, e.y));
+        const p = { x: px / dpr, y: phone.height - py / dpr, id: 1 };
         const kind = { down: 0, move: 1, up: 2 }[e.touch];
         if (byMouse) await mouse(['mousePressed', 'mouseMoved', 'mouseReleased'][kind], p);
         else await touch(['touchStart', 'touchMove', 'touchEnd'][kind], kind === 2 ? [] : [p]);

@@ -103,7 +103,7 @@ TEST_F(ScreenshotTest, HeadlessStageScreenshotIsAPicture) {
 // The stage's screen fader is opaque over the whole stage at its first frame, and a second
 // later the stage shows through. The fader's colour and alpha come from the state dump of the same
 // frame, so the pixels are checked against what the scene says is drawn.
-TEST_F(ScreenshotTest, ScreenFaderCoversTheStageAtItsFirstFrameAndClearsWithinASecond) {
+TEST_F(ScreenshotTest, ScreenFaderDimsTheStagesFirstFrameAndClearsWithinAThirdOfASecond) {
   // The entry scene opens the stage after a short wait: find the stage's first frame.
   auto sceneAt = [&](int frame) {
     const std::string dump = dir_ + "/find.json";
@@ -153,11 +153,11 @@ TEST_F(ScreenshotTest, ScreenFaderCoversTheStageAtItsFirstFrameAndClearsWithinAS
 
   Shot start, later;
   shoot(first, start);
-  shoot(first + 66, later);  // 1.1 s of game time at 60 frames a second
-  EXPECT_GT(start.alpha, 0.9) << "frame " << first;
-  EXPECT_GT(start.picture.ShareNear(start.colour, 16), 0.99) << "frame " << first << ": the fader should cover it";
-  EXPECT_EQ(later.alpha, 0.0);
-  EXPECT_LT(later.picture.ShareNear(later.colour, 16), 0.5) << "frame " << first + 66 << ": the stage should show";
+  shoot(first + 20, later);  // a third of a second of game time at 60 frames a second
+  EXPECT_GT(start.alpha, 0.8) << "frame " << first << ": the half-built first frame is faded";
+  EXPECT_GT(start.picture.ShareNear(start.colour, 40), 0.99) << "frame " << first << ": the fader dims all of it";
+  EXPECT_EQ(later.alpha, 0.0) << "a short fade, not a long dark screen";
+  EXPECT_LT(later.picture.ShareNear(later.colour, 16), 0.5) << "frame " << first + 20 << ": the stage should show";
   EXPECT_GT(later.picture.Colours(), 50u);
 }
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/SceneManager.h"
 #include "engine/scene/StateDump.h"
 
 namespace engine {

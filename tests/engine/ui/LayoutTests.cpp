@@ -103,6 +103,34 @@ TEST_F(LayoutTest, ScreenRectanglesFollowAnchorsPivotAndTheCanvasScale) {
   }
 }
 
+// A notch at the top and a bar at the bottom: what is pinned to an edge moves inside them, what
+// stretches over the screen still covers all of it.
+TEST_F(LayoutTest, EdgePinnedElementsKeepInsideTheSafeInsetsAndStretchedOnesCoverTheScreen) {
+  Screen::SetSafeInsets(30, 120, 40, 60);
+  Transform* root = canvas->transform();
+  RectTransform* top = Rect(root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 50});
+  RectTransform* corner = Rect(root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+  RectTransform* fill = Rect(root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* band = Rect(root, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80});  // across the top
+  ExpectRect(top->GetScreenRect(), 435, 1920 - 120 - 10 - 50, 635, 1920 - 120 - 10,
+             "pinned to the top, centred between the side insets");
+  ExpectRect(corner->GetScreenRect(), 30, 60, 130, 160, "pinned to the lower-left corner");
+  ExpectRect(fill->GetScreenRect(), 0, 0, 1080, 1920, "stretched over the screen");
+  ExpectRect(band->GetScreenRect(), 0, 1920 - 120 - 80, 1080, 1920 - 120, "stretched across, pinned at the top");
+  // Under a panel that covers the screen the same holds; under a pinned element, no second inset.
+  RectTransform* badge = Rect(fill->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {100, 40});
+  RectTransform* label = Rect(top->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {100, 20});
+  ExpectRect(badge->GetScreenRect(), 485, 1920 - 120 - 40, 585, 1920 - 120, "pinned inside a full-screen panel");
+  ExpectRect(label->GetScreenRect(), 485, 1920 - 130 - 20, 585, 1920 - 130, "pinned inside a pinned element");
+  // What is drawn is laid out the same way.
+  badge->gameObject()->AddComponent<Image>();
+  const UiDrawList list = Draw();
+  float yMax = 0;
+  for (const UiVertex& v : list.vertices) yMax = std::max(yMax, v.y);
+  EXPECT_NEAR(yMax, 1920 - 120, 0.5f) << "the drawn badge keeps under the notch too";
+  Screen::SetSafeInsets(0, 0, 0, 0);
+}
+
 TEST_F(LayoutTest, ChildrenArePlacedInTheirParentsRectangleAndScaledAboutThePivot) {
   RectTransform* parent = Rect(canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 400});
   RectTransform* child = Rect(parent->transform(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});

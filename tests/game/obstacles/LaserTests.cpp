@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/Haptics.h"
 #include "engine/tween/Tween.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/LaserController.h"
 #include "game/obstacles/LaserMovement.h"
 #include "game/vehicle/LimbController.h"
@@ -90,6 +92,20 @@ TEST_F(LaserTest, BeamDrawsToTheHitOrTheFreeEndAndTouchesOnlyTheRider) {
   EXPECT_EQ(engine::Haptics::PulseCount(), 0);
   auto* freeLine = free->GetComponent<engine::LineRenderer>();
   EXPECT_NEAR((freeLine->GetPosition(1) - Vector3(0, 40, 10)).magnitude(), 0, 1e-4f) << "drawn to the free end";
+}
+
+TEST_F(LaserTest, AnOpenBeamHumsAndAShutOneIsSilent) {
+  RegisterGameSounds();  // loops need their clips: an unknown name counts every call
+  engine::Audio::SetMuted(false);
+  engine::Audio::StopAll();
+  engine::Audio::ResetCounts();
+  LaserController* shut = MakeLaser({0, 40, 0}, Vector3::forward(), kRiderMask);
+  shut->laserEndPoint->SetLocalPosition({0, 0, 0});  // its free end on the emitter: no beam
+  Frames(2);
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kLaserHum), 0);
+  MakeLaser({0, 50, 0}, Vector3::forward(), kRiderMask);
+  Frames(2);
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kLaserHum), 1) << "one loop, held while the beam is open";
 }
 
 TEST_F(LaserTest, CutsALimbFlashesTheRiderAndRearmsAfterADelay) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
+#include "game/base/CameraCues.h"
+#include "game/base/Sounds.h"
 #include "game/obstacles/TNTController.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/RideFixture.h"
@@ -79,15 +82,24 @@ TEST_F(TNTTest, FuseBurnsFromStartThenTheCratePopsHidesAndThrowsBodiesAway) {
   EXPECT_FLOAT_EQ(static_cast<engine::SphereCollider*>(tnt->rangeSphere.Get())->radius(), 3.0f)
       << "the sphere follows the range";
 
+  RegisterGameSounds();  // loops need their clips: an unknown name counts every call
+  engine::Audio::SetMuted(false);
+  engine::Audio::ResetCounts();
+  CameraCues::Reset();
   Seconds(1.0f);
   EXPECT_TRUE(tnt->mesh->activeSelf()) << "nothing happens before Start";
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kFuse), 0);
   levelManager->StartButtonEvent.Raise();
   Seconds(0.45f);
   EXPECT_TRUE(tnt->mesh->activeSelf());
   EXPECT_EQ(tnt->ExplosionFX->playCount(), 0);
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kFuse), 1) << "the fuse is heard from Start, as one loop";
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kExplosion), 0);
   Seconds(0.1f);
   EXPECT_FALSE(tnt->mesh->activeSelf());
   EXPECT_EQ(tnt->ExplosionFX->playCount(), 1);
+  EXPECT_EQ(engine::Audio::PlayCount(sounds::kExplosion), 1);
+  EXPECT_EQ(CameraCues::shakeCount(), 1) << "the blast shakes the camera";
   EXPECT_NE(GameObject::Find("TNT"), nullptr) << "the TNT object stays";
   auto listed = [&](const engine::Component* c) {
     return std::find(tnt->colliders.begin(), tnt->colliders.end(), c) != tnt->colliders.end();

@@ -119,7 +119,7 @@ TEST_F(CanvasManagerTest, ContinueAfterAWinFadesOutAndLoadsTheNextStageOnce) {
   ASSERT_NE(CanvasManager::instance.Get(), nullptr);
   Frames(1);
   EXPECT_EQ(CanvasManager::instance->levelText->text, "LEVEL 2");
-  EXPECT_GT(CanvasManager::instance->screenFader->color.a, 0.9f);
+  EXPECT_GT(CanvasManager::instance->screenFader->color.a, 0.7f);  // a short fade, under way
 }
 
 TEST_F(CanvasManagerTest, RestartAfterAFailCoversTheScreenThenReloadsTheSameStage) {

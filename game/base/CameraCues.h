@@ -1,0 +1,24 @@
+#pragma once
+// What the ride camera is told by the rest of the game: shake (something broke or blew up) and
+// hold the framing (the rider crashed, so the player sees why).
+//
+//   CameraCues::Shake(0.22f, 0.45f);  // a vehicle fell apart
+//   CameraCues::HoldFraming();        // the stage is lost: stop following
+namespace game {
+
+class CameraCues {
+ public:
+  /// Adds a shake of `amplitude` world units that dies out over `seconds`; the strongest wins.
+  static void Shake(float amplitude, float seconds);
+  /// The shake left after `dt` more seconds, as an amplitude in world units (0: still).
+  static float AdvanceShake(float dt);
+  /// From now until the next Reset the ride camera stays where it is.
+  static void HoldFraming();
+  static bool framingHeld();
+  /// Shakes asked for since the last Reset (tests).
+  static int shakeCount();
+  /// A new stage: no shake, no hold (the ride camera calls it when it is created).
+  static void Reset();
+};
+
+}  // namespace game

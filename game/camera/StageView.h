@@ -1,0 +1,105 @@
+#pragma once
+// How a stage is framed on whatever screen it gets.
+//
+// DrawingView (on the drawing view's virtual camera): the stage declares the region of the track
+// plane that must be seen while drawing. Where the stage's own view (its camera place and field
+// of view) shows the region between the UI bands and the safe edges, that view is kept exactly, so
+// a screen the stage was laid out for sees it as laid out. Elsewhere the camera centres the region
+// in the free part of the screen and widens its vertical field of view until it fits, by width on
+// a narrow portrait screen and by height on a landscape one. The camera only slides in its own
+// plane: the stroke plane stays `planeDistance` in front of it, so drawing and physics do not change.
+//
+// RideCamera (on the ride view's virtual camera): shows the drawing view until Start, then
+// follows the rider with a lead towards what it is about to meet, without leaving the stage's
+// region by more than `margin`; it holds still once the stage is lost, and shakes when asked.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Canvas;
+class Transform;
+class VirtualCamera;
+}  // namespace engine
+
+namespace game {
+
+/// The screen in pixels with the bands that must stay clear of the region.
+struct ViewportBands {
+  float width = 1080, height = 1920;               ///< pixels
+  float left = 0, right = 0, top = 0, bottom = 0;  ///< pixels kept clear at each edge
+};
+
+struct ViewFit {
+  float fieldOfView = 60.0f;  ///< vertical, degrees
+  engine::Vector2 center;     ///< the camera's x and y, track plane units
+};
+
+/// The view that shows the region `regionMin`..`regionMax` (track plane units) at `distance`
+/// inside the screen less its bands: from `home` at `minFieldOfView` when it fits there (exactly
+/// those values), else centred on the free part of the screen and widened until it fits.
+ViewFit FitDrawingView(engine::Vector2 regionMin, engine::Vector2 regionMax, engine::Vector2 home, float distance,
+                       const ViewportBands& screen, float minFieldOfView);
+
+class DrawingView final : public engine::MonoBehaviour {
+  PF_COMPONENT(DrawingView)
+
+ public:
+  engine::Vector2 regionMin{-3.57f, -4.6f};  ///< lower-left corner of what must be seen, track plane units
+  engine::Vector2 regionMax{3.57f, 3.2f};    ///< upper-right corner
+  float planeDistance = 11.0f;              ///< world units from the camera to the track plane
+  float minFieldOfView = 60.0f;             ///< degrees: the stage's own zoom
+  float topBand = 340.0f;                   ///< reference pixels at the top the UI takes (level badge, ink bar)
+  /// Reference pixels at the bottom: Start and Jump, which come up only once the stroke is drawn,
+  /// so a pit's floor may lie behind their lower part.
+  float bottomBand = 260.0f;
+  engine::Ref<engine::Canvas> canvas;       ///< whose scale turns the bands into screen pixels; null: 1
+
+  /// The view the current screen needs.
+  ViewFit Fit() const;
+  float FittedFieldOfView() const;
+
+  void Fields(engine::FieldVisitor& v) override;
+  bool Validate(std::string& error) override;
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Apply();
+  engine::Vector3 home;  // where the stage placed the camera
+};
+
+class RideCamera final : public engine::MonoBehaviour {
+  PF_COMPONENT(RideCamera)
+
+ public:
+  engine::Ref<DrawingView> drawingView;  ///< the framing to start from and stay near
+  float lead = 1.5f;                     ///< world units the view runs ahead of the rider along +x
+  float lift = 0.5f;                     ///< world units the view looks above the rider
+  float margin = 1.0f;                   ///< world units the view may go past the region's edges
+  float damping = 0.5f;                  ///< seconds to cover 95% of the gap to the wanted position
+
+  /// Where the view is, shake left out.
+  engine::Vector3 BasePosition() const { return base; }
+
+  void Fields(engine::FieldVisitor& v) override;
+  bool Validate(std::string& error) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void OnStart() { started = true; }
+  engine::Vector3 Wanted(const DrawingView& view, const engine::Transform& rider) const;
+
+  engine::Ref<engine::VirtualCamera> cam;
+  engine::Ref<engine::Transform> rider;  // the virtual camera's follow target, taken over
+  engine::Vector3 base;
+  bool started = false;
+  float shakeTime = 0.0f;  // seconds, drives the shake's wobble
+};
+
+}  // namespace game

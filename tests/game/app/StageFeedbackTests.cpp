@@ -1,0 +1,251 @@
+// A stage as a player meets it, headless on the real content: what it sounds like (counted, since
+// nothing is heard), the mute key across launches, and what the camera shows on every screen,
+// while drawing and after Start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/Verify.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/services/AnalyticsSdk.h"
+#include "engine/services/SocialSdk.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/app/GameApp.h"
+#include "game/base/CameraCues.h"
+#include "game/base/Sounds.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/StageView.h"
+#include "game/flow/FinishLineController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/vehicle/Vehicle.h"
+#include "game/vehicle/VehicleManager.h"
+#include "tests/support/TempDir.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Audio;
+using engine::Vector3;
+
+const fs::path kContent = PATHFALL_CONTENT_DIR;
+const fs::path kLosing = fs::path(PATHFALL_TEST_DATA_DIR) / ".." / "scenarios" / "data";
+
+class StageFeedback : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
+  void TearDown() override {
+    app_.reset();
+    engine::Input::Reset();
+    engine::Prefs::Close();
+    engine::SocialSdk::Reset();
+    engine::AnalyticsSdk::Reset();
+    engine::Screen::SetSize(1080, 1920);
+    Audio::SetMuted(false);
+    engine::Debug::SetEchoToStdout(true);
+  }
+
+  // Opens build index `stage` headless, with `script` (may be empty) on a `w`×`h` screen.
+  void Launch(int stage, const fs::path& script, int w = 1080, int h = 1920) {
+    app_.reset();
+    app::SeedStore(data_.string(), stage);
+    GameOptions options;
+    options.headless = true;
+    options.dataDir = data_.string();
+    options.contentDir = kContent.string();
+    options.scriptFile = script.string();
+    options.screenWidth = w;
+    options.screenHeight = h;
+    options.frames = 100000;
+    app_ = std::make_unique<GameApp>(options);
+    std::string error;
+    ASSERT_TRUE(app_->Start(error)) << error;
+  }
+  // Runs `n` frames, calling `each` after every one.
+  void Frames(int n, const std::function<void()>& each = nullptr) {
+    std::string error;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(app_->Step(error)) << error;
+      if (each) each();
+    }
+  }
+  void RunScript(const std::function<void()>& each = nullptr) {
+    Frames(app_->script().lastFrame() - app_->frameIndex() + 30, each);
+  }
+  static fs::path Solution(int stage) { return kContent / "solutions" / ("Stage" + std::to_string(stage) + ".json"); }
+
+  tests::TempDir temp_{"pathfall-feedback"};
+  fs::path data_ = temp_ / "data";
+  std::unique_ptr<GameApp> app_;
+};
+
+TEST_F(StageFeedback, AWonStagePlaysTheWinSoundWithTheConfettiAndTheSoundsOfTheRide) {
+  Launch(1, Solution(1));
+  bool burst = false;  // the confetti flew while the success panel was up
+  RunScript([&] {
+    const CameraManager* cams = CameraManager::instance.Get();
+    if (cams && cams->confetti && cams->confetti->particleCount() > 0) burst = true;
+  });
+  ASSERT_TRUE(GameManager::instance->isLevelSuccessful);
+  EXPECT_TRUE(burst);
+  EXPECT_EQ(Audio::PlayCount(sounds::kWin), 1);
+  EXPECT_EQ(Audio::PlayCount(sounds::kFail), 0);
+  EXPECT_GT(Audio::PlayCount(sounds::kDraw), 3) << "one per node laid";
+  EXPECT_EQ(Audio::PlayCount(sounds::kPush), 1);
+  EXPECT_GE(Audio::PlayCount(sounds::kRolling), 1);
+  EXPECT_GE(Audio::PlayCount(sounds::kButton), 2) << "Start, then Continue";
+  EXPECT_EQ(Audio::PlayCount(sounds::kCrash), 0);
+}
+
+// Stage 1's losing script draws nothing: the bicycle falls into the spikes and breaks. Stage 4's
+// rides the board into the saws without a Jump: the rider crashes.
+TEST_F(StageFeedback, ALostStageHoldsTheCameraOnTheCrashWithItsSounds) {
+  struct Case {
+    int stage;
+    const char* sound;
+    int shakes;
+  };
+  for (const Case& c : {Case{1, sounds::kBreak, 1}, Case{4, sounds::kCrash, 0}}) {
+    SCOPED_TRACE("Stage" + std::to_string(c.stage));
+    Launch(c.stage, kLosing / ("Stage" + std::to_string(c.stage) + ".lose.json"));
+    bool held = false;
+    int heldFor = 0;
+    Vector3 heldAt;
+    float drift = 0.0f;
+    int shakes = 0;  // read while held: a broken vehicle's restart starts the cues afresh
+    Frames(400, [&] {
+      const engine::Camera* main = engine::Camera::main();
+      if (!main || !CameraCues::framingHeld() || heldFor > 60) return;
+      // Measured once a shake has died out (under half a second).
+      if (++heldFor == 30) heldAt = main->transform()->position();
+      if (heldFor > 30) drift = std::max(drift, Vector3::Distance(main->transform()->position(), heldAt));
+      held = true;
+      shakes = std::max(shakes, CameraCues::shakeCount());
+    });
+    ASSERT_TRUE(held) << "the lost stage held the framing";
+    EXPECT_LT(drift, 0.01f) << "the camera stays on the crash instead of following the body";
+    EXPECT_GE(Audio::PlayCount(c.sound), 1);
+    EXPECT_EQ(shakes, c.shakes);
+    EXPECT_EQ(Audio::PlayCount(sounds::kWin), 0);
+  }
+}
+
+TEST_F(StageFeedback, ALostLevelPlaysTheFailSound) {
+  Launch(4, kLosing / "Stage4.lose.json");
+  Frames(400);
+  ASSERT_FALSE(GameManager::instance->isLevelActive);
+  ASSERT_FALSE(GameManager::instance->isLevelSuccessful);
+  EXPECT_EQ(Audio::PlayCount(sounds::kFail), 1);
+}
+
+TEST_F(StageFeedback, TheMuteKeyIsKeptAcrossALaunchAndSilencesTheNext) {
+  Launch(1, "");
+  Frames(20);
+  ASSERT_NE(LevelManager::instance, nullptr);
+  engine::Input::InjectKey(engine::KeyCode::M, true);
+  Frames(1);
+  engine::Input::InjectKey(engine::KeyCode::M, false);
+  Frames(1);
+  EXPECT_TRUE(Audio::IsMuted());
+  app_.reset();
+  engine::Prefs::Close();
+  Audio::SetMuted(false);  // a new process starts unmuted until it reads the store
+
+  Launch(1, Solution(1));
+  EXPECT_TRUE(Audio::IsMuted());
+  RunScript();
+  ASSERT_TRUE(GameManager::instance->isLevelSuccessful);
+  EXPECT_EQ(Audio::TotalPlayCount(), 0) << "muted: nothing would have played";
+  EXPECT_EQ(engine::Prefs::GetInt(kMutedKey, 0), 1);
+}
+
+TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
+  Launch(1, "");
+  Frames(20);
+  // A long zigzag: far more than the stage's ink.
+  float x = 200;
+  engine::Input::InjectFingerDown(engine::Input::kScriptFingerId, {x, 1500});
+  for (int i = 0; i < 120; ++i) {
+    x = (i / 20) % 2 ? x - 25 : x + 25;
+    engine::Input::InjectFingerMove(engine::Input::kScriptFingerId, {x, 1500});
+    Frames(1);
+  }
+  LevelManager* level = LevelManager::instance.Get();
+  EXPECT_EQ(Audio::PlayCount(sounds::kInkOut), 1);
+  EXPECT_GT(level->inkBar->color.r, 0.8f);
+  EXPECT_LT(level->inkBar->color.g, 0.4f);
+}
+
+// The rider stays on the screen from Start to the finish of every winning ride (Stage 4's board
+// crashes into the saws after the Jump: the camera keeps following the thrown rider).
+TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
+  for (int stage = 1; stage <= 4; ++stage) {
+    Launch(stage, Solution(stage));
+    float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
+    RunScript([&] {
+      Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
+      if (!v || !v->RiderHead || !engine::Camera::main()) return;
+      if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
+      const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
+      worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
+    });
+    EXPECT_LE(worst, 0.0f) << "Stage" << stage;
+  }
+}
+
+// While drawing, the whole declared region shows between the UI bands, whatever the screen.
+TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionOnEveryScreen) {
+  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048},
+                                         {1920, 1080}, {2048, 1536}, {720, 1600}};
+  for (int stage = 1; stage <= 4; ++stage) {
+    for (auto [w, h] : screens) {
+      Launch(stage, "", w, h);
+      Frames(20);
+      const DrawingView* view = engine::GameObject::Find("GameCam")->GetComponent<DrawingView>();
+      ASSERT_NE(view, nullptr);
+      const engine::Camera* cam = engine::Camera::main();
+      const float scale = view->canvas->ScaleFactor();
+      // The real ink bar, not only the band meant to keep clear of it (its frame reaches 8 px lower).
+      const float inkBarBottom =
+          LevelManager::instance->inkBar->GetComponent<engine::RectTransform>()->GetScreenRect().yMin - 8.0f * scale;
+      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
+      for (float x : {view->regionMin.x, view->regionMax.x}) {
+        for (float y : {view->regionMin.y, view->regionMax.y}) {
+          const Vector3 px = cam->WorldToScreenPoint({x, y, 0});
+          EXPECT_GE(px.x, -0.5f) << where;
+          EXPECT_LE(px.x, w + 0.5f) << where;
+          EXPECT_GE(px.y, view->bottomBand * scale - 0.5f) << where;
+          EXPECT_LE(px.y, h - view->topBand * scale + 0.5f) << where;
+          EXPECT_LE(px.y, inkBarBottom) << where << ": under the ink bar";
+        }
+      }
+      EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
+    }
+  }
+}
+
+TEST_F(StageFeedback, AHeadlessRunPlaysAtTheScreenItsScriptWasMadeAt) {
+  const fs::path script = temp_ / "script.json";
+  std::ofstream(script) << R"({"screen": [720, 1280], "events": [{"frame": 5, "touch": "down", "x": 1, "y": 1}]})";
+  Launch(1, script, 1080, 1920);
+  EXPECT_EQ(engine::Screen::width, 720);
+  EXPECT_EQ(engine::Screen::height, 1280);
+  EXPECT_EQ(app_->script().screenWidth, 720);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,68 @@
+// Fitting the drawing view's region to a screen: kept as laid out where it already fits, else
+// fitted tightly by whichever of width and height limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/camera/StageView.h"
+
+namespace game {
+namespace {
+
+using engine::Vector2;
+
+constexpr float kDistance = 11.0f;
+
+// Where a track-plane point lands on the screen (pixels), for a camera at `c` with `fov`.
+Vector2 ToPixels(Vector2 p, Vector2 c, float fov, const ViewportBands& s) {
+  const float halfH = kDistance * std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+  const float halfW = halfH * s.width / s.height;
+  return {(0.5f + (p.x - c.x) / (2 * halfW)) * s.width, (0.5f + (p.y - c.y) / (2 * halfH)) * s.height};
+}
+
+TEST(FitDrawingView, KeepsTheStagesOwnViewWhereTheRegionAlreadyFits) {
+  const ViewportBands phone{1080, 1920, 0, 0, 340, 260};
+  const ViewFit fit = FitDrawingView({-3.57f, -3.6f}, {3.57f, 4.2f}, {0, 1}, kDistance, phone, 60.0f);
+  EXPECT_EQ(fit.fieldOfView, 60.0f) << "exactly: fingers must map as they always did";
+  EXPECT_EQ(fit.center.x, 0.0f);
+  EXPECT_EQ(fit.center.y, 1.0f);
+}
+
+TEST(FitDrawingView, FitsTheRegionTightlyByTheLimitingSide) {
+  const Vector2 lo{-3.57f, -4.6f}, hi{3.57f, 3.2f}, home{0, 1};
+  struct Case {
+    ViewportBands screen;
+    bool byWidth;  // which side limits
+  } cases[] = {
+      {{1080, 2400, 0, 0, 340, 260}, true},    // 20:9 portrait
+      {{1080, 2520, 0, 0, 340, 260}, true},    // 21:9 portrait
+      {{1080, 2400, 80, 80, 400, 300}, true},  // with safe insets at the sides
+      {{1920, 1080, 0, 0, 340, 260}, false},   // 16:9 landscape
+      {{2048, 1536, 0, 0, 400, 300}, false},   // 4:3 landscape
+  };
+  for (const Case& c : cases) {
+    const ViewportBands& s = c.screen;
+    const std::string where =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    const ViewFit fit = FitDrawingView(lo, hi, home, kDistance, s, 60.0f);
+    EXPECT_GT(fit.fieldOfView, 60.0f) << where;
+    const Vector2 a = ToPixels(lo, fit.center, fit.fieldOfView, s), b = ToPixels(hi, fit.center, fit.fieldOfView, s);
+    // Inside the free part of the screen...
+    EXPECT_GE(a.x, s.left - 0.5f) << where;
+    EXPECT_LE(b.x, s.width - s.right + 0.5f) << where;
+    EXPECT_GE(a.y, s.bottom - 0.5f) << where;
+    EXPECT_LE(b.y, s.height - s.top + 0.5f) << where;
+    // ...filling it along the limiting side, centred along the other.
+    const float spareX = (a.x - s.left) + (s.width - s.right - b.x);
+    const float spareY = (a.y - s.bottom) + (s.height - s.top - b.y);
+    EXPECT_NEAR(c.byWidth ? spareX : spareY, 0.0f, 1.0f) << where;
+    EXPECT_GT(c.byWidth ? spareY : spareX, 50.0f) << where;
+    EXPECT_NEAR(a.x - s.left, s.width - s.right - b.x, 1.0f) << where;
+    EXPECT_NEAR(a.y - s.bottom, s.height - s.top - b.y, 1.0f) << where;
+  }
+}
+
+}  // namespace
+}  // namespace game
