@@ -13,7 +13,7 @@ import math
 # Behind the track plane (z = 0); the far hills stand well back so that they read as distance.
 Z_HILLS = 14.0
 Z_CLOUDS = 22.0
-PIT_END = 3.3  # where the first Jump's far pit ends
+PIT_END = 3.7  # where the first Jump's far pit ends
 
 
 def mix(a, b, t):
@@ -96,7 +96,8 @@ def add_stages(ms, out):
               ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
               ms.boost(-1.55, 0, length=0.6),
               ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
-             stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
+             stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
+             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
     # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
     # the pad throws the scooter over the second pit, which the ink cannot bridge as well, onto the
     # lower finish floor.
@@ -110,7 +111,8 @@ def add_stages(ms, out):
               ms.spikes("Spikes2", 1.3, 3.8, -3.4),
               ms.boost(0.85, 0, length=0.6),
               ms.finish(4.7, -0.6)],
-             stroke=[(-2.0, -0.1), (0.32, -0.1)])
+             stroke=[(-2.0, -0.1), (0.32, -0.1)],
+             region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
     # crate by the finish blows soon after: cross at once, without a sagging stroke.
     dune = [0.75, 0.6, 0.45, 1]
