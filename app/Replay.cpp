@@ -1,6 +1,8 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "app/Verify.h"
 #include "engine/core/Commands.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -56,6 +59,7 @@ bool ReadFrameTimes(const nlohmann::json& doc, const std::string& file, std::vec
     error = file + ": /frameTimes: must be a list of [seconds, frames] runs";
     return false;
   }
+  long long total = 0;
   for (size_t i = 0; i < it->size(); ++i) {
     const auto& run = (*it)[i];
     const std::string where = file + ": /frameTimes/" + std::to_string(i);
@@ -64,9 +68,16 @@ bool ReadFrameTimes(const nlohmann::json& doc, const std::string& file, std::vec
       return false;
     }
     const float dt = run[0].get<float>();
-    const long long count = run[1].get<long long>();
-    if (!std::isfinite(dt) || dt <= 0.0f || dt > 1.0f || count < 1 || count > 100000000LL) {
+    const long long count = run[1].is_number_unsigned() && run[1].get<uint64_t>() > uint64_t{kMaxReplayFrames}
+                                ? kMaxReplayFrames + 1LL
+                                : run[1].get<long long>();
+    if (!std::isfinite(dt) || dt <= 0.0f || dt > 1.0f || count < 1) {
       error = where + ": the frame time must be in (0, 1] seconds and the count at least 1";
+      return false;
+    }
+    total += std::min<long long>(count, kMaxReplayFrames + 1LL);
+    if (total > kMaxReplayFrames) {
+      error = where + ": the runs add up to more than " + std::to_string(kMaxReplayFrames) + " frames";
       return false;
     }
     out.insert(out.end(), static_cast<size_t>(count), dt);
@@ -92,13 +103,29 @@ bool ReadPrefs(const nlohmann::json& doc, const std::string& file, std::vector<e
     }
     engine::Prefs::Entry e;
     e.key = p["key"].get<std::string>();
-    e.isFloat = p.value("type", std::string("int")) == "float";
+    std::string type = "int";
+    if (auto t = p.find("type"); t != p.end()) {
+      if (!t->is_string() || (*t != "int" && *t != "float")) {
+        error = where + "/type: must be \"int\" or \"float\"";
+        return false;
+      }
+      type = t->get<std::string>();
+    }
+    e.isFloat = type == "float";
+    const nlohmann::json& v = p["value"];
     if (e.isFloat) {
-      e.floatValue = p["value"].get<float>();
-    } else if (p["value"].is_number_integer()) {
-      e.intValue = p["value"].get<int>();
+      e.floatValue = v.get<float>();
+      if (!std::isfinite(e.floatValue)) {
+        error = where + "/value: a float entry needs a finite number";
+        return false;
+      }
+    } else if (v.is_number_integer() &&
+               (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT_MAX}
+                                       : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX)) {
+      e.intValue = v.get<int>();
     } else {
-      error = where + ": an int entry needs a whole number";
+      error = where + "/value: an int entry needs a whole number from " + std::to_string(INT_MIN) + " to " +
+              std::to_string(INT_MAX);
       return false;
     }
     out.push_back(std::move(e));
@@ -164,7 +191,14 @@ void Recorder::OnInput() {
   }
 }
 
-void Recorder::OnFrameDone(int /*frame*/, float dt) {
+void Recorder::OnFrameDone(int frame, float dt) {
+  if (frame == 1) {
+    screenWidth_ = engine::Screen::width;
+    screenHeight_ = engine::Screen::height;
+  }
+  // The time the frame ran with, as the engine clamped it: a window stalled for seconds still
+  // records a frame time that the replay accepts and plays the same.
+  dt = std::clamp(dt, 0.0f, engine::Time::maximumDeltaTime);
   for (engine::ScriptEvent& ev : pending_) {
     ev.time = engine::Time::time;
     script_.events.push_back(std::move(ev));
@@ -181,9 +215,10 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
                        const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end) {
   engine::InputScript script = recorder.script();
   script.frameTime = frameTime;
-  // The fingers' pixels mean what they meant only on the screen they were recorded on.
-  script.screenWidth = engine::Screen::width;
-  script.screenHeight = engine::Screen::height;
+  // The fingers' pixels mean what they meant only on the screen they were recorded on: the
+  // screen of the first frame.
+  script.screenWidth = recorder.screenWidth();
+  script.screenHeight = recorder.screenHeight();
   ojson doc = ojson::parse(script.ToJsonText());
   ojson runs = ojson::array();
   for (const auto& [dt, count] : recorder.frameTimes()) runs.push_back(ojson::array({dt, count}));
@@ -207,11 +242,17 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
 }
 
 bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
-  if (!engine::InputScript::Load(file, out.script, error)) return false;
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string text, why;
+  if (!engine::ContentPath::ReadFile(file, engine::ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": " + why;
+    return false;
+  }
+  return LoadReplayText(text, file, out, error);
+}
+
+bool LoadReplayText(const std::string& text, const std::string& file, Replay& out, std::string& error) {
+  if (!engine::InputScript::Parse(text, file, out.script, error)) return false;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = file + ": not valid JSON";
     return false;
@@ -231,12 +272,32 @@ bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
       error = file + ": /end: must be {\"scene\", \"buildIndex\", \"frames\", \"hash\"}";
       return false;
     }
+    const nlohmann::json& frames = (*e)["frames"];
+    if (frames.is_number_unsigned() ? frames.get<uint64_t>() > uint64_t{kMaxReplayFrames}
+                                    : (frames.get<int64_t>() < 0 || frames.get<int64_t>() > kMaxReplayFrames)) {
+      error = file + ": /end/frames: must be a whole number from 0 to " + std::to_string(kMaxReplayFrames);
+      return false;
+    }
+    if (auto s = e->find("scene"); s != e->end() && !s->is_string()) {
+      error = file + ": /end/scene: must be the scene's name";
+      return false;
+    }
+    if (auto b = e->find("buildIndex");
+        b != e->end() && (!b->is_number_integer() || (b->is_number_unsigned() ? b->get<uint64_t>() > uint64_t{INT_MAX}
+                                                                              : b->get<int64_t>() < -1))) {
+      error = file + ": /end/buildIndex: must be a build index (a whole number from -1)";
+      return false;
+    }
     out.hasEnd = true;
     out.end.scene = e->value("scene", std::string());
     out.end.buildIndex = e->value("buildIndex", -1);
-    out.end.frames = (*e)["frames"].get<int>();
+    out.end.frames = frames.get<int>();
     out.end.hash = (*e)["hash"].get<std::string>();
   }
+  // The screen is read with the events (the input script's "screen").
+  out.hasScreen = out.script.screenWidth > 0;
+  out.screenWidth = out.script.screenWidth;
+  out.screenHeight = out.script.screenHeight;
   return true;
 }
 
@@ -292,6 +353,11 @@ int RunReplay(const CommandLine& cl) {
   options.scriptFile = cl.replayFile;
   options.frameTimes = replay.frameTimes;
   if (replay.script.frameTime > 0) options.frameTime = replay.script.frameTime;
+  if (replay.hasScreen) {
+    // The layout, and with it every tap and touch, depends on the screen: play at the recorded one.
+    options.screenWidth = replay.screenWidth;
+    options.screenHeight = replay.screenHeight;
+  }
   if (options.frames < 0 && replay.hasEnd) options.frames = replay.end.frames;
   if (replay.hasSeed) {
     options.hasSeed = true;

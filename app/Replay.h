@@ -5,6 +5,7 @@
 // that frame) with what else it takes to play the same run again:
 //   "frameTime":  the frame time the run started with (seconds)
 //   "frameTimes": every frame's time, run-length coded as [[seconds, frames], ...]
+//   "screen":     [width, height]: the screen in pixels the run was played at
 //   "seed":       the random seed of the run
 //   "prefs":      the settings store as the run found it: [{"key", "type": "int"|"float", "value"}]
 //   "end":        {"scene", "buildIndex", "frames", "hash"}: where the run ended and the pose hash
@@ -30,6 +31,9 @@ class Recorder : public game::RunObserver {
   const engine::InputScript& script() const { return script_; }
   /// Frame times as [seconds, count] runs.
   const std::vector<std::pair<float, int>>& frameTimes() const { return frameTimes_; }
+  /// The screen of the first frame in pixels (0 before it has run).
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
 
  private:
   bool fromScript_;
@@ -37,7 +41,11 @@ class Recorder : public game::RunObserver {
   std::vector<engine::ScriptEvent> pending_;  // this frame's events, stamped with its time when done
   std::vector<std::pair<float, int>> frameTimes_;
   int finger_ = -1;  // the finger being followed
+  int screenWidth_ = 0, screenHeight_ = 0;
 };
+
+/// Most frames a replay may hold or run: 10 million (about 46 hours at 60 per second).
+constexpr int kMaxReplayFrames = 10000000;
 
 /// Where a run ended, as written to and compared with a replay.
 struct RunEnd {
@@ -56,6 +64,8 @@ struct Replay {
   std::vector<engine::Prefs::Entry> prefs;
   bool hasEnd = false;
   RunEnd end;
+  bool hasScreen = false;
+  int screenWidth = 0, screenHeight = 0;  ///< pixels the recording was played at
 };
 
 /// "Input.Key" [key code, down]: a key going down or up at the next input step (what a person
@@ -67,6 +77,8 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
                        const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end);
 /// Reads a replay; false with `error` naming the file, the place and the fault.
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+/// The same from the file's text; `file` names it in messages.
+bool LoadReplayText(const std::string& text, const std::string& file, Replay& out, std::string& error);
 
 /// `pathfall --record FILE ...`: plays as usual and writes the replay when the run ends.
 int RunRecorded(const CommandLine& cl);

@@ -67,6 +67,7 @@ class GameObject final : public Object {
   std::unique_ptr<Transform> transform_;
   std::vector<std::unique_ptr<Component>> components_;  // transform not included
   Scene* scene_ = nullptr;
+  size_t sceneSlot_ = 0;  // index in the scene's object list, so leaving it takes no search
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
 };

@@ -11,21 +11,36 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 Scene::~Scene() = default;
 
 void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
+  Compact();
   for (const auto& go : objects_)
     if (!go->transform()->parent()) out.push_back(go.get());
 }
 
 void Scene::Add(std::unique_ptr<GameObject> go) {
   go->scene_ = this;
+  go->sceneSlot_ = objects_.size();
   objects_.push_back(std::move(go));
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it == objects_.end()) return nullptr;
-  std::unique_ptr<GameObject> owned = std::move(*it);
-  objects_.erase(it);
+  if (go->scene_ != this || go->sceneSlot_ >= objects_.size() || objects_[go->sceneSlot_].get() != go) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(objects_[go->sceneSlot_]);
+  ++released_;
+  if (released_ > 32 && released_ * 2 > objects_.size()) Compact();
   return owned;
+}
+
+void Scene::Compact() const {
+  if (released_ == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]) continue;
+    objects_[i]->sceneSlot_ = kept;
+    if (kept != i) objects_[kept] = std::move(objects_[i]);
+    ++kept;
+  }
+  objects_.resize(kept);
+  released_ = 0;
 }
 
 void Scene::AdoptSubtree(GameObject* root) {

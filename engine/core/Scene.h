@@ -16,7 +16,10 @@ class Scene {
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   void GetRootGameObjects(std::vector<GameObject*>& out) const;
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const {
+    Compact();
+    return objects_;
+  }
 
   /// Takes ownership of a new object.
   void Add(std::unique_ptr<GameObject> go);
@@ -28,7 +31,11 @@ class Scene {
  private:
   std::string name_;
   int buildIndex_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  // Released objects leave an empty slot, closed up in one pass when the list is next read (or
+  // when half of it is empty): unloading n objects stays linear.
+  void Compact() const;
+  mutable std::vector<std::unique_ptr<GameObject>> objects_;
+  mutable size_t released_ = 0;  // empty slots in objects_
 };
 
 }  // namespace engine

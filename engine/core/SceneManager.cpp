@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,17 +26,15 @@ SceneManager::~SceneManager() = default;
 
 bool SceneManager::LoadBuildList(const std::string& contentDir, std::string& error) {
   const std::string file = contentDir + "/build.json";
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": /: cannot open the file";
+  std::string text, why;
+  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": /: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {  // syntax, and numbers out of range such as 1e400
     error = file + ": /: not valid JSON: " + e.what();
     return false;
   }
@@ -51,7 +50,18 @@ bool SceneManager::LoadBuildList(const std::string& contentDir, std::string& err
       return false;
     }
     std::string path = s["path"].get<std::string>();
-    std::string name = s.value("name", path);
+    if (std::string full, why; !ContentPath::Resolve(contentDir, path, full, why)) {
+      error = file + ": /scenes/" + std::to_string(i) + "/path: " + why;
+      return false;
+    }
+    std::string name = path;
+    if (auto n = s.find("name"); n != s.end()) {
+      if (!n->is_string()) {
+        error = file + ": /scenes/" + std::to_string(i) + "/name: wrong value type: expected a string";
+        return false;
+      }
+      name = n->get<std::string>();
+    }
     scenes.push_back({name, path});
   }
   SetBuildList(std::move(scenes), contentDir);

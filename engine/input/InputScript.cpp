@@ -1,20 +1,44 @@
 #include "engine/input/InputScript.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Commands.h"
+#include "engine/core/ContentPath.h"
 
 namespace engine {
 namespace {
+
+// Arguments are plain values and short lists; copying and printing them recurses per level.
+constexpr int kMaxArgsDepth = 16;
+
+// True if no array or object in `j` lies more than `maxDepth` levels deep. Walks without
+// recursion, so a hostile depth cannot overflow the stack here.
+bool JsonDepthWithin(const nlohmann::json& j, int maxDepth) {
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&j, 1}};
+  while (!pending.empty()) {
+    auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    if (depth > maxDepth) return false;
+    for (const auto& child : *node) pending.push_back({&child, depth + 1});
+  }
+  return true;
+}
 
 bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& ev, std::string& error) {
   if (!e.is_object()) {
     error = where + ": an event is an object";
     return false;
   }
-  if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 1) {
-    error = where + ": \"frame\" must be an integer from 1";
+  // Checked at full width (4294967297 must not become 1), and kept far enough below INT_MAX that
+  // the frames a run adds after its last event cannot overflow.
+  if (!e.contains("frame") || !e["frame"].is_number_integer() ||
+      (e["frame"].is_number_unsigned()
+           ? e["frame"].get<uint64_t>() > uint64_t{InputScript::kMaxFrame}
+           : (e["frame"].get<int64_t>() < 1 || e["frame"].get<int64_t>() > InputScript::kMaxFrame))) {
+    error = where + ": \"frame\" must be an integer from 1 to " + std::to_string(InputScript::kMaxFrame);
     return false;
   }
   ev.frame = e["frame"].get<int>();
@@ -85,6 +109,10 @@ bool ParseEvent(const nlohmann::json& e, const std::string& where, ScriptEvent& 
         error = where + ": \"args\" must be a list";
         return false;
       }
+      if (!JsonDepthWithin(e["args"], kMaxArgsDepth)) {
+        error = where + ": \"args\" nest deeper than " + std::to_string(kMaxArgsDepth) + " levels";
+        return false;
+      }
       ev.args = e["args"];
     }
     return true;
@@ -116,7 +144,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // syntax, and numbers out of range such as 1e400
     error = fileName + ": not valid JSON: " + e.what();
     return false;
   }
@@ -125,10 +153,18 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
     return false;
   }
   out = InputScript{};
-  if (auto ft = doc.find("frameTime"); ft != doc.end() && ft->is_number()) out.frameTime = ft->get<float>();
+  if (auto ft = doc.find("frameTime"); ft != doc.end()) {
+    // Checked as the float it is stored in: 1e-300 is a double above 0 but a float of 0.
+    const float dt = ft->is_number() ? ft->get<float>() : 0.0f;
+    if (!ft->is_number() || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f) {
+      error = fileName + ": /frameTime: the frame time must be in (0, 1] seconds";
+      return false;
+    }
+    out.frameTime = dt;
+  }
   if (auto sc = doc.find("screen"); sc != doc.end()) {
     if (!ParseScreen(*sc, out.screenWidth, out.screenHeight)) {
-      error = fileName + ": \"screen\" must be [width, height], whole pixels from 1 to 16384";
+      error = fileName + ": /screen: must be [width, height], whole pixels from 1 to 16384";
       return false;
     }
   }
@@ -149,14 +185,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
 }
 
 bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot open the file";
+  std::string text, why;
+  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), file, out, error);
+  return Parse(text, file, out, error);
 }
 
 std::string InputScript::ToJsonText() const {

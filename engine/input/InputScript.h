@@ -27,6 +27,9 @@ struct ScriptEvent {
 };
 
 struct InputScript {
+  /// The last frame an event may name: a billion (over six months at 60 per second), far enough
+  /// below the int limit that the frames a run adds after the last event still fit.
+  static constexpr int kMaxFrame = 1000000000;
   std::vector<ScriptEvent> events;
   /// Frame time the script was recorded with (replays), or 0.
   float frameTime = 0;

@@ -1,8 +1,9 @@
 #include <array>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -37,8 +38,10 @@ bool ValidLayer(int l) { return l >= 0 && l < Physics::kLayerCount; }
 // A layer given by index or by name; −1 when it is neither.
 int ParseLayer(const nlohmann::json& j, const LayerSettings& s) {
   if (j.is_number_integer()) {
-    int l = j.get<int>();
-    return ValidLayer(l) ? l : -1;
+    // Checked at full width: 4294967296 is no layer 0.
+    const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() < uint64_t{Physics::kLayerCount}
+                                                : j.get<int64_t>() >= 0 && j.get<int64_t>() < Physics::kLayerCount;
+    return inRange ? j.get<int>() : -1;
   }
   if (j.is_string())
     for (int i = 0; i < Physics::kLayerCount; ++i)
@@ -99,11 +102,15 @@ int Physics::GetLayerCollisionMask(int layer) {
 void Physics::ResetLayerSettings() { Settings().Reset(); }
 
 bool Physics::LoadLayerSettings(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) return true;  // no file: every layer collides with every layer
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadLayerSettingsFromText(file, text.str(), error);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;  // every layer collides
+  // Read as any content file is: a regular file of bounded size, never a device or a pipe.
+  std::string text, why;
+  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+    error = file + ": " + why;
+    return false;
+  }
+  return LoadLayerSettingsFromText(file, text, error);
 }
 
 bool Physics::LoadLayerSettingsFromText(const std::string& fileName, const std::string& text, std::string& error) {
@@ -152,7 +159,10 @@ bool Physics::LoadLayerSettingsFromText(const std::string& fileName, const std::
       }
       int a = ParseLayer(pair[0], s), b = ParseLayer(pair[1], s);
       if (a < 0 || b < 0) {
-        error = where + ": unknown layer " + (a < 0 ? pair[0].dump() : pair[1].dump()) + " (a name or 0..31)";
+        const nlohmann::json& bad = a < 0 ? pair[0] : pair[1];
+        // A list or object is not printed: a deeply nested one would recurse as deep.
+        error = where + ": unknown layer " + (bad.is_structured() ? std::string("(a list or object)") : bad.dump()) +
+                " (a name or 0..31)";
         return false;
       }
       s.rows[static_cast<size_t>(a)] &= ~(1u << b);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/ShapesInternal.h"
+#include "engine/physics/TriggerDispatchInternal.h"
 #include "engine/physics/WorldInternal.h"
 
 namespace engine::physics_detail {
@@ -132,7 +133,7 @@ std::string Describe(const Component* c) {
 
 World::World() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
   pairCache_ = std::make_unique<DeterministicPairCache>();
   broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

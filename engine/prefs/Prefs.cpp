@@ -1,12 +1,17 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -355,6 +360,38 @@ Store& Active() {
   return *store;
 }
 
+// The lock on the data folder, held while a store is open there: two games writing one folder
+// would each overwrite the other's progress without a word.
+int& FolderLock() {
+  static int fd = -1;
+  return fd;
+}
+
+void ReleaseFolderLock() {
+  int& fd = FolderLock();
+  if (fd >= 0) ::close(fd);  // closing drops the flock
+  fd = -1;
+}
+
+enum class LockResult { kHeld, kTaken, kUnavailable };
+
+LockResult LockFolder(const std::string& dataDir, std::string& what) {
+  const std::string file = (fs::path(dataDir) / "prefs.lock").string();
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    what = std::strerror(errno);
+    return LockResult::kUnavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    what = std::strerror(err);
+    return err == EWOULDBLOCK ? LockResult::kTaken : LockResult::kUnavailable;
+  }
+  FolderLock() = fd;
+  return LockResult::kHeld;
+}
+
 }  // namespace
 
 void Prefs::Open(const std::string& dataDir) {
@@ -367,10 +404,35 @@ void Prefs::Open(const std::string& dataDir) {
                     "); settings are kept in memory only and will not be saved.");
     return;
   }
-  Slot() = OpenOrRecover((fs::path(dataDir) / "prefs.sqlite").string());
+  const std::string file = (fs::path(dataDir) / "prefs.sqlite").string();
+  std::string what;
+  switch (LockFolder(dataDir, what)) {
+    case LockResult::kHeld:
+      break;
+    case LockResult::kTaken: {
+      // Another game plays on this folder: play from its values, but save nothing.
+      std::vector<Prefs::Entry> carried;
+      if (fs::exists(file, ec)) {
+        OpenResult peek = Store::Open(file);
+        if (peek.problem == Problem::kNone && peek.store) carried = peek.store->All();
+      }
+      Debug::LogError("Prefs: the data folder '" + dataDir +
+                      "' is in use by another running game; settings are kept in memory only and will not be "
+                      "saved.");
+      Slot() = OpenMemory(carried);
+      return;
+    }
+    case LockResult::kUnavailable:
+      // A folder that takes no lock file is most likely read-only: the store below says so.
+      break;
+  }
+  Slot() = OpenOrRecover(file);
 }
 
-void Prefs::Close() { Slot().reset(); }
+void Prefs::Close() {
+  Slot().reset();
+  ReleaseFolderLock();
+}
 
 std::string Prefs::FilePath() { return Slot() ? Slot()->file() : std::string(); }
 

@@ -140,7 +140,8 @@ void RenderSystem::Render(int width, int height) {
     height = gl_->targetHeight();
   }
   ++frames_;
-  if (!gl_ && !collectWhenNull) return;  // nothing will look at this frame
+  if ((!gl_ && !collectWhenNull) || skipDrawing) return;  // nothing will look at this frame
+  ++drawnFrames_;
   lastWidth_ = width;
   lastHeight_ = height;
   stats_ = RenderStats{};

@@ -87,6 +87,11 @@ class RenderSystem final : public EngineSystem {
   /// (on by default, for tests reading lastDrawList() and stats()). A headless run that shows
   /// nothing turns it off; frameCount() still counts, and the list and stats stay as they were.
   bool collectWhenNull = true;
+  /// While set, frames draw nothing at all (frameCount() still counts): a headless run that saves
+  /// one frame draws only that one, so its memory does not grow with the frames before it.
+  bool skipDrawing = false;
+  /// Frames actually collected and drawn so far.
+  uint64_t drawnFrameCount() const { return drawnFrames_; }
 
  private:
   void Collect(const Camera* camera, float aspect);
@@ -100,6 +105,7 @@ class RenderSystem final : public EngineSystem {
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   uint64_t frames_ = 0;
+  uint64_t drawnFrames_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene/JsonValues.h"
 
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -47,6 +48,13 @@ bool JsonValues::Read(const nlohmann::json& j, bool& v, std::string& why) {
 bool JsonValues::Read(const nlohmann::json& j, int& v, std::string& why) {
   if (!j.is_number_integer()) {
     why = "expected an integer";
+    return false;
+  }
+  // Range-checked as the stored int: 4294967297 must not become 1.
+  const bool tooBig = j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t{INT_MAX}
+                                             : (j.get<int64_t>() < INT_MIN || j.get<int64_t>() > INT_MAX);
+  if (tooBig) {
+    why = "the integer " + j.dump() + " is outside " + std::to_string(INT_MIN) + ".." + std::to_string(INT_MAX);
     return false;
   }
   v = j.get<int>();

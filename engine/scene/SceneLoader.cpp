@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -20,7 +21,9 @@ namespace {
 
 using json = nlohmann::json;
 
-struct LoadError {
+struct LoadError : std::exception {
+  explicit LoadError(std::string m) : message(std::move(m)) {}
+  const char* what() const noexcept override { return message.c_str(); }
   std::string message;
 };
 
@@ -45,21 +48,27 @@ struct LoadContext {
   std::vector<FieldSource> sources;
   std::vector<std::shared_ptr<const json>> prefabDocs;  // keeps prefab JSON alive for the passes
   int depth = 0;
+  int nesting = 0;  // object levels of the file being built
   // Reference paths already walked: from the load's roots (key null) or from one object.
   std::unordered_map<GameObject*, std::unordered_map<std::string, GameObject*>> pathIndex;
 };
 
-json ReadJsonFile(const std::string& contentDir, const std::string& file) {
-  std::ifstream in(contentDir + "/" + file);
-  if (!in) Fail(file, "", "cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+// `file` is named by content (a prefab) and must stay in the content folder, unless `checked`:
+// the scene files of the build list, which the scene manager checks when it reads content/build.json.
+json ReadJsonFile(const std::string& contentDir, const std::string& file, bool checked = false) {
+  std::string full = contentDir + "/" + file, text, why;
+  if (!checked && !ContentPath::Resolve(contentDir, file, full, why)) Fail(file, "", why);
+  if (!ContentPath::ReadFile(full, ContentPath::kMaxJsonBytes, text, why)) Fail(file, "", why);
   try {
-    return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
+    return json::parse(text);
+  } catch (const json::exception& e) {  // syntax, and numbers out of range such as 1e400
     Fail(file, "", std::string("not valid JSON: ") + e.what());
   }
 }
+
+// Objects nest at most this deep in one file (prefab instances count on top, up to 16 files):
+// deeper is a broken or hostile file, and the loader recurses per level.
+constexpr int kMaxNesting = 64;
 
 // Every stage instantiates the same prefabs: each file is parsed once per process and its tree
 // shared, for as long as the file's size and modification time stay the same.
@@ -317,9 +326,10 @@ void ApplyHeader(const json& j, GameObject* go, const std::string& file, const s
   }
   if (auto it = j.find("layer"); it != j.end()) {
     if (!it->is_number_integer()) Fail(file, path + "/layer", "wrong value type: expected an integer");
-    int layer = it->get<int>();
-    if (layer < 0 || layer > 31) Fail(file, path + "/layer", "layer " + std::to_string(layer) + " is outside 0..31");
-    go->layer = layer;
+    // Checked at full width: 4294967296 must not wrap to layer 0.
+    if (it->is_number_unsigned() ? it->get<uint64_t>() > 31 : (it->get<int64_t>() < 0 || it->get<int64_t>() > 31))
+      Fail(file, path + "/layer", "layer " + it->dump() + " is outside 0..31");
+    go->layer = it->get<int>();
   }
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) Fail(file, path + "/active", "wrong value type: expected true or false");
@@ -376,7 +386,10 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
   }
   const json& doc = *ctx.prefabDocs.back();
   if (!doc.is_object()) Fail(prefabFile, "", "a prefab file is one object");
+  const int nesting = ctx.nesting;
+  ctx.nesting = 0;
   GameObject* root = BuildObject(ctx, doc, prefabFile, "", parent, nullptr);
+  ctx.nesting = nesting;
   --ctx.depth;
   ApplyHeader(j, root, file, path);
   if (auto ov = j.find("overrides"); ov != j.end()) {
@@ -386,7 +399,11 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
       std::string opath = path + "/overrides/" + std::to_string(i);
       if (!o.is_object() || !o.contains(TypeKey(o)) || !o[TypeKey(o)].is_string())
         Fail(file, opath, "an override needs a \"type\" (or \"component\") string");
-      std::string target = o.value("path", "");
+      std::string target;
+      if (auto p = o.find("path"); p != o.end()) {
+        if (!p->is_string()) Fail(file, opath + "/path", "wrong value type: expected a path string");
+        target = p->get<std::string>();
+      }
       Transform* t = target.empty() ? root->transform() : root->transform()->Find(target);
       if (!t) Fail(file, opath + "/path", "missing reference: no object \"" + target + "\" in " + prefabFile);
       std::string type = o[TypeKey(o)].get<std::string>();
@@ -407,6 +424,8 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
 GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file, const std::string& path,
                         Transform* parent, GameObject* refRoot) {
   if (!j.is_object()) Fail(file, path, "wrong value type: expected an object");
+  if (ctx.nesting >= kMaxNesting)
+    Fail(file, path, "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() &&
         !(path.empty() && it.key() == kGeneratedByKey))
@@ -415,7 +434,8 @@ GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file
   if (j.contains("prefab")) {
     go = BuildPrefabInstance(ctx, j, file, path, parent);
   } else {
-    go = GameObject::Create(j.value("name", std::string("GameObject")), parent);
+    auto name = j.find("name");  // a name of the wrong type is refused by ApplyHeader
+    go = GameObject::Create(name != j.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
     ctx.created.push_back(go);
     ApplyHeader(j, go, file, path);
     AddComponents(ctx, j, go, file, path, refRoot ? refRoot : (ctx.depth > 0 ? go : nullptr));
@@ -424,9 +444,11 @@ GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file
   if (!parent && ctx.depth == 0) ctx.roots.push_back(go);
   if (auto ch = j.find("children"); ch != j.end()) {
     if (!ch->is_array()) Fail(file, path + "/children", "wrong value type: expected a list of objects");
+    ++ctx.nesting;
     for (size_t i = 0; i < ch->size(); ++i)
       BuildObject(ctx, (*ch)[i], file, path + "/children/" + std::to_string(i), go->transform(),
                   j.contains("prefab") ? nullptr : refRoot);
+    --ctx.nesting;
   }
   return go;
 }
@@ -486,8 +508,11 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
         builtRoots.push_back(BuildObject(ctx, objects[i], file, "/objects/" + std::to_string(i), nullptr, nullptr));
     }
     ApplyFields(ctx);
-  } catch (const LoadError& e) {
-    error = e.message;
+  } catch (const std::exception& e) {
+    // A LoadError names the JSON path; a JSON exception (a value of a type no check above
+    // expected) at least names the file rather than ending the game.
+    const auto* load = dynamic_cast<const LoadError*>(&e);
+    error = load ? load->message : file + ": /: " + e.what();
     // Objects of a root that failed half-way are roots of their own in the scene list. Gather
     // them while every created object is still alive: destroying a root frees its subtree.
     std::vector<GameObject*> doomed = builtRoots;
@@ -525,7 +550,7 @@ bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::st
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     error = fileName + ": /: not valid JSON: " + e.what();
     return false;
   }
@@ -535,7 +560,7 @@ bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::st
 bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& file, Scene& scene, std::string& error) {
   json doc;
   try {
-    doc = ReadJsonFile(contentDir, file);
+    doc = ReadJsonFile(contentDir, file, true);
   } catch (const LoadError& e) {
     error = e.message;
     return false;

@@ -16,7 +16,8 @@ class SceneLoader {
  public:
   /// Builds the objects of `file` (relative to the content folder) into `scene` and runs their
   /// creation steps. On a bad file nothing is created and `error` names the file, the JSON path
-  /// and the fault.
+  /// and the fault. `file` itself is taken as given (the scene manager checks the build list's
+  /// paths); every prefab it names must stay inside the content folder.
   static bool LoadScene(const std::string& contentDir, const std::string& file, Scene& scene, std::string& error);
   /// Same, from JSON text (tests); `fileName` is used in messages.
   static bool LoadSceneFromText(const std::string& contentDir, const std::string& fileName, const std::string& text,

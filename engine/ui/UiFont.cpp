@@ -2,11 +2,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/FontCheck.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -25,6 +28,30 @@ std::string ContentDir() {
   return "content";
 }
 
+// Packs and renders the ranges into the context's side x side atlas; false if a glyph was left
+// out. stb's simple packer starts a new row for a glyph wider than the atlas and places it all the
+// same, so its bitmap would run past the row (and, at the bottom, past the buffer): such a glyph is
+// left out instead, as one that did not fit.
+bool PackRanges(stbtt_pack_context& ctx, const stbtt_fontinfo& font, stbtt_pack_range* ranges, int count, int side) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    n += ranges[i].num_chars;
+    for (int j = 0; j < ranges[i].num_chars; ++j) ranges[i].chardata_for_range[j] = {};
+  }
+  std::vector<stbrp_rect> rects(static_cast<size_t>(n));
+  n = stbtt_PackFontRangesGatherRects(&ctx, &font, ranges, count, rects.data());
+  stbtt_PackFontRangesPackRects(&ctx, rects.data(), n);
+  bool all = true;
+  for (int i = 0; i < n; ++i) {
+    stbrp_rect& r = rects[static_cast<size_t>(i)];
+    if (r.was_packed && (r.w < 0 || r.h < 0 || r.w > side - r.x || r.h > side - r.y)) {
+      r.was_packed = 0;
+      all = false;
+    }
+  }
+  return stbtt_PackFontRangesRenderIntoRects(&ctx, &font, ranges, count, rects.data()) != 0 && all;
+}
+
 std::map<std::string, std::unique_ptr<UiFont>>& Fonts() {
   static std::map<std::string, std::unique_ptr<UiFont>> fonts;
   return fonts;
@@ -36,6 +63,7 @@ struct UiFont::Info {
   stbtt_fontinfo font;
 };
 
+UiFont::UiFont() = default;
 UiFont::~UiFont() = default;
 
 UiFont* UiFont::Get(const std::string& requested) {
@@ -43,16 +71,20 @@ UiFont* UiFont::Get(const std::string& requested) {
   auto& fonts = Fonts();
   if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
   std::unique_ptr<UiFont> font(new UiFont());
-  const std::string candidates[] = {"/usr/share/fonts/truetype/dejavu/" + name + ".ttf",
-                                    ContentDir() + "/fonts/" + name + ".ttf"};
+  // The system's DejaVu fonts first, then the pack's fonts folder; a name never leads elsewhere.
+  const std::string folders[] = {"/usr/share/fonts/truetype/dejavu", ContentDir() + "/fonts"};
   bool loaded = false;
-  for (const std::string& path : candidates)
-    if (font->Load(path)) {
+  std::string problems;
+  for (const std::string& folder : folders) {
+    std::string path, why;
+    if (ContentPath::Resolve(folder, name + ".ttf", path, why) && font->Load(path, why)) {
       loaded = true;
       break;
     }
+    problems += (problems.empty() ? "" : "; ") + folder + "/" + name + ".ttf: " + why;
+  }
   if (!loaded) {
-    Debug::LogError("UI font \"" + name + "\": no readable font file at " + candidates[0] + " or " + candidates[1]);
+    Debug::LogError("UI font \"" + name + "\": no usable font file (" + problems + ")");
     font.reset();
   }
   UiFont* result = font.get();
@@ -60,16 +92,30 @@ UiFont* UiFont::Get(const std::string& requested) {
   return result;
 }
 
-bool UiFont::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  info_ = std::make_unique<Info>();
-  if (data_.empty() || !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
+bool UiFont::Load(const std::string& path, std::string& why) {
+  std::string bytes;
+  if (!ContentPath::ReadFile(path, ContentPath::kMaxAssetBytes, bytes, why)) return false;
+  return LoadFromMemory(bytes, why);
+}
+
+bool UiFont::LoadFromMemory(const std::string& bytes, std::string& why) {
+  info_.reset();
+  data_.assign(bytes.begin(), bytes.end());
+  const auto refuse = [&](const std::string& what) {
+    why = what;
     info_.reset();
     data_.clear();
     return false;
-  }
+  };
+  if (!FontCheck::Check(data_.data(), data_.size(), why)) return refuse(why);
+  info_ = std::make_unique<Info>();
+  if (!stbtt_InitFont(&info_->font, data_.data(), 0)) return refuse("the font does not initialise");
+  // Kerning comes from the 'kern' table, which the check covers; the GPOS tables are not checked.
+  info_->font.gpos = 0;
+  // Glyph metrics are read without a range check: every character drawn must map to a glyph.
+  for (int c = 0; c < 256; ++c)
+    if (stbtt_FindGlyphIndex(&info_->font, c) >= info_->font.numGlyphs)
+      return refuse("character " + std::to_string(c) + " maps to a glyph the font does not hold");
   return true;
 }
 
@@ -107,7 +153,7 @@ const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {
     alpha.assign(static_cast<size_t>(side) * side, 0);
     stbtt_pack_context ctx;
     if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
-    const int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, ranges, 2);
+    const bool ok = PackRanges(ctx, info_->font, ranges, 2, side);
     stbtt_PackEnd(&ctx);
     if (ok || side >= 4096) break;
   }

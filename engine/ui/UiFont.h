@@ -29,7 +29,13 @@ class UiFont {
   /// The font of that name ("" or "DejaVuSans": the system's DejaVu Sans, else the copy in
   /// content/fonts); null if no file could be read (reported once on the debug log).
   static UiFont* Get(const std::string& name);
+  UiFont();
   ~UiFont();
+
+  /// Reads a font file (at most 32 MB) and checks it before use; false with `why` otherwise.
+  bool Load(const std::string& path, std::string& why);
+  /// The same from the file's bytes.
+  bool LoadFromMemory(const std::string& bytes, std::string& why);
 
   /// The atlas for an em size in pixels (1..512), baked on first use.
   const Atlas* AtlasFor(int pixelSize);
@@ -39,8 +45,6 @@ class UiFont {
   float Kerning(uint32_t a, uint32_t b, int pixelSize) const;
 
  private:
-  UiFont() = default;
-  bool Load(const std::string& path);
   std::vector<unsigned char> data_;
   struct Info;
   std::unique_ptr<Info> info_;

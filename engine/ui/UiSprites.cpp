@@ -1,10 +1,12 @@
 #include "engine/ui/UiSprites.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -157,22 +159,72 @@ std::string ContentDir() {
   return "content";
 }
 
+// Every chunk's length against the bytes that follow it. stb grows its buffer of compressed data
+// to the length a chunk claims before it reads the chunk: a few bytes that claim a chunk of a
+// gigabyte would take two.
+bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  // Past the signature: length, type, data, CRC. stb reads a chunk's length and type, then sizes
+  // its buffer, so a chunk cut off after its type is checked too.
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const uint32_t length = be32(at);
+    if (length > bytes.size() - at - 8) {
+      error = "a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+      return false;
+    }
+    if (bytes.compare(at + 4, 4, "IEND") == 0) break;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return true;
+}
+
 bool IsPng(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
 
-bool LoadPng(const std::string& name, UiSprite& out, std::string& error) {
-  const std::string path = ContentDir() + "/" + name;
+}  // namespace
+
+bool UiSprites::DecodePng(const std::string& bytes, UiTexture& out, std::string& error) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  // The header's size first: a small file may claim a picture of gigabytes.
   int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    error = "cannot read the image \"" + path + "\" (" + stbi_failure_reason() + ")";
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
     return false;
   }
-  out.texture.width = w;
-  out.texture.height = h;
-  out.texture.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+    error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+            std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide) + " are allowed";
+    return false;
+  }
+  if (!ChunksFitTheFile(bytes, error)) return false;
+  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!pixels) {
+    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
+  return true;
+}
+
+namespace {
+
+bool LoadPng(const std::string& name, UiSprite& out, std::string& error) {
+  std::string path, bytes, why;
+  if (!ContentPath::Resolve(ContentDir(), name, path, why) ||
+      !ContentPath::ReadFile(path, ContentPath::kMaxAssetBytes, bytes, why) ||
+      !UiSprites::DecodePng(bytes, out.texture, why)) {
+    error = "cannot read the image \"" + name + "\" (" + why + ")";
+    return false;
+  }
   return true;
 }
 

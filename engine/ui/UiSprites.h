@@ -21,6 +21,11 @@ class UiSprites {
   static bool Check(const std::string& name, std::string& error);
   /// Names of the procedural shapes.
   static const char* const* ShapeNames(int& count);
+
+  /// Widest and tallest PNG accepted, pixels (a 4096x4096 picture takes 64 MB).
+  static constexpr int kMaxImageSide = 4096;
+  /// Decodes PNG bytes to RGBA; refuses pictures past kMaxImageSide before decoding them.
+  static bool DecodePng(const std::string& bytes, UiTexture& out, std::string& error);
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/EngineComponents.h"
@@ -65,7 +67,9 @@ bool GameApp::Start(std::string& error) {
   AdoptScriptScreen();
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
-  Debug::SetLogFile(options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile);
+  const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;
+  if (std::string why; !Debug::SetLogFile(logFile, &why))
+    Debug::LogError("Cannot write the log file " + logFile + " (" + why + "); the log goes to standard output only");
   Prefs::Open(options_.dataDir);
   // Sound: made here, heard only through a window's audio device; headless runs count the plays.
   RegisterGameSounds();
@@ -131,8 +135,12 @@ bool GameApp::Start(std::string& error) {
 }
 
 int GameApp::plannedFrames() const {
-  if (options_.frames >= 0) return options_.frames;
-  if (!script_.events.empty()) return script_.lastFrame() + static_cast<int>(std::ceil(2.0f / options_.frameTime));
+  if (options_.frames >= 0) return std::min(options_.frames, kMaxFrames);
+  if (!script_.events.empty()) {
+    // Two seconds past the last event, worked out wide: a tiny frame time must not overflow.
+    const double planned = static_cast<double>(script_.lastFrame()) + std::ceil(2.0 / options_.frameTime);
+    return static_cast<int>(std::min(planned, static_cast<double>(kMaxFrames)));
+  }
   return 600;
 }
 
@@ -191,6 +199,9 @@ bool GameApp::ApplyScriptEvents(std::string& error) {
 
 bool GameApp::Step(std::string& error) {
   if (!ApplyScriptEvents(error)) return false;
+  // Headless, only the saved frame is drawn: nobody sees the others.
+  if (options_.headless && !options_.screenshotFile.empty())
+    engine_->render().skipDrawing = frame_ + 1 != options_.screenshotFrame;
   const size_t f = static_cast<size_t>(frame_);
   float dt = windowFrameTime_ > 0.0f ? windowFrameTime_ : options_.frameTime;
   if (f < options_.frameTimes.size()) dt = options_.frameTimes[f];
@@ -208,7 +219,10 @@ bool GameApp::Step(std::string& error) {
 void GameApp::WriteDump() {
   if (options_.dumpFile.empty() || dumped_) return;
   dumped_ = true;
-  if (!WriteStateDump(options_.dumpFile)) Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+  if (!WriteStateDump(options_.dumpFile)) {
+    Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+    dumpFailed_ = true;
+  }
 }
 
 }  // namespace game

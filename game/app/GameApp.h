@@ -1,6 +1,7 @@
 #pragma once
 // Sets the game up on the engine (content, settings store, SDKs, systems, components, commands)
 // and runs it: in a window, or headless with a fixed frame time and an optional input script.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ class GameApp {
   /// One frame: the script's events for this frame, then the engine frame.
   bool Step(std::string& error);
   int frameIndex() const { return frame_; }
+  /// Frames a headless run plans: --frames, else 2 s after the script's last event, else 600; at most kMaxFrames.
   int plannedFrames() const;
+  /// No run goes past this frame: the frame counter, and a tap lifted two frames on, stay within int.
+  static constexpr int kMaxFrames = INT_MAX - 2;
   engine::Engine& engine();
   const engine::InputScript& script() const { return script_; }
   /// Adds events after the script's own (none may come before its last one, nor before the next
@@ -105,6 +109,7 @@ class GameApp {
   int frame_ = 0;  // frames run so far
   float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
   bool dumped_ = false;
+  bool dumpFailed_ = false;                     // the run then exits 1, not 0
   std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
   struct TapUp {
     int frame;   // the frame whose input step lifts the finger

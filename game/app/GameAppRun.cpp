@@ -99,7 +99,7 @@ bool GameApp::FrameEndsRun(int& exitCode) {
 
 int GameApp::RunHeadless() {
   int frames = plannedFrames();
-  if (!options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
+  if (!options_.screenshotFile.empty()) frames = std::min(std::max(frames, options_.screenshotFrame), kMaxFrames);
   while (frame_ < frames && !Application::quitRequested) {
     if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
   }
@@ -112,7 +112,7 @@ int GameApp::RunWindow() {
   double last = Platform::NowSeconds() - options_.frameTime;
   int frames = options_.frames;  // −1: until the window closes
   if (frames >= 0 && !options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
-  while (!Application::quitRequested && (frames < 0 || frame_ < frames)) {
+  while (!Application::quitRequested && (frames < 0 || frame_ < frames) && frame_ < kMaxFrames) {
     // Events only queue fingers and keys; the frame's input step (step 4) applies them.
     platform_->PumpEvents(engine());
     if (Application::quitRequested) break;
@@ -151,7 +151,8 @@ int GameApp::Run() {
 #ifdef __EMSCRIPTEN__
   if (!options_.headless) return RunBrowser();
 #endif
-  return options_.headless ? RunHeadless() : RunWindow();
+  const int status = options_.headless ? RunHeadless() : RunWindow();
+  return status == 0 && dumpFailed_ ? 1 : status;  // a dump that was asked for and not written is no success
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <climits>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -57,8 +59,15 @@ void GameManager::EndGame(bool success) {
 void GameManager::NextStage() {
   if (!BeginStageChange()) return;
   const int counter = GetTotalStagePlayed();
+  // The pass is stored before anyone hears of it: killed in between, the next launch counts the
+  // pass again rather than having reported one it never kept. The counter stops at the int limit.
+  if (counter < INT_MAX) {
+    Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
+  } else {
+    engine::Debug::LogWarning("GameManager: the stage counter is at its limit (" + std::to_string(counter) +
+                              ") and stays there");
+  }
   Analytics::LevelPassed(counter);
-  Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
 
   const int current = Scenes().GetActiveScene().buildIndex();
   if (current == Scenes().looseSceneIndex()) {

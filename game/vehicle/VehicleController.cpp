@@ -84,6 +84,12 @@ void VehicleController::Update() {
 
 void VehicleController::FixedUpdate() {
   if (!allowMovement) return;
+  // Nothing of a stage lies this far down: a vehicle below it would fall for ever. It crashes,
+  // and the stage is lost (or waits for the finish check) as after any crash.
+  if (!fellOut_ && transform()->position().y < kFallLimitY) {
+    fellOut_ = true;
+    Crash();
+  }
   // Once stopped the motor stays off: a boost ending or a pad met after the finish would
   // otherwise write a drive torque back and roll the vehicle on behind the panels.
   currentAcceleration = motorStopped ? 0.0f : acceleration;

@@ -39,6 +39,8 @@ class VehicleController : public engine::MonoBehaviour, public engine::GizmoDraw
   std::vector<engine::Ref<WheelController>> wheels;
 
   engine::Event<> VehicleCrashEvent;
+  /// Below this height a vehicle has left the world (units): it crashes, once.
+  static constexpr float kFallLimitY = -100.0f;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
@@ -65,7 +67,7 @@ class VehicleController : public engine::MonoBehaviour, public engine::GizmoDraw
   void JumpTheVehicle();
   void FindWheels();
   void Crash();
-
+  bool fellOut_ = false;
   bool motorStopped = false;  // StopTheVehicle has run: no more drive torque this stage
 };
 

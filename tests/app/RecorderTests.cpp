@@ -8,7 +8,9 @@
 #include "engine/StandardEngine.h"
 #include "engine/core/Commands.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 
 namespace app {
 namespace {
@@ -77,6 +79,64 @@ TEST(Recorder, TurnsTheFingerSeenByTheInputStepIntoTouchEvents) {
   EXPECT_EQ(nlohmann::json::parse(text)["prefs"][0]["value"], 2);
   eng.RemoveSystem(&recorder);
   engine::Input::Reset();
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(Recorder, RecordsTheFrameTimeTheGameUsedAndTheScreen) {
+  engine::Screen::SetSize(540, 960);
+  Recorder recorder(/*fromScript=*/true);
+  recorder.OnFrameDone(1, 0.016f);
+  recorder.OnFrameDone(2, 2.5f);  // a stalled window: the engine ran the frame with its clamp
+  engine::Screen::SetSize(1080, 1920);
+  ASSERT_EQ(recorder.frameTimes().size(), 2u);
+  EXPECT_FLOAT_EQ(recorder.frameTimes()[1].first, engine::Time::maximumDeltaTime);
+  EXPECT_EQ(recorder.screenWidth(), 540);
+  EXPECT_EQ(recorder.screenHeight(), 960);
+
+  // What it writes reads back: the stalled frame is no longer refused.
+  const std::string text = ReplayText(recorder, 0.016f, 7, {}, {"Stage1", 1, 2, "0123456789abcdef"});
+  Replay replay;
+  std::string error;
+  ASSERT_TRUE(LoadReplayText(text, "r.json", replay, error)) << error;
+  EXPECT_TRUE(replay.hasScreen);
+  EXPECT_EQ(replay.screenWidth, 540);
+  EXPECT_EQ(replay.screenHeight, 960);
+  ASSERT_EQ(replay.frameTimes.size(), 2u);
+}
+
+TEST(ReplayFile, WrongTypesAndUnboundedRunsAreRefusedWithThePath) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"pref type", R"({"events": [], "prefs": [{"key": "k", "type": 5, "value": 1}]})", "/prefs/0/type"},
+      {"pref past 32 bits", R"({"events": [], "prefs": [{"key": "k", "value": 4294967297}]})", "/prefs/0/value"},
+      {"end scene", R"({"events": [], "end": {"scene": 5, "buildIndex": 1, "frames": 1, "hash": "h"}})", "/end/scene"},
+      {"end build index", R"({"events": [], "end": {"scene": "S", "buildIndex": "x", "frames": 1, "hash": "h"}})",
+       "/end/buildIndex"},
+      {"end frames", R"({"events": [], "end": {"scene": "S", "buildIndex": 1, "frames": 2147483647, "hash": "h"}})",
+       "/end/frames"},
+      {"huge frame-time runs", R"({"events": [], "frameTimes": [[0.016, 100000000], [0.016, 100000000]]})",
+       "/frameTimes/0"},
+      {"screen", R"({"events": [], "screen": [0, 960]})", "/screen"},
+      {"huge number", R"({"events": [], "seed": 1e400})", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(LoadReplayText(c.text, "r.json", replay, error));
+    EXPECT_NE(error.find("r.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_LT(replay.frameTimes.size(), 1000000u) << "refused before the runs are spelled out";
+  }
 }
 
 }  // namespace

@@ -141,5 +141,112 @@ TEST(Replay, RefusesABadFrameTimeRun) {
   EXPECT_NE(r.output.find("/frameTimes/1: the frame time must be in (0, 1] seconds"), std::string::npos) << r.output;
 }
 
+// Recording and replaying real stages. A replay's end is checked against the scene, frame count
+// and pose hash it names, so each run below ends where something still depends on what is changed.
+class RealStageReplay : public ::testing::Test {
+ protected:
+  const std::string content_ = PATHFALL_CONTENT_DIR;
+  TempDir dir_;
+  const std::string file_ = dir_.string() + "/stage.json";
+
+  // Plays with a settings store of its own in `data` and returns the recording.
+  nlohmann::json Record(const std::string& options, const std::string& data = "data") {
+    const ExeResult rec = RunPathfall("--headless --content " + content_ + " --data-dir " + dir_.string() + "/" + data +
+                                      " " + options + " --record " + file_);
+    EXPECT_EQ(rec.status, 0) << rec.output;
+    return nlohmann::json::parse(ReadFile(file_));
+  }
+  ExeResult Play(const nlohmann::json& doc) {
+    std::ofstream(file_) << doc.dump();
+    return RunPathfall("--headless --content " + content_ + " --replay " + file_);
+  }
+  static bool Matches(const ExeResult& r) {
+    return r.output.find("replay: matches the recording") != std::string::npos;
+  }
+  static bool Differs(const ExeResult& r) {
+    return r.output.find("replay: differs from the recording") != std::string::npos;
+  }
+};
+
+// Stage 1 stopped mid-ride (frame 220, the vehicle on the stroke), played with frames of three
+// lengths: the same file plays to the same end, and a changed frame time or stroke is caught.
+TEST_F(RealStageReplay, VariedFrameTimesReplayAndAChangedFrameTimeOrStrokeIsCaught) {
+  nlohmann::json doc = Record("--stage 1 --seed 1234 --frames 220 --script " + content_ + "/solutions/Stage1.json");
+  ASSERT_EQ(doc["end"]["frames"], 220);
+  ASSERT_EQ(doc["end"]["scene"], "Stage1");
+  EXPECT_EQ(doc["screen"], nlohmann::json::parse("[1080, 1920]"));
+  const std::string steadyHash = doc["end"]["hash"].get<std::string>();
+
+  doc["frameTimes"] = nlohmann::json::array({nlohmann::json::array({1.0 / 60, 120}), nlohmann::json::array({0.025, 40}),
+                                             nlohmann::json::array({1.0 / 90, 60})});
+  doc.erase("end");
+  const ExeResult first = Play(doc);
+  ASSERT_EQ(first.status, 0) << first.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(first.output, m,
+                                std::regex(R"(replay: (\S+) \(build index (-?\d+)\), (\d+) frames, pose hash (\w+))")))
+      << first.output;
+  EXPECT_NE(m[4].str(), steadyHash) << "the varied frame times were played";
+  doc["end"] = {{"scene", m[1].str()},
+                {"buildIndex", std::stoi(m[2].str())},
+                {"frames", std::stoi(m[3].str())},
+                {"hash", m[4].str()}};
+  const ExeResult again = Play(doc);
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_TRUE(Matches(again)) << again.output;
+
+  nlohmann::json changedTime = doc;
+  changedTime["frameTimes"][1][0] = 0.03;
+  const ExeResult t = Play(changedTime);
+  EXPECT_TRUE(Differs(t)) << t.output;
+
+  nlohmann::json changedEvent = doc;
+  for (auto& ev : changedEvent["events"])
+    if (ev.contains("touch")) ev["y"] = ev["y"].get<float>() + 60.0f;  // the stroke drawn higher
+  const ExeResult e = Play(changedEvent);
+  EXPECT_TRUE(Differs(e)) << e.output;
+}
+
+// Past the last stage the next one is drawn at random: seeds 1 and 2 draw different stages after
+// the last one, so a replay that ignored its seed would not see the change.
+TEST_F(RealStageReplay, TheRecordedSeedIsPlayedAndAChangedSeedIsCaught) {
+  const nlohmann::json build = nlohmann::json::parse(ReadFile(content_ + "/build.json"));
+  const int last = static_cast<int>(build["scenes"].size()) - 1;
+  const std::string name = build["scenes"][last]["name"];
+  const std::string play = "--stage " + std::to_string(last) + " --script " + content_ + "/solutions/" + name + ".json";
+  const nlohmann::json other = Record(play + " --seed 2", "data2");
+  nlohmann::json doc = Record(play + " --seed 1");
+  ASSERT_EQ(doc["seed"], 1);
+  ASSERT_NE(doc["end"]["scene"], other["end"]["scene"]) << "pick seeds that draw different stages";
+  const ExeResult same = Play(doc);
+  EXPECT_EQ(same.status, 0) << same.output;
+  EXPECT_TRUE(Matches(same)) << same.output;
+
+  doc["seed"] = 2;
+  const ExeResult changed = Play(doc);
+  EXPECT_TRUE(Differs(changed)) << changed.output;
+  const std::string reached = "replay: " + other["end"]["scene"].get<std::string>() + " (build index " +
+                              std::to_string(other["end"]["buildIndex"].get<int>()) + ")";
+  EXPECT_NE(changed.output.find(reached), std::string::npos) << changed.output;
+}
+
+// The run goes on without the dump, but does not end as a success.
+TEST(DumpOption, AnUnwritableDumpFileFailsTheRun) {
+  TempDir dir;
+  const std::string dump = dir.string() + "/no/such/folder/state.json";
+  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.string() +
+                                  "/data --dump " + dump);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("Could not write the state dump to " + dump), std::string::npos) << r.output;
+}
+
+TEST(LogOption, AnUnwritableLogFileIsReported) {
+  TempDir dir;
+  const ExeResult r = RunPathfall("--headless --frames 3 --content " + kFixture + " --data-dir " + dir.string() +
+                                  "/data --log " + dir.string() + "/no/such/folder/run.log");
+  EXPECT_NE(r.output.find("Cannot write the log file " + dir.string() + "/no/such/folder/run.log"), std::string::npos)
+      << r.output;
+}
+
 }  // namespace
 }  // namespace app::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -140,6 +141,25 @@ TEST(DebugLog, EachMessageIsOneLineExactlyAsWrittenInTheHistoryAndTheLogFile) {
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "(Analytics) LevelStarted: 1\na warning\nan error\n");
+  Debug::ClearHistory();
+}
+
+// A long session logs without end; the history keeps the newest lines only, in order.
+TEST(DebugLog, TheHistoryKeepsTheNewestLinesAndStaysBounded) {
+  Debug::ClearHistory();
+  Debug::SetEchoToStdout(false);
+  const size_t total = 5 * Debug::kHistoryLines + 3;
+  size_t largest = 0;
+  for (size_t i = 0; i < total; ++i) {
+    Debug::Log("line " + std::to_string(i));
+    largest = std::max(largest, Debug::History().size());
+  }
+  Debug::SetEchoToStdout(true);
+  EXPECT_LE(largest, 2 * Debug::kHistoryLines);
+  const auto& history = Debug::History();
+  ASSERT_GE(history.size(), Debug::kHistoryLines);
+  EXPECT_EQ(history.back(), "line " + std::to_string(total - 1));
+  EXPECT_EQ(history.front(), "line " + std::to_string(total - history.size())) << "the newest lines, none missing";
   Debug::ClearHistory();
 }
 

@@ -1,5 +1,6 @@
 // Trigger and collision enter/exit: once per collider pair, both sides and the body's object
 // hear them, the layer matrix silences pairs, handlers may destroy and create objects.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,84 @@ TEST_F(PhysicsTest, KinematicAndStaticBodiesMeetTriggers) {
   EXPECT_EQ(j.Count("Zone.TriggerEnter:Mover"), 1);
   EXPECT_EQ(j.Count("Crate.TriggerEnter:Sensor"), 1);
   EXPECT_NEAR(mover->position().x, 5.0f, 1e-4f);
+}
+
+// Notes the step of every trigger enter and exit it hears.
+class StepRecorder : public Component {
+  PF_COMPONENT(StepRecorder)
+ public:
+  const int* step = nullptr;
+  std::vector<int> enters, exits;
+  void OnTriggerEnter(Collider*) override { enters.push_back(*step); }
+  void OnTriggerExit(Collider*) override { exits.push_back(*step); }
+};
+
+TEST_F(PhysicsTest, TriggerTouchBeginsAtZeroGapAndLastsThroughDeepOverlap) {
+  // A kinematic shape moved 0.07 m a step straight through a 2 m trigger box (faces at x = 4 and
+  // x = 6), on the way wholly inside it. Enter at the first step with a gap <= 0, exit at the
+  // first with a gap beyond the stay distance (0.01), nothing in between. The steps are chosen
+  // so that no gap falls within 0.01 of either threshold.
+  struct Case {
+    const char* shape;
+    int capsuleAxis;
+    float halfLength;  // along x
+  };
+  const Case cases[] = {{"box", 0, 0.25f}, {"sphere", 0, 0.25f}, {"capsule", 0, 0.45f}, {"capsule", 1, 0.2f},
+                        {"capsule", 2, 0.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.capsuleAxis));
+    TearDown();
+    SetUp();
+    GameObject* zone = StaticBox("Zone", {5, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* mover = Make("Mover", {0, 0, 0});
+    if (std::string(c.shape) == "box") {
+      AddBox(mover, {0.5f, 0.5f, 0.5f});
+    } else if (std::string(c.shape) == "sphere") {
+      mover->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    } else {
+      auto* cap = mover->AddComponent<CapsuleCollider>();
+      cap->SetDirection(c.capsuleAxis);
+      cap->SetRadius(0.2f);
+      cap->SetHeight(0.9f);
+    }
+    Rigidbody* rb = AddBody(mover);
+    rb->SetIsKinematic(true);
+    int step = 0;
+    auto* rec = zone->AddComponent<StepRecorder>();
+    rec->step = &step;
+    Steps(1);
+    int expectEnter = -1, expectExit = -1;
+    for (step = 1; step <= 120; ++step) {
+      const float x = 0.07f * static_cast<float>(step);
+      const float gap = std::max(4.0f - (x + c.halfLength), (x - c.halfLength) - 6.0f);
+      if (expectEnter < 0 && gap <= 0.0f) expectEnter = step;
+      if (expectEnter >= 0 && expectExit < 0 && gap > 0.01f) expectExit = step;
+      rb->MovePosition({x, 0, 0});
+      Steps(1);
+    }
+    EXPECT_EQ(rec->enters, std::vector<int>{expectEnter});
+    EXPECT_EQ(rec->exits, std::vector<int>{expectExit});
+  }
+}
+
+TEST_F(PhysicsTest, StaticMovedByCodeMeetsBodiesAtItsNewPlace) {
+  // The step leaves static bounds alone: moving a static must bring them along, or the box
+  // below would fall through the ground moved under it, and the zone would never be entered.
+  Journal j;
+  GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {4, 1, 4});
+  GameObject* zone = StaticBox("Zone", {0, 0, 20}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Listen(zone, j);
+  Rigidbody* box = DynamicBox("Box", {10, 2, 0}, {1, 1, 1});
+  Rigidbody* still = DynamicBox("Still", {-10, 0, 0}, {0.5f, 0.5f, 0.5f});
+  still->SetIsKinematic(true);
+  Steps(5);
+  ground->transform()->SetPosition({10, -0.5f, 0});
+  zone->transform()->SetPosition({-10, 0, 0});
+  Steps(100);
+  EXPECT_NEAR(box->position().y, 0.5f, 0.02f);
+  EXPECT_EQ(j.Count("Zone.TriggerEnter:Still"), 1);
 }
 
 TEST_F(PhysicsTest, CollisionEnterCarriesTheOtherSideAndExitFollowsSeparation) {

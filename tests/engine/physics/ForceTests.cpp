@@ -142,4 +142,18 @@ TEST_F(ForceTest, CentreOfMassIsSettableInLocalSpace) {
 }
 
 }  // namespace
+// Frames of 0.03 s run physics in fixed steps of 0.02 s, each step handed exactly 0.02 s: after
+// five frames (0.15 s) seven steps have run and a body in free fall has 7 × 0.02 s of gravity.
+class FixedStepTest : public PhysicsTest {};
+
+TEST_F(FixedStepTest, PhysicsIsHandedTheFixedStepNotTheFrameTime) {
+  Physics::gravity = {0, -10, 0};
+  GameObject* go = Make("Ball", {0, 100, 0});
+  go->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  Rigidbody* body = AddBody(go, 1.0f);
+  body->SetDrag(0);
+  engine_->RunFrames(5, 0.03f);
+  EXPECT_NEAR(body->velocity().y, -10.0f * 7 * kStep, 1e-3f) << "seven steps of 0.02 s, not five of 0.03 s";
+}
+
 }  // namespace engine::testing

@@ -1,7 +1,11 @@
 // Screenshots of the real game with no display at all: SDL's offscreen driver, the GL renderer,
 // the frame read back and written as a PNG. The pictures are checked pixel by pixel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -218,6 +222,38 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     EXPECT_EQ(Run(c.args, "bad"), c.status) << c.args << "\n" << Log("bad");
     EXPECT_NE(Log("bad").find(c.message), std::string::npos) << c.args << "\n" << Log("bad");
   }
+}
+
+// Peak resident memory of one run of the game, in MB.
+double PeakMb(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
+}
+
+TEST_F(ScreenshotTest, AHeadlessScreenshotLateInTheRunTakesNoMoreMemoryThanAnEarlyOne) {
+  auto peak = [&](int frame) {
+    return PeakMb({PATHFALL_EXE, "--data-dir", dir_ + "/f" + std::to_string(frame), "--headless", "--screenshot",
+                   dir_ + "/f" + std::to_string(frame) + ".png", "--at-frame", std::to_string(frame)});
+  };
+  const double early = peak(20), late = peak(200);
+  // Drawing every frame without a swap grew by megabytes a frame; one drawn frame stays flat.
+  EXPECT_LT(late - early, 60.0) << early << " MB at frame 20, " << late << " MB at frame 200";
 }
 
 }  // namespace

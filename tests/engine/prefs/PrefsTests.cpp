@@ -1,7 +1,9 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -377,6 +379,36 @@ TEST_F(PrefsTest, AFileThatTakesNoWritesKeepsItsValues) {
     fs::permissions(dir_, P::owner_all);
     EXPECT_EQ(failed, 0) << "case with newFile=" << c.newFile;
   }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PrefsTest, ASecondGameOnTheSameFolderSaysSoAndSavesNothing) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("k_cumulativeStages", 5);
+  Prefs::Close();
+  // The other game: a lock held on the folder by another open file, as another process holds it.
+  Prefs::Open(dir_.string());
+  const int other = ::open((dir_ / "prefs.lock").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the open store holds the folder";
+  Prefs::Close();
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+  Debug::ClearHistory();
+  Prefs::Open(dir_.string());
+  EXPECT_TRUE(Debug::HistoryContains("in use by another running game")) << "never silently";
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5) << "plays from the stored values";
+  Prefs::SetInt("k_cumulativeStages", 6);
+  Prefs::Close();
+  ::close(other);
+
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5) << "the second game saved nothing";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "game/app/GameTestFixture.h"
@@ -338,6 +339,28 @@ TEST_F(ProgressionTest, StageWithoutGameManagerSaysSoInsteadOfStarting) {
   GameObject::Create("GameStarter")->AddComponent<GameStarter>();
   Frames(5);
   EXPECT_EQ(LogCount("GameStarter on 'GameStarter': the scene has no GameManager"), 1);
+}
+
+TEST_F(ProgressionTest, APassIsStoredBeforeItIsReportedAndTheCounterStopsAtTheIntLimit) {
+  UseBuild(6);
+  AddAnalytics();
+  for (const int before : {4, INT_MAX}) {
+    SCOPED_TRACE(before);
+    Prefs::SetInt(GameManager::cumulativeStagePlayedKey, before);
+    GameManager& gm = OpenStage(2);
+    // Killed at the moment the pass is logged, the store must already hold it.
+    int storedWhenLogged = -1;
+    engine::Debug::SetListener([&](std::string_view line) {
+      if (line.find("LevelPassed: ") != std::string_view::npos) storedWhenLogged = Counter();
+    });
+    gm.NextStage();
+    engine::Debug::SetListener(nullptr);
+    const int expected = before == INT_MAX ? INT_MAX : before + 1;
+    EXPECT_EQ(storedWhenLogged, expected);
+    EXPECT_EQ(Counter(), expected);
+    EXPECT_EQ(Param(SocialSdk::Events().back(), "fb_level"), std::to_string(before));
+    Frames(1);
+  }
 }
 
 }  // namespace

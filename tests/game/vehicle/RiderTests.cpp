@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/services/Haptics.h"
 #include "game/obstacles/CollisionSignaller.h"
 #include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
@@ -103,6 +104,24 @@ TEST_F(RideTest, CrashAfterAJumpWaitsForASecondFinishCheck) {
   EXPECT_FALSE(levelManager->doOnce);
   Seconds(0.6f);
   EXPECT_TRUE(levelManager->doOnce) << "the first check, 2.5 s after the Jump";
+  // The crash's own check reports 2.5 s after the crash (4.5 s after the Jump), and not before.
+  const int pulses = engine::Haptics::PulseCount();
+  Seconds(1.6f);
+  EXPECT_EQ(engine::Haptics::PulseCount(), pulses) << "4.2 s after the Jump: the second check is still waiting";
+  Seconds(0.5f);
+  EXPECT_GT(engine::Haptics::PulseCount(), pulses) << "the second check, 2.5 s after the crash";
+}
+
+TEST_F(RideTest, AVehicleThatFallsOutOfTheWorldCrashesOnce) {
+  PressStart();
+  Seconds(0.6f);
+  EXPECT_FALSE(levelManager->doOnce);
+  // Off the edge of everything: far below any stage, still falling.
+  controller->rb->SetPosition({0, VehicleController::kFallLimitY - 50, 0});
+  controller->rb->SetVelocity({0, -30, 0});
+  Seconds(0.1f);
+  EXPECT_TRUE(levelManager->doOnce) << "not thrown: the fall is a crash, reported at once";
+  EXPECT_EQ(HeldBodies(), 0);
 }
 
 TEST(TransformPinnerFollow, CopiesPositionNotRotation) {

@@ -1,0 +1,16 @@
+// content/physics.json: layer names and the layer collision matrix.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/physics/Physics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string error;
+  if (engine::Physics::LoadLayerSettingsFromText("physics.json", std::string(reinterpret_cast<const char*>(data), size),
+                                                 error)) {
+    for (int a = 0; a < 32; ++a) (void)engine::Physics::GetLayerCollisionMask(a);
+  }
+  engine::Physics::ResetLayerSettings();
+  return 0;
+}
