@@ -25,6 +25,7 @@ CONTENT = os.path.dirname(HERE)
 sys.dont_write_bytecode = True  # no __pycache__ in the content folder
 sys.path.insert(0, os.path.join(CONTENT, "prefabs"))
 from make_vehicles import RIDER_COLOR, VEHICLE_COLORS, dumps  # noqa: E402  (one JSON layout for every file)
+import more_stages  # noqa: E402  (more stages and every stage's scenery)
 
 GENERATED_BY = "content/scenes/make_stages.py"
 WIDTH = 110  # an object or list that fits in this many characters stays on one line
@@ -374,6 +375,7 @@ def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, s
     """Writes the stage and its solution into the content folder `out`; `region` is what must be
     seen while drawing (see region_of)."""
     check_path_color(name, kind, path_color, sky, amb)
+    track = track + more_stages.scenery(sys.modules[__name__], name, cam, sky, amb, track)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region)}
     write_json(os.path.join(out, "scenes", name + ".json"),
@@ -612,6 +614,7 @@ def main(out):
            finish(2.85, 0, height=4.5, width=1.5)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70)
 
+    more_stages.add_stages(sys.modules[__name__], out)
     bench_stage(out)
 
 

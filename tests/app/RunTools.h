@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -39,6 +41,17 @@ inline int CountLines(const std::string& text, const std::string& what) {
     start = end + 1;
   }
   return n;
+}
+
+/// The build index of the scene named `scene` in `contentDir`/build.json (the stages are listed
+/// in the order they are played, which is not the order of their names), or -1.
+inline int BuildIndexOf(const std::string& contentDir, const std::string& scene) {
+  std::ifstream in(contentDir + "/build.json");
+  const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+  if (!list.is_object() || !list.contains("scenes")) return -1;
+  for (size_t i = 0; i < list["scenes"].size(); ++i)
+    if (list["scenes"][i].value("name", "") == scene) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace app::testing

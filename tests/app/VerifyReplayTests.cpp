@@ -207,14 +207,14 @@ TEST_F(RealStageReplay, VariedFrameTimesReplayAndAChangedFrameTimeOrStrokeIsCaug
   EXPECT_TRUE(Differs(e)) << e.output;
 }
 
-// Past the last stage the next one is drawn at random: seeds 1 and 2 draw different stages after
+// Past the last stage the next one is drawn at random: seeds 1 and 3 draw different stages after
 // the last one, so a replay that ignored its seed would not see the change.
 TEST_F(RealStageReplay, TheRecordedSeedIsPlayedAndAChangedSeedIsCaught) {
   const nlohmann::json build = nlohmann::json::parse(ReadFile(content_ + "/build.json"));
   const int last = static_cast<int>(build["scenes"].size()) - 1;
   const std::string name = build["scenes"][last]["name"];
   const std::string play = "--stage " + std::to_string(last) + " --script " + content_ + "/solutions/" + name + ".json";
-  const nlohmann::json other = Record(play + " --seed 2", "data2");
+  const nlohmann::json other = Record(play + " --seed 3", "data2");
   nlohmann::json doc = Record(play + " --seed 1");
   ASSERT_EQ(doc["seed"], 1);
   ASSERT_NE(doc["end"]["scene"], other["end"]["scene"]) << "pick seeds that draw different stages";
@@ -222,7 +222,7 @@ TEST_F(RealStageReplay, TheRecordedSeedIsPlayedAndAChangedSeedIsCaught) {
   EXPECT_EQ(same.status, 0) << same.output;
   EXPECT_TRUE(Matches(same)) << same.output;
 
-  doc["seed"] = 2;
+  doc["seed"] = 3;
   const ExeResult changed = Play(doc);
   EXPECT_TRUE(Differs(changed)) << changed.output;
   const std::string reached = "replay: " + other["end"]["scene"].get<std::string>() + " (build index " +

@@ -49,11 +49,11 @@ class FlowScenario : public ::testing::Test {
     engine::Debug::SetEchoToStdout(true);
   }
 
-  // Opens build index `stage` on a fresh store with `counter` as the stage counter, playing
+  // Opens the scene "Stage<stage>" on a fresh store with `counter` as the stage counter, playing
   // `script` (JSON text; empty: no input).
   void Launch(int stage, const std::string& script = "", int counter = 0) {
     app_.reset();
-    SeedStore(dir_.string(), stage);
+    SeedStore(dir_.string(), testing::BuildIndexOf(kContent, "Stage" + std::to_string(stage)));
     if (counter > 0) {
       Prefs::Open(dir_.string());
       Prefs::SetInt(GameManager::cumulativeStagePlayedKey, counter);
@@ -221,7 +221,7 @@ TEST_F(FlowScenario, TheTopRetryButtonRestartsARideWithOneTap) {
   EXPECT_TRUE(riding) << "the screen fades out first";
   RunUntilReloaded(riding);
   RunUntilLevelStarts();
-  EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().buildIndex(), 3);
+  EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().buildIndex(), testing::BuildIndexOf(kContent, "Stage3"));
   EXPECT_EQ(Logged("(Analytics) LevelFailed: 1"), 1);
   EXPECT_EQ(Logged("(Analytics) LevelStarted: 1"), 2);
   EXPECT_FLOAT_EQ(Alpha("TopRetryButton"), 1.0f) << "and up again for the new attempt";

@@ -16,6 +16,7 @@
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
+#include "tests/app/RunTools.h"
 
 namespace app {
 namespace {
@@ -63,7 +64,7 @@ struct HazardWatch : public game::RunObserver {
 HazardWatch Play(int stage) {
   HazardWatch watch;
   const std::string dir = MakeTempDir("pathfall-hazard-");
-  SeedStore(dir, stage);
+  SeedStore(dir, testing::BuildIndexOf(kContent, "Stage" + std::to_string(stage)));
   const std::string script = kLosing + "/Stage" + std::to_string(stage) + ".lose.json";
   game::GameApp run(StageRunOptions(kContent, dir, script));
   run.SetObserver(&watch);

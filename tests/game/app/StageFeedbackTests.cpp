@@ -33,6 +33,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
+#include "tests/app/RunTools.h"
 #include "tests/support/TempDir.h"
 
 namespace game {
@@ -59,10 +60,10 @@ class StageFeedback : public ::testing::Test {
     engine::Debug::SetEchoToStdout(true);
   }
 
-  // Opens build index `stage` headless, with `script` (may be empty) on a `w`×`h` screen.
+  // Opens the scene "Stage<stage>" headless, with `script` (may be empty) on a `w`×`h` screen.
   void Launch(int stage, const fs::path& script, int w = 1080, int h = 1920) {
     app_.reset();
-    app::SeedStore(data_.string(), stage);
+    app::SeedStore(data_.string(), app::testing::BuildIndexOf(kContent.string(), "Stage" + std::to_string(stage)));
     GameOptions options;
     options.headless = true;
     options.dataDir = data_.string();

@@ -1,0 +1,143 @@
+"""The stages that fill the curve between the first ones and the hazards (Start timing, a first
+Jump, a boost, one more combination), and the scenery every stage stands in: hills and clouds
+behind the track, a few props beside it, and the ground the level ends on, so that the bottom of
+the screen is earth instead of sky. Imported by make_stages.py, which passes itself in (`ms`) so
+that these stages are written with the same helpers.
+
+Scenery has no colliders: it is only drawn, never touched, so it changes no ride. Its shapes are
+the engine's shared primitives (one Box, Sphere, Cone or Cylinder mesh each, scaled), a dozen draws
+a stage.
+"""
+import math
+
+# Behind the track plane (z = 0); the far hills stand well back so that they read as distance.
+Z_HILLS = 14.0
+Z_CLOUDS = 22.0
+PIT_END = 3.7  # where the first Jump's far pit ends
+
+
+def mix(a, b, t):
+    return [round(a[i] + (b[i] - a[i]) * t, 3) for i in range(3)] + [1]
+
+
+def _scene_mesh(ms, kind, color, **params):
+    out = ms.mesh(kind, color, **params)
+    out[1]["outlineThickness"] = 0  # backdrop: no outline, so that it stays quiet behind the track
+    return out
+
+
+def scenery(ms, name, cam, sky, amb, track):
+    """Backdrop and world end for a stage whose drawing camera stands at `cam`; colours follow the
+    stage's sky, horizon and ground so each stage keeps its own palette. Placed from a hash of the
+    stage's name, so stages differ but a stage is the same each time it is generated."""
+    seed = sum(ord(c) * (i + 1) for i, c in enumerate(name))
+    ground = next(c["color"] for c in track[0]["components"] if c["type"] == "MeshRenderer")
+    horizon = amb.get("horizonColor", sky)
+    far = mix(ground, horizon, 0.4)
+    near = mix(ground, [0.05, 0.05, 0.08], 0.35)
+    earth = mix(ground, [0.1, 0.08, 0.06], 0.6)
+    cx = cam[0]
+    objs = [
+        # The world's end: the ground the platforms stand in, reaching well past every screen's
+        # edge and below the level, in front of the far hills.
+        {"name": "WorldGround", "position": [cx, -9.0, 3.0],
+         "components": _scene_mesh(ms, "Box", earth, size=[60, 10, 4])},
+        {"name": "WorldGroundTop", "position": [cx, -4.05, 3.0],
+         "components": _scene_mesh(ms, "Box", near, size=[60, 0.3, 4.2])},
+        {"name": "FarPlain", "position": [cx, -6.0, Z_HILLS + 2],
+         "components": _scene_mesh(ms, "Box", far, size=[90, 10, 1])},
+    ]
+    for i in range(4):
+        r = 4.0 + ((seed >> i) % 5)
+        x = cx - 12 + i * 8 + ((seed * (i + 3)) % 5) - 2
+        objs.append({"name": "Hill%d" % i, "position": [x, -2.5 - r * 0.3, Z_HILLS + i % 2],
+                     "scale": [r * 2.2, r * 1.3, 2],
+                     "components": _scene_mesh(ms, "Sphere", mix(far, near, 0.25 * (i % 2)), radius=0.5)})
+    cloud = mix([1, 1, 1], sky, 0.15)
+    for i in range(3):
+        x = cx - 9 + i * 8 + ((seed * (i + 7)) % 5)
+        y = cam[1] + 4.5 + (i % 2) * 3 + ((seed >> (i + 2)) % 3)
+        objs.append({"name": "Cloud%d" % i, "position": [x, y, Z_CLOUDS], "scale": [5 + i % 2 * 2, 1.4, 1],
+                     "components": _scene_mesh(ms, "Sphere", cloud, radius=0.5)})
+    # Props at the sides of the track, behind the plane the vehicle rides in: a tree or a post.
+    trunk = mix(near, [0.25, 0.15, 0.08], 0.6)
+    for i, x in enumerate((cx - 5.2, cx + 5.6)):
+        objs.append({"name": "Prop%d" % i, "position": [x, 0.9, 3.5], "children": [
+            {"name": "Trunk", "components": _scene_mesh(ms, "Cylinder", trunk, radius=0.12, height=1.8)},
+            {"name": "Crown", "position": [0, 1.5, 0],
+             "components": _scene_mesh(ms, "Cone", mix(ground, [0.1, 0.4, 0.15], 0.5), radius=0.7, height=1.8)}]})
+    return [{"name": "Scenery", "children": objs}]
+
+
+def add_stages(ms, out):
+    """Writes the four stages of this module (Stage11..14); build.json places them on the curve."""
+    # Stage 11 (bicycle): Start timing. A beam hangs over the far platform and swings away for a
+    # long while, then down for a short one; Start while it comes down, and the bicycle rides under
+    # it while it is away. Ink is generous and the gap short: the stage is the wait.
+    moss = [0.4, 0.62, 0.35, 1]
+    ms.stage(out, "Stage11", (0, 1.0), "Bicycle", (-2.6, 0.05), 14, [0.75, 0.1, 0.95, 1], [0.85, 0.93, 0.75, 1],
+             {"skyColor": [0.7, 0.88, 0.65, 1], "horizonColor": [0.97, 1, 0.9, 1]},
+             ms.platform("StartPlatform", -6, -0.9, 0, moss, "right") +
+             ms.platform("FinishPlatform", 0.9, 10, 0, moss, "left") +
+             [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
+              ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
+              ms.spikes("Spikes", -0.9, 0.9, -3.4),
+              ms.finish(2.7, 0)],
+             stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    # Stage 12 (skateboard): the first Jump. Past the bridge the track ends at a second pit, too
+    # wide for the ink: the board drops into it, a rider thrown off the edge lands in the finish.
+    clay = [0.8, 0.55, 0.35, 1]
+    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
+             {"skyColor": [1, 0.78, 0.6, 1], "horizonColor": [1, 0.95, 0.85, 1]},
+             ms.platform("StartPlatform", -6, -1.0, 0, clay, "right") +
+             ms.platform("MiddlePlatform", 0.8, 1.6, 0, clay, "left") +
+             ms.platform("FinishPlatform", PIT_END, 10, 0, clay) +
+             [ms.spikes("Spikes", -1.0, 0.8, -3.4),
+              ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
+              ms.boost(-1.55, 0, length=0.6),
+              ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
+             stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
+             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
+    # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
+    # the pad throws the scooter over the second pit, which the ink cannot bridge as well, onto the
+    # lower finish floor.
+    slate = [0.45, 0.5, 0.62, 1]
+    ms.stage(out, "Stage13", (1.0, 1.0), "Scooter", (-2.9, 0.05), 7, [1, 0.1, 0.45, 1], [0.6, 0.75, 0.95, 1],
+             {"skyColor": [0.5, 0.65, 0.95, 1], "horizonColor": [0.9, 0.92, 1, 1]},
+             ms.platform("StartPlatform", -6, -1.7, 0, slate, "right") +
+             ms.platform("Ledge", 0.0, 1.3, 0, slate, "left") +
+             [ms.block("FinishFloor", 3.8, 10, -4.0, -0.6, slate),
+              ms.spikes("Spikes", -1.7, 0.0, -3.4),
+              ms.spikes("Spikes2", 1.3, 3.8, -3.4),
+              ms.boost(0.85, 0, length=0.6),
+              ms.finish(4.7, -0.6)],
+             stroke=[(-2.0, -0.1), (0.32, -0.1)],
+             region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
+    # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
+    # crate by the finish blows soon after: cross at once, without a sagging stroke.
+    dune = [0.75, 0.6, 0.45, 1]
+    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 9, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
+             {"skyColor": [0.85, 0.6, 0.7, 1], "horizonColor": [1, 0.9, 0.85, 1]},
+             ms.platform("StartPlatform", -6, -0.9, 0, dune, "right") +
+             ms.platform("FinishPlatform", 0.9, 10, 0, dune, "left") +
+             [ms.block("Cliff", -2.6, 1.0, 5.45, 5.85, [0.5, 0.4, 0.38, 1]),
+              ms.rock("Rock0", -1.9, 5.0, 1.5),
+              ms.rock("Rock1", 0.0, 5.0, 2.0),
+              ms.tnt("TNT", 1.9, 0, 3.0),
+              ms.spikes("Spikes", -0.9, 0.9, -3.4),
+              ms.finish(2.9, 0)],
+             stroke=[(-1.2, -0.1), (1.38, -0.1)])
+
+
+def spike_wall(ms, name, x0, x1, height):
+    """A low wall topped and faced with spikes: a vehicle that meets it breaks."""
+    wall = ms.block(name, x0, x1, 0, height, [0.4, 0.35, 0.35, 1], layer=ms.LAYER_BREAK)
+    n = max(1, int(math.floor(height / 0.35)))
+    wall["children"] = [{"name": "Point%d" % i, "position": [-(x1 - x0) / 2 - 0.2, round(-height / 2 + (i + 0.5) *
+                                                                                       height / n, 4), 0],
+                         "rotation": [0, 0, 90],
+                         "components": ms.mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.14, height=0.4)}
+                        for i in range(n)]
+    wall["children"].append({"name": "Top", "position": [0, round(height / 2 + 0.2, 4), 0],
+                             "components": ms.mesh("Cone", [0.95, 0.2, 0.1, 1], radius=0.16, height=0.4)})
+    return wall
