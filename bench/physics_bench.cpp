@@ -42,26 +42,31 @@ constexpr float kMotorTorque = 6.0f;
 // ---- the scene's numbers, shared by both builds ----
 struct Part {
   const char* name;
-  int parent;  // index in kRagdoll, −1 for the pelvis
+  int parent;      // index in kRagdoll, −1 for the pelvis
   Vector3 offset;  // from the pelvis
   Vector3 size;
   float mass;
 };
 const Part kRagdoll[11] = {
-    {"Pelvis", -1, {0, 0, 0}, {0.35f, 0.2f, 0.2f}, 10},   {"Chest", 0, {0, 0.35f, 0}, {0.4f, 0.4f, 0.2f}, 12},
-    {"Head", 1, {0, 0.72f, 0}, {0.22f, 0.25f, 0.22f}, 4}, {"UpperArmL", 1, {-0.38f, 0.45f, 0}, {0.3f, 0.1f, 0.1f}, 2},
+    {"Pelvis", -1, {0, 0, 0}, {0.35f, 0.2f, 0.2f}, 10},
+    {"Chest", 0, {0, 0.35f, 0}, {0.4f, 0.4f, 0.2f}, 12},
+    {"Head", 1, {0, 0.72f, 0}, {0.22f, 0.25f, 0.22f}, 4},
+    {"UpperArmL", 1, {-0.38f, 0.45f, 0}, {0.3f, 0.1f, 0.1f}, 2},
     {"LowerArmL", 3, {-0.7f, 0.45f, 0}, {0.3f, 0.09f, 0.09f}, 1.5f},
     {"UpperArmR", 1, {0.38f, 0.45f, 0}, {0.3f, 0.1f, 0.1f}, 2},
     {"LowerArmR", 5, {0.7f, 0.45f, 0}, {0.3f, 0.09f, 0.09f}, 1.5f},
-    {"ThighL", 0, {-0.1f, -0.32f, 0}, {0.14f, 0.4f, 0.14f}, 6}, {"ShinL", 7, {-0.1f, -0.75f, 0}, {0.12f, 0.4f, 0.12f}, 4},
-    {"ThighR", 0, {0.1f, -0.32f, 0}, {0.14f, 0.4f, 0.14f}, 6},  {"ShinR", 9, {0.1f, -0.75f, 0}, {0.12f, 0.4f, 0.12f}, 4},
+    {"ThighL", 0, {-0.1f, -0.32f, 0}, {0.14f, 0.4f, 0.14f}, 6},
+    {"ShinL", 7, {-0.1f, -0.75f, 0}, {0.12f, 0.4f, 0.12f}, 4},
+    {"ThighR", 0, {0.1f, -0.32f, 0}, {0.14f, 0.4f, 0.14f}, 6},
+    {"ShinR", 9, {0.1f, -0.75f, 0}, {0.12f, 0.4f, 0.12f}, 4},
 };
 bool IsHinge(int i) { return i == 4 || i == 6 || i == 8 || i == 10; }
 const Vector3 kCart{-3, 1.2f, 0};
 const Vector3 kPelvis{-3, 2.3f, 0};
 Vector3 PathNode(int i) { return {-4.75f + 0.5f * static_cast<float>(i), 1.5f, 0}; }
 Vector3 LoosePosition(int i) {
-  return {10.0f + static_cast<float>(i % 10) * 1.2f, 0.5f + static_cast<float>(i / 10) * 1.2f, static_cast<float>(i % 3) - 1.0f};
+  return {10.0f + static_cast<float>(i % 10) * 1.2f, 0.5f + static_cast<float>(i / 10) * 1.2f,
+          static_cast<float>(i % 3) - 1.0f};
 }
 // Pinner: F = k·(target − p) − c·v, per kg.
 constexpr float kPinK = 400.0f, kPinC = 40.0f;
@@ -136,7 +141,8 @@ struct Ours {
 
     std::vector<Rigidbody*> parts;
     for (const Part& p : kRagdoll) {
-      GameObject* go = GameObject::Create(p.name, p.parent < 0 ? nullptr : parts[static_cast<size_t>(p.parent)]->transform());
+      GameObject* go =
+          GameObject::Create(p.name, p.parent < 0 ? nullptr : parts[static_cast<size_t>(p.parent)]->transform());
       go->layer = kRiderLayer;
       go->transform()->SetPosition(kPelvis + p.offset);
       go->AddComponent<BoxCollider>()->SetSize(p.size);
@@ -144,7 +150,7 @@ struct Ours {
       rb->SetMass(p.mass);
       if (p.parent >= 0) {
         Joint* j = IsHinge(static_cast<int>(parts.size())) ? static_cast<Joint*>(go->AddComponent<HingeJoint>())
-                                                            : go->AddComponent<CharacterJoint>();
+                                                           : go->AddComponent<CharacterJoint>();
         j->connectedBody = parts[static_cast<size_t>(p.parent)];
         j->anchor = (kRagdoll[p.parent].offset - p.offset) * 0.5f;
       }
@@ -213,7 +219,8 @@ struct Bare {
   Bare() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    Add(Shape<btBoxShape>(btVector3(100, 0.5f, 10)), btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)), 0);
+    Add(Shape<btBoxShape>(btVector3(100, 0.5f, 10)), btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)),
+        0);
     auto* compound = Shape<btCompoundShape>();
     for (int i = 0; i < kPathNodes; ++i) {
       Vector3 p = PathNode(i);
@@ -235,9 +242,9 @@ struct Bare {
     for (int i = 0; i < 11; ++i) {
       const Part& p = kRagdoll[i];
       Vector3 at = kPelvis + p.offset;
-      ragdoll[i] = Add(Shape<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f),
-                       btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)), p.mass, riderGroup,
-                       ~vehicleGroup);
+      ragdoll[i] =
+          Add(Shape<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f),
+              btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)), p.mass, riderGroup, ~vehicleGroup);
       pinOffset[i] = cart->getWorldTransform().inverse() * btVector3(at.x, at.y, at.z);
       if (p.parent < 0) continue;
       Vector3 pivot = (kRagdoll[p.parent].offset - p.offset) * 0.5f;
@@ -269,7 +276,8 @@ struct Bare {
   }
 
   struct NotMe : btCollisionWorld::ClosestRayResultCallback {
-    NotMe(const btVector3& a, const btVector3& b, const btCollisionObject* me) : ClosestRayResultCallback(a, b), me_(me) {}
+    NotMe(const btVector3& a, const btVector3& b, const btCollisionObject* me)
+        : ClosestRayResultCallback(a, b), me_(me) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
       return p->m_clientObject != me_ && ClosestRayResultCallback::needsCollision(p);
     }
@@ -313,7 +321,8 @@ struct Bare {
     const btCollisionObject* self;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
-      if (cp.getDistance() <= 0) out->push_back(w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject());
+      if (cp.getDistance() <= 0)
+        out->push_back(w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject());
       return 0;
     }
   };
@@ -339,7 +348,10 @@ double Seconds(F&& f) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-Vector3 QueryPoint(int i) { return {-8.0f + 0.03f * static_cast<float>(i % 800), 1.0f + 0.5f * static_cast<float>(i % 7), 0.3f * static_cast<float>(i % 3) - 0.3f}; }
+Vector3 QueryPoint(int i) {
+  return {-8.0f + 0.03f * static_cast<float>(i % 800), 1.0f + 0.5f * static_cast<float>(i % 7),
+          0.3f * static_cast<float>(i % 3) - 0.3f};
+}
 
 struct Figures {
   double stepRatio = 0, allocsPerStep = 0, queryRatio = 0, oursUs = 0, bareUs = 0;
@@ -354,8 +366,12 @@ Figures Measure() {
   double tOurs = 0, tBare = 0;
   constexpr int kBlocks = 20, kBlock = 50;
   for (int b = 0; b < kBlocks; ++b) {
-    tOurs += Seconds([&] { for (int i = 0; i < kBlock; ++i) ours.Step(); });
-    tBare += Seconds([&] { for (int i = 0; i < kBlock; ++i) bare.Step(); });
+    tOurs += Seconds([&] {
+      for (int i = 0; i < kBlock; ++i) ours.Step();
+    });
+    tBare += Seconds([&] {
+      for (int i = 0; i < kBlock; ++i) bare.Step();
+    });
   }
   f.stepRatio = tOurs / tBare;
   f.manifoldsOurs = ours.host->physics().world().dynamics().getDispatcher()->getNumManifolds();

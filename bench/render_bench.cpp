@@ -61,10 +61,11 @@ struct Stage {
   explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
     Screen::SetSize(kWidth, kHeight);
     std::string error;
-    if (!SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, "bench/StageUI.json",
-                                        R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+    if (!SceneLoader::LoadSceneFromText(
+            PATHFALL_CONTENT_DIR, "bench/StageUI.json",
+            R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
                                                         {"prefab": "prefabs/StageUI.json", "name": "StageUI"}]})",
-                                        engine.sceneManager().GetActiveScene(), error)) {
+            engine.sceneManager().GetActiveScene(), error)) {
       std::fprintf(stderr, "render_bench: %s\n", error.c_str());
       std::exit(1);
     }
@@ -90,11 +91,16 @@ struct Stage {
       materials.push_back(std::move(m));
     }
     Add(Mesh::Box({30, 1, 40}), {0, -0.5f, 10}, materials[0].get());
-    Mesh* shapes[] = {Mesh::Box(), Mesh::Sphere(), Mesh::Capsule(0.3f, 1.2f), Mesh::Cylinder(0.4f, 1),
-                      Mesh::Torus(0.4f, 0.12f), Mesh::Cone(0.5f, 1)};
+    Mesh* shapes[] = {Mesh::Box(),
+                      Mesh::Sphere(),
+                      Mesh::Capsule(0.3f, 1.2f),
+                      Mesh::Cylinder(0.4f, 1),
+                      Mesh::Torus(0.4f, 0.12f),
+                      Mesh::Cone(0.5f, 1)};
     for (int i = 1; i < kObjects; ++i) {
       const int col = i % 13, row = i / 13;
-      MeshRenderer* r = Add(shapes[i % 6], {(col - 6) * 1.6f, 0.6f, row * 1.6f - 4}, materials[static_cast<size_t>(i % 6)].get());
+      MeshRenderer* r =
+          Add(shapes[i % 6], {(col - 6) * 1.6f, 0.6f, row * 1.6f - 4}, materials[static_cast<size_t>(i % 6)].get());
       if (i % 10 == 0) r->material()->SetFloat("_pulse", 0.5f);  // some with their own material
     }
     // The level begins (the game panel and its level label fade in) and the fader clears.

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl1-mesa libgl1-mesa-dri libegl-mesa0
-  python3
+  python3 clang-format
 )
 
 missing=()

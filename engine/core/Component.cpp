@@ -25,7 +25,9 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return Engine::Get().StartRoutine(this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  return Engine::Get().StartRoutine(this, std::move(routine));
+}
 void Component::StopCoroutine(RoutineHandle handle) { Engine::Get().StopRoutine(handle); }
 void Component::StopAllCoroutines() { Engine::Get().StopRoutines(this); }
 

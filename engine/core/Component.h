@@ -13,11 +13,11 @@ class Collider;
 class Collision;
 
 /// Declares a component's registered type name; put it at the top of each component class.
-#define PF_COMPONENT(Class)                                       \
- public:                                                          \
-  static constexpr const char* kTypeName = #Class;                \
-  const char* TypeName() const override { return kTypeName; }     \
-                                                                  \
+#define PF_COMPONENT(Class)                                   \
+ public:                                                      \
+  static constexpr const char* kTypeName = #Class;            \
+  const char* TypeName() const override { return kTypeName; } \
+                                                              \
  private:
 
 /// Base of everything attached to a game object. The step functions are called by the engine in
@@ -49,9 +49,9 @@ class Component : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
 
   // ---- steps, overridden by components ----
-  virtual void Awake() {}      ///< creation step
+  virtual void Awake() {}  ///< creation step
   virtual void OnEnable() {}
-  virtual void Start() {}      ///< first-frame step, before the first Update
+  virtual void Start() {}  ///< first-frame step, before the first Update
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}  ///< physics step, every 0.02 s of game time

@@ -68,16 +68,16 @@ void Engine::Frame(float dt) {
   Time::deltaTime = dt;
   Time::time += dt;
 
-  sceneManager_->ProcessPendingLoad();                 // 1
+  sceneManager_->ProcessPendingLoad();  // 1
   for (EngineSystem* s : systems_) s->OnFrameBegin();
-  RunStarts();                                         // 2
-  RunFixedSteps(dt);                                   // 3
-  for (EngineSystem* s : systems_) s->OnInput();       // 4
-  RunUpdates(false);                                   // 5
-  ResumeRoutines();                                    // 6
-  for (EngineSystem* s : systems_) s->OnTweens(dt);    // 7
-  RunUpdates(true);                                    // 8
-  for (EngineSystem* s : systems_) s->OnRender();      // 9
+  RunStarts();                                       // 2
+  RunFixedSteps(dt);                                 // 3
+  for (EngineSystem* s : systems_) s->OnInput();     // 4
+  RunUpdates(false);                                 // 5
+  ResumeRoutines();                                  // 6
+  for (EngineSystem* s : systems_) s->OnTweens(dt);  // 7
+  RunUpdates(true);                                  // 8
+  for (EngineSystem* s : systems_) s->OnRender();    // 9
   ProcessDestroys();
   Compact();
   for (EngineSystem* s : systems_) s->OnFrameEnd();
@@ -227,7 +227,8 @@ void Engine::ProcessDestroys() {
           if (other && other != o) {
             if (auto* child = dynamic_cast<GameObject*>(other); child && child->transform()->IsChildOf(go->transform()))
               other = nullptr;
-            else if (auto* comp = dynamic_cast<Component*>(other); comp && comp->gameObject()->transform()->IsChildOf(go->transform()))
+            else if (auto* comp = dynamic_cast<Component*>(other);
+                     comp && comp->gameObject()->transform()->IsChildOf(go->transform()))
               other = nullptr;
           }
         DestroyImmediate(go);
@@ -323,7 +324,8 @@ void Engine::StopRoutines(Component* owner) {
 }
 
 size_t Engine::routineCount() const {
-  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.handle; }));
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.handle; }));
 }
 
 void Engine::ResumeRoutines() {

@@ -25,7 +25,7 @@ namespace {
 // free list and are never returned to the heap. Free frames are poisoned under AddressSanitizer
 // so that touching a finished routine's frame is still caught.
 constexpr std::size_t kGrain = 64;
-constexpr std::size_t kClasses = 64;  // up to 64 * 64 = 4096 bytes
+constexpr std::size_t kClasses = 64;       // up to 64 * 64 = 4096 bytes
 constexpr std::size_t kSmallClasses = 32;  // up to 2 KiB: the usual routine
 constexpr int kWarmFrames = 4;             // frames laid out up front per small class (1 per large)
 constexpr int kSlabFrames = 8;             // frames taken when a class runs dry
@@ -45,7 +45,7 @@ struct FramePool {
 
   void AddSlab(std::size_t cls, int frames) {
     const std::size_t bytes = (cls + 1) * kGrain;
-    auto* slab = static_cast<unsigned char*>(::operator new(bytes * static_cast<std::size_t>(frames)));
+    auto* slab = static_cast<unsigned char*>(::operator new(bytes* static_cast<std::size_t>(frames)));
     slabs.push_back(slab);
     for (int i = 0; i < frames; ++i) Push(cls, slab + bytes * static_cast<std::size_t>(i));
   }

@@ -90,9 +90,8 @@ const BuildScene* SceneManager::Entry(int buildIndex) const {
 
 void SceneManager::LoadScene(int buildIndex) {
   if (!Entry(buildIndex)) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
-                    " couldn't be loaded: the build holds " + std::to_string(sceneCountInBuildSettings()) +
-                    " scenes");
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build holds " +
+                    std::to_string(sceneCountInBuildSettings()) + " scenes");
     return;
   }
   pendingLoad_ = buildIndex;

@@ -80,9 +80,7 @@ void Input::InjectFingerUp(int fingerId, Vector2 px) {
   InjectFingerMove(fingerId, px);
   InjectFingerUp(fingerId);
 }
-void Input::InjectFingerCancel(int fingerId) {
-  TheQueue().pending.push_back({EventKind::FingerCancel, fingerId, {}});
-}
+void Input::InjectFingerCancel(int fingerId) { TheQueue().pending.push_back({EventKind::FingerCancel, fingerId, {}}); }
 void Input::InjectMouseMove(Vector2 px) { TheQueue().pending.push_back({EventKind::MouseMove, kMouseFingerId, px}); }
 void Input::InjectMouseButton(int button, bool down) {
   if (button < 0 || button > 2) return;
@@ -117,8 +115,7 @@ namespace {
 
 // Applies one event to the touch list. Returns false when the event must wait for the next
 // step (its finger already changed phase in this one).
-bool ApplyFingerEvent(std::vector<Touch>& touches, Queue& q, EventKind kind, int id, Vector2 px,
-                      Vector2& pointer) {
+bool ApplyFingerEvent(std::vector<Touch>& touches, Queue& q, EventKind kind, int id, Vector2 px, Vector2& pointer) {
   Touch* t = Find(touches, id);
   switch (kind) {
     case EventKind::FingerDown:
@@ -167,8 +164,8 @@ void Input::Update() {
 
   for (const QueuedEvent& ev : q.pending) {
     const int key = ev.kind == EventKind::MouseButton && ev.id != 0 ? ButtonKey(ev.id)
-                    : ev.kind == EventKind::MouseButton            ? kMouseFingerId
-                                                                   : ev.id;
+                    : ev.kind == EventKind::MouseButton             ? kMouseFingerId
+                                                                    : ev.id;
     bool applied = !Contains(q.deferredIds, key);
     if (applied) {
       switch (ev.kind) {

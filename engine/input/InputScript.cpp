@@ -204,7 +204,7 @@ std::string InputScript::ToJsonText() const {
     if (ev.time >= 0) e["time"] = ev.time;
     switch (ev.kind) {
       case ScriptEvent::Kind::Touch:
-        e["touch"] = ev.touch == ScriptEvent::TouchPhase::Down ? "down"
+        e["touch"] = ev.touch == ScriptEvent::TouchPhase::Down   ? "down"
                      : ev.touch == ScriptEvent::TouchPhase::Move ? "move"
                                                                  : "up";
         e["x"] = ev.x;

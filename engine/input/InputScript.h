@@ -23,7 +23,7 @@ struct ScriptEvent {
   std::string name;  ///< the UI object to tap, the dropdown to choose on, or the command to call
   int index = 0;     ///< the dropdown option to choose (select)
   nlohmann::json args = nlohmann::json::array();
-  float time = -1;   ///< game time of the frame, when recorded (replays)
+  float time = -1;  ///< game time of the frame, when recorded (replays)
 };
 
 struct InputScript {

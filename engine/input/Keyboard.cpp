@@ -54,8 +54,8 @@ void Input::UpdateKeys() {
   for (const KeyEvent& ev : k.pending) {
     const int i = Index(ev.key);
     const bool changed = k.down[i] || k.up[i];
-    const bool waiting = std::any_of(k.deferred.begin(), k.deferred.end(),
-                                     [&](const KeyEvent& d) { return d.key == ev.key; });
+    const bool waiting =
+        std::any_of(k.deferred.begin(), k.deferred.end(), [&](const KeyEvent& d) { return d.key == ev.key; });
     if (changed || waiting) {
       k.deferred.push_back(ev);
       continue;

@@ -54,12 +54,24 @@ struct Color {
       float f = h6 - static_cast<float>(sector);
       float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
       switch (sector % 6) {
-        case 0: c = {v, t, p, 1}; break;
-        case 1: c = {q, v, p, 1}; break;
-        case 2: c = {p, v, t, 1}; break;
-        case 3: c = {p, q, v, 1}; break;
-        case 4: c = {t, p, v, 1}; break;
-        default: c = {v, p, q, 1}; break;
+        case 0:
+          c = {v, t, p, 1};
+          break;
+        case 1:
+          c = {q, v, p, 1};
+          break;
+        case 2:
+          c = {p, v, t, 1};
+          break;
+        case 3:
+          c = {p, q, v, 1};
+          break;
+        case 4:
+          c = {t, p, v, 1};
+          break;
+        default:
+          c = {v, p, q, 1};
+          break;
       }
     }
     if (!hdr) {

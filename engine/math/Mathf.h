@@ -33,21 +33,15 @@ struct Mathf {
   static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
   static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
   static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-  static float InverseLerp(float a, float b, float v) {
-    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-  }
+  static float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
   static float MoveTowards(float current, float target, float maxDelta) {
     if (Abs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
   }
   /// |b − a| below a millionth of the larger magnitude (or 8 × Epsilon near zero).
-  static bool Approximately(float a, float b) {
-    return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
-  }
+  static bool Approximately(float a, float b) { return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f); }
   /// Loops t into [0, length).
-  static float Repeat(float t, float length) {
-    return Clamp(t - Floor(t / length) * length, 0.0f, length);
-  }
+  static float Repeat(float t, float length) { return Clamp(t - Floor(t / length) * length, 0.0f, length); }
   static float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - Abs(t - length);

@@ -30,9 +30,7 @@ struct Quaternion {
   static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
   Quaternion normalized() const;
-  bool IsFinite() const {
-    return Mathf::IsFinite(x) && Mathf::IsFinite(y) && Mathf::IsFinite(z) && Mathf::IsFinite(w);
-  }
+  bool IsFinite() const { return Mathf::IsFinite(x) && Mathf::IsFinite(y) && Mathf::IsFinite(z) && Mathf::IsFinite(w); }
 
   static Quaternion AngleAxis(float degrees, Vector3 axis);
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);

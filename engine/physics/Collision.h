@@ -15,20 +15,20 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-  Vector3 point;           ///< world position
-  Vector3 normal;          ///< world normal, pointing from the other side towards this side
-  float separation = 0.0f; ///< world units; ≤ 0 while touching
+  Vector3 point;            ///< world position
+  Vector3 normal;           ///< world normal, pointing from the other side towards this side
+  float separation = 0.0f;  ///< world units; ≤ 0 while touching
 };
 
 class Collision {
  public:
-  Collider* collider = nullptr;       ///< the other collider
-  Rigidbody* rigidbody = nullptr;     ///< the other collider's body, or null
-  GameObject* gameObject = nullptr;   ///< the other body's object, or the other collider's object
-  Collider* thisCollider = nullptr;   ///< this side's collider
-  ContactPoint contact;               ///< the deepest contact point (zeros for exit events)
-  Vector3 relativeVelocity;           ///< m/s, this side's velocity minus the other's at the contact
-  Transform* transform() const;       ///< the object's transform
+  Collider* collider = nullptr;      ///< the other collider
+  Rigidbody* rigidbody = nullptr;    ///< the other collider's body, or null
+  GameObject* gameObject = nullptr;  ///< the other body's object, or the other collider's object
+  Collider* thisCollider = nullptr;  ///< this side's collider
+  ContactPoint contact;              ///< the deepest contact point (zeros for exit events)
+  Vector3 relativeVelocity;          ///< m/s, this side's velocity minus the other's at the contact
+  Transform* transform() const;      ///< the object's transform
 };
 
 }  // namespace engine

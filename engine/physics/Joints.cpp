@@ -19,9 +19,7 @@ void Joint::Rebuild() {
   if (auto* w = CurrentWorld()) w->RebuildJoint(this);
 }
 
-bool Joint::isBroken() const {
-  return state_ && state_->constraint && !state_->constraint->isEnabled();
-}
+bool Joint::isBroken() const { return state_ && state_->constraint && !state_->constraint->isEnabled(); }
 
 void Joint::Fields(FieldVisitor& v) {
   v("connectedBody", connectedBody);

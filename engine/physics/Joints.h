@@ -43,8 +43,8 @@ class Joint : public Component {
   ~Joint() override;
 
   Ref<Rigidbody> connectedBody;
-  Vector3 anchor;                      ///< pivot, this object's local space
-  Vector3 axis = Vector3::right();     ///< twist / hinge axis, this object's local space
+  Vector3 anchor;                   ///< pivot, this object's local space
+  Vector3 axis = Vector3::right();  ///< twist / hinge axis, this object's local space
   bool enableCollision = false;
   /// Newtons of constraint force at which the joint breaks (Infinity: never).
   float breakForce = std::numeric_limits<float>::infinity();

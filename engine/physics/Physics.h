@@ -35,9 +35,9 @@ enum class ForceMode : int {
 
 /// The first thing a ray met.
 struct RaycastHit {
-  Vector3 point;              ///< world contact point
-  Vector3 normal;             ///< world surface normal at the point (unit)
-  float distance = 0.0f;      ///< world units from the ray's origin
+  Vector3 point;          ///< world contact point
+  Vector3 normal;         ///< world surface normal at the point (unit)
+  float distance = 0.0f;  ///< world units from the ray's origin
   Collider* collider = nullptr;
   Rigidbody* rigidbody = nullptr;  ///< the collider's attached body, or null for a static collider
   Transform* transform() const;    ///< the body's transform, or the collider's when static

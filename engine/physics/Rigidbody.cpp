@@ -107,7 +107,8 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 Vector3 Rigidbody::inertiaTensor() const { return state_ ? FromBt(state_->inertia) : Vector3::one(); }
 
 Vector3 Rigidbody::position() const {
-  if (state_ && state_->inWorld) return FromBt((state_->rb->getWorldTransform() * state_->comOffset.inverse()).getOrigin());
+  if (state_ && state_->inWorld)
+    return FromBt((state_->rb->getWorldTransform() * state_->comOffset.inverse()).getOrigin());
   return transform()->position();
 }
 
@@ -160,10 +161,18 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
   if (!CheckFinite("force", f) || !state_ || isKinematic_) return;
   btVector3 v = ToBt(f);
   switch (mode) {
-    case ForceMode::Force: state_->force += v; break;
-    case ForceMode::Acceleration: state_->force += v * mass_; break;
-    case ForceMode::Impulse: state_->world->ApplyImpulse(*state_, v / mass_, btVector3(0, 0, 0)); break;
-    case ForceMode::VelocityChange: state_->world->ApplyImpulse(*state_, v, btVector3(0, 0, 0)); break;
+    case ForceMode::Force:
+      state_->force += v;
+      break;
+    case ForceMode::Acceleration:
+      state_->force += v * mass_;
+      break;
+    case ForceMode::Impulse:
+      state_->world->ApplyImpulse(*state_, v / mass_, btVector3(0, 0, 0));
+      break;
+    case ForceMode::VelocityChange:
+      state_->world->ApplyImpulse(*state_, v, btVector3(0, 0, 0));
+      break;
   }
   state_->rb->activate(true);
 }
@@ -177,10 +186,18 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
   // The acceleration modes scale by the inertia tensor: T = I·α.
   const btMatrix3x3& invI = r.getInvInertiaTensorWorld();
   switch (mode) {
-    case ForceMode::Force: state_->torque += v; break;
-    case ForceMode::Acceleration: state_->torque += invI.inverse() * v; break;
-    case ForceMode::Impulse: state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), invI * v); break;
-    case ForceMode::VelocityChange: state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), v); break;
+    case ForceMode::Force:
+      state_->torque += v;
+      break;
+    case ForceMode::Acceleration:
+      state_->torque += invI.inverse() * v;
+      break;
+    case ForceMode::Impulse:
+      state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), invI * v);
+      break;
+    case ForceMode::VelocityChange:
+      state_->world->ApplyImpulse(*state_, btVector3(0, 0, 0), v);
+      break;
   }
   r.activate(true);
 }

@@ -53,7 +53,12 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// Discrete: plain steps. Continuous (and the others): a body that moves more than half its
 /// smallest extent in one step is swept, so that it does not pass through thin colliders. Bodies
 /// that carry WheelColliders (vehicles) are always swept.
-enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode : int {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3
+};
 
 class Rigidbody final : public Component {
   PF_COMPONENT(Rigidbody)
@@ -61,9 +66,9 @@ class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
 
-  float mass() const { return mass_; }          ///< kg, > 0
+  float mass() const { return mass_; }  ///< kg, > 0
   void SetMass(float kg);
-  float drag() const { return drag_; }          ///< linear damping, 1/s
+  float drag() const { return drag_; }  ///< linear damping, 1/s
   void SetDrag(float d);
   float angularDrag() const { return angularDrag_; }  ///< angular damping, 1/s
   void SetAngularDrag(float d);
@@ -143,7 +148,7 @@ class Rigidbody final : public Component {
   bool isKinematic_ = false;
   bool automaticCenterOfMass_ = true;
   Vector3 velocity_, angularVelocity_;  // kept while the body is not in a world
-  Vector3 centerOfMass_;  // local, meaningful when !automaticCenterOfMass_ or as the last computed value
+  Vector3 centerOfMass_;                // local, meaningful when !automaticCenterOfMass_ or as the last computed value
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   CollisionDetectionMode ccdMode_ = CollisionDetectionMode::Discrete;
 };

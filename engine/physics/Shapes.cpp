@@ -35,7 +35,8 @@ std::unique_ptr<btCollisionShape> Capsule(float radius, float cylinder, int axis
 
 std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vector3 scale) {
   // A zero scale (a hidden limb) leaves a tiny shape rather than a degenerate one.
-  scale = {std::max(std::fabs(scale.x), 1e-4f), std::max(std::fabs(scale.y), 1e-4f), std::max(std::fabs(scale.z), 1e-4f)};
+  scale = {std::max(std::fabs(scale.x), 1e-4f), std::max(std::fabs(scale.y), 1e-4f),
+           std::max(std::fabs(scale.z), 1e-4f)};
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
     btVector3 half = btVector3(box->size().x * scale.x, box->size().y * scale.y, box->size().z * scale.z) * 0.5f;
     auto s = std::make_unique<btBoxShape>(half);

@@ -17,8 +17,8 @@ namespace {
 class OverlapOnlyDepthSolver final : public btConvexPenetrationDepthSolver {
  public:
   bool calcPenDepth(btSimplexSolverInterface& /*simplex*/, const btConvexShape* /*a*/, const btConvexShape* /*b*/,
-                    const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa,
-                    btVector3& pb, btIDebugDraw* /*debugDraw*/) override {
+                    const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
+                    btIDebugDraw* /*debugDraw*/) override {
     pa = transA.getOrigin();
     pb = transB.getOrigin();
     const btVector3 d = pb - pa;

@@ -15,8 +15,9 @@ class ContactDispatcher final : public btCollisionDispatcher {
  public:
   explicit ContactDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
 
-  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
-                                      btPersistentManifold* sharedManifold, ebtDispatcherQueryType queryType) override;
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0Wrap,
+                                      const btCollisionObjectWrapper* body1Wrap, btPersistentManifold* sharedManifold,
+                                      ebtDispatcherQueryType queryType) override;
 };
 
 }  // namespace engine::physics_detail

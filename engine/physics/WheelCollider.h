@@ -53,11 +53,11 @@ struct WheelFrictionCurve {
 };
 
 struct WheelHit {
-  Vector3 point;            ///< ground contact, world
-  Vector3 normal;           ///< ground normal, world
-  Vector3 forwardDir;       ///< rolling direction on the ground
+  Vector3 point;       ///< ground contact, world
+  Vector3 normal;      ///< ground normal, world
+  Vector3 forwardDir;  ///< rolling direction on the ground
   Vector3 sidewaysDir;
-  float force = 0.0f;       ///< suspension force, N
+  float force = 0.0f;  ///< suspension force, N
   float forwardSlip = 0.0f;
   float sidewaysSlip = 0.0f;
   Collider* collider = nullptr;
@@ -67,14 +67,14 @@ class WheelCollider final : public Component {
   PF_COMPONENT(WheelCollider)
 
  public:
-  Vector3 center;                    ///< mount point in the object's local space
-  float radius = 0.5f;               ///< world units
-  float suspensionDistance = 0.3f;   ///< world units of travel
+  Vector3 center;                   ///< mount point in the object's local space
+  float radius = 0.5f;              ///< world units
+  float suspensionDistance = 0.3f;  ///< world units of travel
   JointSpring suspensionSpring;
-  float wheelMass = 20.0f;           ///< kg, sets how fast the wheel spins up in the air
-  float motorTorque = 0.0f;          ///< N·m, positive drives along the object's +z
-  float brakeTorque = 0.0f;          ///< N·m, ≥ 0
-  float steerAngle = 0.0f;           ///< degrees about the object's up axis
+  float wheelMass = 20.0f;   ///< kg, sets how fast the wheel spins up in the air
+  float motorTorque = 0.0f;  ///< N·m, positive drives along the object's +z
+  float brakeTorque = 0.0f;  ///< N·m, ≥ 0
+  float steerAngle = 0.0f;   ///< degrees about the object's up axis
   WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
   WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 
@@ -100,8 +100,8 @@ class WheelCollider final : public Component {
  private:
   friend class physics_detail::World;
   WheelHit hit_;
-  float omega_ = 0.0f;         // spin, rad/s
-  float extension_ = 0.0f;     // current travel, 0..suspensionDistance
+  float omega_ = 0.0f;      // spin, rad/s
+  float extension_ = 0.0f;  // current travel, 0..suspensionDistance
   float spinDegrees_ = 0.0f;
   float rpm_ = 0.0f;
   bool grounded_ = false;

@@ -49,9 +49,8 @@ class DeterministicPairCache final : public btHashedOverlappingPairCache {
       const btBroadphasePair& p = pairs[i];
       order_.push_back({p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1, i});
     }
-    std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
-      return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1;
-    });
+    std::sort(order_.begin(), order_.end(),
+              [](const Entry& a, const Entry& b) { return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1; });
     for (const Entry& e : order_) {
       btBroadphasePair& pair = pairs[e.index];
       // The dispatcher's callback never asks for removal; a callback that does gets the plain pass.
@@ -137,7 +136,8 @@ World::World() {
   pairCache_ = std::make_unique<DeterministicPairCache>();
   broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0, 0, 0));  // gravity and drag are integrated before each step
   dynamics_->getDispatchInfo().m_deterministicOverlappingPairs = true;
   filter_ = std::make_unique<PairFilter>();
@@ -325,9 +325,9 @@ void World::RemoveWheel(WheelCollider* w) {
 }
 
 void World::PurgePairs(const ColliderState* cs) {
-  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                              [cs](const ContactPair& p) { return p.a == cs || p.b == cs; }),
-               pairs_.end());
+  pairs_.erase(
+      std::remove_if(pairs_.begin(), pairs_.end(), [cs](const ContactPair& p) { return p.a == cs || p.b == cs; }),
+      pairs_.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,7 +534,8 @@ void World::RebuildBody(BodyState& b) {
   body.setRestitution(restitution);
   const bool kinematic = rb->isKinematic_;
   b.info.dynamic = !kinematic;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.setMassProps(kinematic ? 0.0f : rb->mass_, kinematic ? btVector3(0, 0, 0) : b.inertia);

@@ -49,7 +49,7 @@ struct ObjectInfo {
   BodyState* body = nullptr;          // the body it moves with (compound, or a carried trigger)
   ColliderState* collider = nullptr;  // set when the object is one collider (statics, triggers)
   bool trigger = false;
-  bool dynamic = false;               // moves under forces (not static, not kinematic)
+  bool dynamic = false;  // moves under forces (not static, not kinematic)
 };
 
 class World;
@@ -61,14 +61,14 @@ struct ColliderState {
   std::unique_ptr<btCollisionShape> shape;  // local shape with the world scale baked in
   Vector3 shapeScale;                       // the scale `shape` was built for
   bool shapeDirty = true;
-  BodyState* owner = nullptr;               // body whose compound holds it, or that carries it
+  BodyState* owner = nullptr;                 // body whose compound holds it, or that carries it
   std::unique_ptr<btCollisionObject> object;  // own object: statics and triggers
   ObjectInfo info;
-  btTransform localInBody;                  // pose relative to the owner's Bullet frame (triggers)
+  btTransform localInBody;  // pose relative to the owner's Bullet frame (triggers)
   int layer = 0;
-  int childIndex = -1;                      // index in the owner's compound
-  uint32_t poseVersion = 0;                 // statics: transform version last synced
-  uint32_t queryStamp = 0;                  // OverlapSphere de-duplication
+  int childIndex = -1;       // index in the owner's compound
+  uint32_t poseVersion = 0;  // statics: transform version last synced
+  uint32_t queryStamp = 0;   // OverlapSphere de-duplication
   bool objectInWorld = false;
 };
 
@@ -100,15 +100,16 @@ struct BodyState {
   btVector3 inertia{1, 1, 1};
   btVector3 stepVelocity{0, 0, 0}, stepAngular{0, 0, 0};  // velocities entering the last step
   uint32_t poseVersion = 0;
-  int depth = 0;                         // bodies above it in the hierarchy
-  float minExtent = 0.1f;                // smallest half extent of its shapes (CCD)
+  int depth = 0;           // bodies above it in the hierarchy
+  float minExtent = 0.1f;  // smallest half extent of its shapes (CCD)
   bool inWorld = false;
-  bool dirty = true;                     // shape or mass properties need rebuilding
+  bool dirty = true;  // shape or mass properties need rebuilding
   bool hasMove = false, hasRotate = false;
-  bool movedKinematic = false;           // a kinematic move happened this step
+  bool movedKinematic = false;  // a kinematic move happened this step
   bool reportedNonFinite = false;
   int groundedWheels = 0;
-  bool carriesWheels = false;            // a vehicle: swept against thin geometry                // wheels on the ground this step (they share its mass)
+  bool carriesWheels = false;  // a vehicle: swept against thin geometry                // wheels on the ground this
+                               // step (they share its mass)
   Vector3 movePosition;
   Quaternion moveRotation;
 };
@@ -208,6 +209,7 @@ class World {
   /// Closest non-trigger collider on `mask` from `from` to `to`, skipping colliders the ray starts
   /// inside and, with `excludeRoot`, every collider and body under that transform.
   bool RayClosest(const btVector3& from, const btVector3& to, int mask, const Transform* excludeRoot, RayResult& out);
+
  public:
   ColliderState* ColliderForQuery(const ObjectInfo* info, int childIndex) const;
 
@@ -228,7 +230,7 @@ class World {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
-  std::vector<std::unique_ptr<BodyState>> bodies_;       // serial order
+  std::vector<std::unique_ptr<BodyState>> bodies_;         // serial order
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // serial order
   std::vector<std::unique_ptr<JointState>> joints_;
   std::vector<WheelScratch> wheels_;

@@ -49,7 +49,8 @@ void World::BuildJoint(JointState& js) {
   const Transform* ta = own->transform();
   if (!js.framesKnown) {
     Vector3 second = character ? character->swingAxis : Vector3::up();
-    if (hinge) second = std::abs(Vector3::Dot(j->axis.normalized(), Vector3::up())) > 0.9f ? Vector3::forward() : Vector3::up();
+    if (hinge)
+      second = std::abs(Vector3::Dot(j->axis.normalized(), Vector3::up())) > 0.9f ? Vector3::forward() : Vector3::up();
     btTransform w = JointFrame(ta, j->anchor, j->axis, second);
     js.objFrameA = ObjectWorld(ta).inverse() * w;
     js.objFrameB = other ? ObjectWorld(other->transform()).inverse() * w : w;
@@ -64,8 +65,8 @@ void World::BuildJoint(JointState& js) {
     btTransform toZ(btQuaternion(btVector3(0, 1, 0), -Mathf::PI * 0.5f));
     fa = fa * toZ;
     fb = fb * toZ;
-    std::unique_ptr<btHingeConstraint> h = js.b ? std::make_unique<btHingeConstraint>(ra, *js.b->rb, fa, fb)
-                                                : std::make_unique<btHingeConstraint>(ra, fa);
+    std::unique_ptr<btHingeConstraint> h =
+        js.b ? std::make_unique<btHingeConstraint>(ra, *js.b->rb, fa, fb) : std::make_unique<btHingeConstraint>(ra, fa);
     if (hinge->useLimits)
       h->setLimit(hinge->limits.min * Mathf::Deg2Rad, hinge->limits.max * Mathf::Deg2Rad, 0.9f, 0.3f, 1.0f);
     js.constraint = std::move(h);
@@ -82,7 +83,8 @@ void World::BuildJoint(JointState& js) {
     std::unique_ptr<btConeTwistConstraint> c = js.b ? std::make_unique<btConeTwistConstraint>(ra, *js.b->rb, fa, fb)
                                                     : std::make_unique<btConeTwistConstraint>(ra, fa);
     // Spans: index 4 (swingSpan2) turns about the frame's y axis (swingAxis), 5 about z.
-    c->setLimit(std::max(kMinSpan, std::abs(swing2) * Mathf::Deg2Rad), std::max(kMinSpan, std::abs(swing1) * Mathf::Deg2Rad),
+    c->setLimit(std::max(kMinSpan, std::abs(swing2) * Mathf::Deg2Rad),
+                std::max(kMinSpan, std::abs(swing1) * Mathf::Deg2Rad),
                 std::max(kMinSpan, 0.5f * std::abs(high - low) * Mathf::Deg2Rad), 1.0f, 0.3f, 1.0f);
     js.constraint = std::move(c);
   }

@@ -40,9 +40,8 @@ void World::BuildMassProperties(BodyState& b) {
       btVector3 d = local.getOrigin() - com;
       // Parallel axis theorem: I + m(|d|²E − d dᵀ).
       float d2 = d.length2();
-      btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),
-                        -d.y() * d.x(), d2 - d.y() * d.y(), -d.y() * d.z(),
-                        -d.z() * d.x(), -d.z() * d.y(), d2 - d.z() * d.z());
+      btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d2 - d.y() * d.y(),
+                        -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d2 - d.z() * d.z());
       for (int i = 0; i < 3; ++i) tensor[i] = tensor[i] + rotated[i] + shift[i] * m;
     }
   } else {

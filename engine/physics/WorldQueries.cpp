@@ -64,7 +64,8 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     result.collider = cs;
     result.object = r.m_collisionObject;
     result.fraction = r.m_hitFraction;
-    result.normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    result.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     result.point.setInterpolate3(from_, to_, r.m_hitFraction);
     return r.m_hitFraction;
   }
@@ -189,7 +190,8 @@ Vector3 World::ClosestPoint(const Collider* c, Vector3 p) {
   if (!cs || !cs->shape || !cs->shape->isConvex()) return t->TransformPoint(c->center());
   const btTransform w = ColliderPose(*c);
   btGjkEpaSolver2::sResults r;
-  const float d = btGjkEpaSolver2::SignedDistance(ToBt(p), 0.0f, static_cast<const btConvexShape*>(cs->shape.get()), w, r);
+  const float d =
+      btGjkEpaSolver2::SignedDistance(ToBt(p), 0.0f, static_cast<const btConvexShape*>(cs->shape.get()), w, r);
   if (d <= 0.0f) return p;
   return FromBt(r.witnesses[0]);
 }

@@ -12,11 +12,11 @@ class Engine;
 
 struct WindowSettings {
   std::string title = "Pathfall";
-  int width = 540;   ///< window size, screen coordinates (pixels unless the display is high-density)
+  int width = 540;  ///< window size, screen coordinates (pixels unless the display is high-density)
   int height = 960;
-  bool fullscreen = false;   ///< borderless full screen on the current display
-  bool offscreen = false;    ///< SDL's offscreen video driver: no display needed
-  bool vsync = true;         ///< ask the swap to wait for the display's refresh
+  bool fullscreen = false;  ///< borderless full screen on the current display
+  bool offscreen = false;   ///< SDL's offscreen video driver: no display needed
+  bool vsync = true;        ///< ask the swap to wait for the display's refresh
 };
 
 class Platform {

@@ -11,8 +11,8 @@
 
 namespace engine {
 
-bool WriteScreenshotPng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba,
-                        bool bottomUp, std::string& error) {
+bool WriteScreenshotPng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, bool bottomUp,
+                        std::string& error) {
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   if (width <= 0 || height <= 0 || rgba.size() != rowBytes * static_cast<size_t>(height)) {
     error = file + ": the frame is " + std::to_string(width) + "x" + std::to_string(height) + " but holds " +

@@ -123,10 +123,14 @@ struct Entry {
 };
 
 const Entry kMeshes[] = {
-    {"GizmoMesh/Arrow", BuildArrow},           {"GizmoMesh/Circle", BuildCircle},
-    {"GizmoMesh/Disk", BuildDisk},             {"GizmoMesh/DottedCircle", BuildDottedCircle},
-    {"GizmoMesh/Exclamation", BuildExclamation}, {"GizmoMesh/HollowPanel", BuildHollowPanel},
-    {"GizmoMesh/Panel", BuildPanel},           {"GizmoMesh/Prism", BuildPrism},
+    {"GizmoMesh/Arrow", BuildArrow},
+    {"GizmoMesh/Circle", BuildCircle},
+    {"GizmoMesh/Disk", BuildDisk},
+    {"GizmoMesh/DottedCircle", BuildDottedCircle},
+    {"GizmoMesh/Exclamation", BuildExclamation},
+    {"GizmoMesh/HollowPanel", BuildHollowPanel},
+    {"GizmoMesh/Panel", BuildPanel},
+    {"GizmoMesh/Prism", BuildPrism},
     {"GizmoMesh/Question", BuildQuestion},
 };
 

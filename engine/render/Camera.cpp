@@ -74,8 +74,9 @@ Matrix4x4 Camera::ProjectionFor(float a) const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
   // A point at view depth z: x and y scale with the view's half extents at that depth.
-  const float halfH = orthographic ? orthographicSize : vp.z * Mathf::Sin(fieldOfView * 0.5f * Mathf::Deg2Rad) /
-                                                                Mathf::Cos(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float halfH = orthographic ? orthographicSize
+                                   : vp.z * Mathf::Sin(fieldOfView * 0.5f * Mathf::Deg2Rad) /
+                                         Mathf::Cos(fieldOfView * 0.5f * Mathf::Deg2Rad);
   const float halfW = halfH * aspect();
   const Vector3 local{(vp.x * 2.0f - 1.0f) * halfW, (vp.y * 2.0f - 1.0f) * halfH, vp.z};
   return transform()->position() + transform()->rotation() * local;
@@ -88,7 +89,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 px) const {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   const Vector3 local = Quaternion::Inverse(transform()->rotation()) * (world - transform()->position());
-  const float tanHalf = Mathf::Sin(fieldOfView * 0.5f * Mathf::Deg2Rad) / Mathf::Cos(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float tanHalf =
+      Mathf::Sin(fieldOfView * 0.5f * Mathf::Deg2Rad) / Mathf::Cos(fieldOfView * 0.5f * Mathf::Deg2Rad);
   float halfH = orthographic ? orthographicSize : local.z * tanHalf;
   if (Mathf::Abs(halfH) < 1e-12f) halfH = 1e-12f;  // a point in the camera's plane: far off screen
   const float halfW = halfH * aspect();

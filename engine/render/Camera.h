@@ -28,10 +28,10 @@ class Camera final : public Component {
   ~Camera() override;
 
   bool orthographic = false;
-  float fieldOfView = 60.0f;       ///< vertical, degrees
-  float orthographicSize = 5.0f;   ///< half the view's height, world units
-  float nearClipPlane = 0.3f;      ///< world units
-  float farClipPlane = 1000.0f;    ///< world units
+  float fieldOfView = 60.0f;      ///< vertical, degrees
+  float orthographicSize = 5.0f;  ///< half the view's height, world units
+  float nearClipPlane = 0.3f;     ///< world units
+  float farClipPlane = 1000.0f;   ///< world units
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor = Color(0.19f, 0.3f, 0.47f, 1.0f);
   /// Cameras draw in increasing depth; the one with the lowest depth is the main camera.

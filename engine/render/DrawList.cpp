@@ -20,7 +20,9 @@ void DrawList::Add(const Mesh* mesh, const Material* material, const Matrix4x4& 
   item.sequence = static_cast<uint32_t>(items_.size() - 1);
 }
 
-void DrawList::AddLine(Vector3 a, Vector3 b, Color color, bool depthTest) { lines_.push_back({a, b, color, depthTest}); }
+void DrawList::AddLine(Vector3 a, Vector3 b, Color color, bool depthTest) {
+  lines_.push_back({a, b, color, depthTest});
+}
 
 void DrawList::Clear() {
   items_.clear();

@@ -32,9 +32,9 @@ struct DrawItem {
   Matrix4x4 localToWorld;
   const MaterialPropertyBlock* properties = nullptr;  ///< overrides, or null
   const Renderer* renderer = nullptr;                 ///< who submitted it, or null
-  int queue = 2000;          ///< the material's render queue (filled by Add)
-  float viewDepth = 0.0f;    ///< distance along the camera's forward axis (filled when sorted)
-  uint32_t sequence = 0;     ///< submission order, breaks ties when sorting
+  int queue = 2000;                                   ///< the material's render queue (filled by Add)
+  float viewDepth = 0.0f;                             ///< distance along the camera's forward axis (filled when sorted)
+  uint32_t sequence = 0;                              ///< submission order, breaks ties when sorting
 };
 
 struct DrawLine {

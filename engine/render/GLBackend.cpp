@@ -38,7 +38,8 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   glUniform4f(mu.fogColor, fog.r, fog.g, fog.b, fog.a);
   // Unset fog values fall back to the ambiance's own defaults.
   auto value = [](int pid, float fallback) { return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback; };
-  glUniform4f(mu.linearFog, value(id.linearFogStart, 100), value(id.linearFogDepth, 100), value(id.linearFogBlend, 1), 0);
+  glUniform4f(mu.linearFog, value(id.linearFogStart, 100), value(id.linearFogDepth, 100), value(id.linearFogBlend, 1),
+              0);
   glUniform4f(mu.verticalFog, value(id.verticalFogStart, -1), value(id.verticalFogDepth, 10),
               value(id.verticalFogBlend, 1), 0);
   glUniform1i(mu.tex, 0);

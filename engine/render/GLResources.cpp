@@ -240,7 +240,8 @@ const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
     const Vector2 uv = hasUv ? mesh.uv[i] : Vector2::zero();
     const Color c = hasColors ? mesh.colors[i] : Color::white();
     const Vector3 s = hasNormals ? smooth[i] : nn;
-    const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a, s.x, s.y, s.z};
+    const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y,
+                                            c.r, c.g, c.b, c.a,  s.x,  s.y,  s.z};
     std::memcpy(v, values, sizeof values);
   }
   glBindVertexArray(g.vao);
@@ -283,6 +284,5 @@ GLuint GLBackend::Impl::TextureFor(const Texture* t) {
   }
   return g.id;
 }
-
 
 }  // namespace engine

@@ -145,9 +145,7 @@ void Gizmos::DrawWireCube(Vector3 center, Vector3 size) {
       if (!(i & bit)) DrawLine(corner(i), corner(i | bit));
 }
 
-void Gizmos::DrawCube(Vector3 center, Vector3 size) {
-  DrawMesh(Mesh::Box(), center, Quaternion::identity(), size);
-}
+void Gizmos::DrawCube(Vector3 center, Vector3 size) { DrawMesh(Mesh::Box(), center, Quaternion::identity(), size); }
 
 void Gizmos::DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   if (!mesh || !GizmoSettings::visible()) return;

@@ -90,7 +90,8 @@ void LineRenderer::Submit(DrawList& list) {
   const Camera* cam = Camera::main();
   const Vector3 viewer = cam ? cam->transform()->position() : WorldPoint(0) - Vector3::forward() * 10.0f;
   BuildRibbon(viewer);
-  for (const Ref<Material>& slot : slots()) list.Add(&ribbon_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
+  for (const Ref<Material>& slot : slots())
+    list.Add(&ribbon_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
 }
 
 void LineRenderer::Fields(FieldVisitor& v) {

@@ -60,7 +60,8 @@ struct Builder {
       Vertex({Mathf::Cos(a) * radius, y, Mathf::Sin(a) * radius}, normal,
              {0.5f + 0.5f * Mathf::Cos(a), 0.5f + 0.5f * Mathf::Sin(a)});
     }
-    for (int i = 0; i < segments; ++i) Tri(centre, centre + 1 + static_cast<uint32_t>(i), centre + 2 + static_cast<uint32_t>(i));
+    for (int i = 0; i < segments; ++i)
+      Tri(centre, centre + 1 + static_cast<uint32_t>(i), centre + 2 + static_cast<uint32_t>(i));
   }
 };
 
@@ -71,7 +72,8 @@ Vector3 Spherical(float theta, float phi) {
 
 void BuildBox(Builder& b, Vector3 size) {
   const Vector3 h = size * 0.5f;
-  const Vector3 axes[6] = {Vector3::right(), Vector3::left(), Vector3::up(), Vector3::down(), Vector3::forward(), Vector3::back()};
+  const Vector3 axes[6] = {Vector3::right(), Vector3::left(),    Vector3::up(),
+                           Vector3::down(),  Vector3::forward(), Vector3::back()};
   for (const Vector3& n : axes) {
     // Two axes spanning the face.
     Vector3 u = Mathf::Abs(n.y) > 0.5f ? Vector3::right() : Vector3::up();
@@ -125,7 +127,8 @@ void BuildCylinder(Builder& b, float radius, float height, int segments) {
     for (int s = 0; s <= segments; ++s) {
       float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
       Vector3 n{Mathf::Cos(a), 0, Mathf::Sin(a)};
-      b.Vertex(n * radius + Vector3(0, row == 0 ? h : -h, 0), n, {static_cast<float>(s) / segments, row == 0 ? 1.0f : 0.0f});
+      b.Vertex(n * radius + Vector3(0, row == 0 ? h : -h, 0), n,
+               {static_cast<float>(s) / segments, row == 0 ? 1.0f : 0.0f});
     }
   b.Grid(first, segments, 1);
   b.Disc(radius, h, segments, Vector3::up());
@@ -239,12 +242,24 @@ bool Mesh::Build(const std::string& kind, const Params& p, Mesh& out) {
   Builder b{out};
   const int seg = Mathf::Max(3, p.segments), rings = Mathf::Max(2, p.rings);
   switch (k) {
-    case kBox: BuildBox(b, p.size); break;
-    case kSphere: BuildSphere(b, p.radius, seg, rings); break;
-    case kCapsule: BuildCapsule(b, p.radius, p.height, seg, rings); break;
-    case kCylinder: BuildCylinder(b, p.radius, p.height, seg); break;
-    case kTorus: BuildTorus(b, p.radius, p.tubeRadius, seg, Mathf::Max(3, p.rings)); break;
-    case kCone: BuildCone(b, p.radius, p.height, seg); break;
+    case kBox:
+      BuildBox(b, p.size);
+      break;
+    case kSphere:
+      BuildSphere(b, p.radius, seg, rings);
+      break;
+    case kCapsule:
+      BuildCapsule(b, p.radius, p.height, seg, rings);
+      break;
+    case kCylinder:
+      BuildCylinder(b, p.radius, p.height, seg);
+      break;
+    case kTorus:
+      BuildTorus(b, p.radius, p.tubeRadius, seg, Mathf::Max(3, p.rings));
+      break;
+    case kCone:
+      BuildCone(b, p.radius, p.height, seg);
+      break;
     case kQuad: {
       const float hx = p.size.x * 0.5f, hy = p.size.y * 0.5f;
       const Vector3 n = Vector3::back();
@@ -252,7 +267,8 @@ bool Mesh::Build(const std::string& kind, const Params& p, Mesh& out) {
              b.Vertex({-hx, hy, 0}, n, {0, 1}));
       break;
     }
-    case kUnknown: break;
+    case kUnknown:
+      break;
   }
   OrientToNormals(out);
   out.MarkChanged();
@@ -267,13 +283,40 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   auto& [kk, sx, sy, sz, r, h, t, seg, rings] = key;
   (void)kk;
   switch (k) {
-    case kBox: sx = p.size.x; sy = p.size.y; sz = p.size.z; break;
-    case kQuad: sx = p.size.x; sy = p.size.y; break;
-    case kSphere: r = p.radius; seg = p.segments; rings = p.rings; break;
-    case kCapsule: r = p.radius; h = p.height; seg = p.segments; rings = p.rings; break;
-    case kCylinder: case kCone: r = p.radius; h = p.height; seg = p.segments; break;
-    case kTorus: r = p.radius; t = p.tubeRadius; seg = p.segments; rings = p.rings; break;
-    case kUnknown: break;
+    case kBox:
+      sx = p.size.x;
+      sy = p.size.y;
+      sz = p.size.z;
+      break;
+    case kQuad:
+      sx = p.size.x;
+      sy = p.size.y;
+      break;
+    case kSphere:
+      r = p.radius;
+      seg = p.segments;
+      rings = p.rings;
+      break;
+    case kCapsule:
+      r = p.radius;
+      h = p.height;
+      seg = p.segments;
+      rings = p.rings;
+      break;
+    case kCylinder:
+    case kCone:
+      r = p.radius;
+      h = p.height;
+      seg = p.segments;
+      break;
+    case kTorus:
+      r = p.radius;
+      t = p.tubeRadius;
+      seg = p.segments;
+      rings = p.rings;
+      break;
+    case kUnknown:
+      break;
   }
   auto& cache = Cache();
   auto it = cache.find(key);

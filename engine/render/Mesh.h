@@ -30,9 +30,9 @@ class Mesh {
 
   std::string name;
   std::vector<Vector3> vertices;
-  std::vector<Vector3> normals;  ///< one per vertex, or empty (then RecalculateNormals is run)
-  std::vector<Vector2> uv;       ///< one per vertex, or empty
-  std::vector<Color> colors;     ///< one per vertex, or empty (white)
+  std::vector<Vector3> normals;     ///< one per vertex, or empty (then RecalculateNormals is run)
+  std::vector<Vector2> uv;          ///< one per vertex, or empty
+  std::vector<Color> colors;        ///< one per vertex, or empty (white)
   std::vector<uint32_t> triangles;  ///< three indices per triangle (two per line for Lines)
   MeshTopology topology = MeshTopology::Triangles;
 

@@ -11,8 +11,8 @@
 namespace engine {
 
 namespace {
-constexpr float kGravity = 9.81f;        // m/s², downwards
-constexpr float kFadeFrom = 0.6f;        // fraction of a life when fading out begins
+constexpr float kGravity = 9.81f;  // m/s², downwards
+constexpr float kFadeFrom = 0.6f;  // fraction of a life when fading out begins
 constexpr int kPuffSides = 6;
 uint32_t g_seedCounter = 0x9E3779B9u;  // distinct default seeds per system
 }  // namespace
@@ -35,16 +35,79 @@ struct ParticlePreset {
 
 const std::vector<ParticlePreset>& Presets() {
   static const std::vector<ParticlePreset> presets{
-      {"Confetti", 200, 150, 3.0f, 0.3f, 9.0f, 0.4f, 0.18f, 1.0f, ParticleShape::Cone, 35.0f, 0.0f, 0.35f, 1.2f, 540.0f,
+      {"Confetti",
+       200,
+       150,
+       3.0f,
+       0.3f,
+       9.0f,
+       0.4f,
+       0.18f,
+       1.0f,
+       ParticleShape::Cone,
+       35.0f,
+       0.0f,
+       0.35f,
+       1.2f,
+       540.0f,
        ParticleLook::Flake,
-       {{0.95f, 0.26f, 0.21f, 1}, {1.0f, 0.84f, 0.1f, 1}, {0.3f, 0.78f, 0.35f, 1}, {0.13f, 0.59f, 0.95f, 1},
-        {0.91f, 0.3f, 0.72f, 1}, {1.0f, 0.6f, 0.1f, 1}}},
-      {"Explosion", 80, 45, 0.7f, 0.4f, 8.0f, 0.5f, 0.7f, 1.8f, ParticleShape::Sphere, -1.0f, 0.3f, -0.1f, 3.5f, 90.0f,
-       ParticleLook::Puff, {{1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.95f, 0.3f, 0.05f, 1}}},
-      {"Smoke", 40, 25, 1.6f, 0.3f, 2.5f, 0.5f, 0.9f, 2.5f, ParticleShape::Hemisphere, -1.0f, 0.4f, -0.05f, 1.5f, 30.0f,
-       ParticleLook::Puff, {{0.35f, 0.35f, 0.35f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.7f}, {0.25f, 0.25f, 0.25f, 0.8f}}},
-      {"Sparks", 60, 40, 0.5f, 0.5f, 14.0f, 0.4f, 0.08f, 0.3f, ParticleShape::Sphere, -1.0f, 0.0f, 1.0f, 0.5f, 0.0f,
-       ParticleLook::Flake, {{1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.7f, 0.2f, 1}}},
+       {{0.95f, 0.26f, 0.21f, 1},
+        {1.0f, 0.84f, 0.1f, 1},
+        {0.3f, 0.78f, 0.35f, 1},
+        {0.13f, 0.59f, 0.95f, 1},
+        {0.91f, 0.3f, 0.72f, 1},
+        {1.0f, 0.6f, 0.1f, 1}}},
+      {"Explosion",
+       80,
+       45,
+       0.7f,
+       0.4f,
+       8.0f,
+       0.5f,
+       0.7f,
+       1.8f,
+       ParticleShape::Sphere,
+       -1.0f,
+       0.3f,
+       -0.1f,
+       3.5f,
+       90.0f,
+       ParticleLook::Puff,
+       {{1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.95f, 0.3f, 0.05f, 1}}},
+      {"Smoke",
+       40,
+       25,
+       1.6f,
+       0.3f,
+       2.5f,
+       0.5f,
+       0.9f,
+       2.5f,
+       ParticleShape::Hemisphere,
+       -1.0f,
+       0.4f,
+       -0.05f,
+       1.5f,
+       30.0f,
+       ParticleLook::Puff,
+       {{0.35f, 0.35f, 0.35f, 0.8f}, {0.5f, 0.5f, 0.5f, 0.7f}, {0.25f, 0.25f, 0.25f, 0.8f}}},
+      {"Sparks",
+       60,
+       40,
+       0.5f,
+       0.5f,
+       14.0f,
+       0.4f,
+       0.08f,
+       0.3f,
+       ParticleShape::Sphere,
+       -1.0f,
+       0.0f,
+       1.0f,
+       0.5f,
+       0.0f,
+       ParticleLook::Flake,
+       {{1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.7f, 0.2f, 1}}},
   };
   return presets;
 }
@@ -121,8 +184,10 @@ void ParticleSystem::PlaySelf() {
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
   std::vector<ParticleSystem*> all;
-  if (withChildren) gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
-  else all.push_back(this);
+  if (withChildren)
+    gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
+  else
+    all.push_back(this);
   for (ParticleSystem* p : all) {
     p->emitting_ = false;
     if (clear) p->particles_.clear();
@@ -131,8 +196,10 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 
 void ParticleSystem::Clear(bool withChildren) {
   std::vector<ParticleSystem*> all;
-  if (withChildren) gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
-  else all.push_back(this);
+  if (withChildren)
+    gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
+  else
+    all.push_back(this);
   for (ParticleSystem* p : all) p->particles_.clear();
 }
 
@@ -180,7 +247,8 @@ void ParticleSystem::SpawnOne() {
   p.size = startSize;
   p.rotation = RandomRange(0.0f, 360.0f);
   p.spin = RandomRange(-maxSpin, maxSpin);
-  p.color = colors.empty() ? Color::white() : colors[std::min(colors.size() - 1, static_cast<size_t>(Random01() * colors.size()))];
+  p.color = colors.empty() ? Color::white()
+                           : colors[std::min(colors.size() - 1, static_cast<size_t>(Random01() * colors.size()))];
   particles_.push_back(p);
 }
 
@@ -198,8 +266,9 @@ void ParticleSystem::Simulate(float dt) {
     p.position = p.position + p.velocity * dt;
     p.rotation += p.spin * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   if (!emitting_) return;
   runTime_ += dt;
   if (emissionRate > 0.0f) {
@@ -242,7 +311,8 @@ void ParticleSystem::BuildMesh(Vector3 right, Vector3 up) {
       // A 1 × 0.6 card whose width flutters as it tumbles.
       const float w = size * 0.5f * (0.35f + 0.65f * Mathf::Abs(Mathf::Cos(a * 1.7f)));
       const float h = size * 0.3f;
-      for (Vector3 corner : {u * -w + v * -h, u * w + v * -h, u * w + v * h, u * -w + v * h}) mesh_.vertices.push_back(p.position + corner);
+      for (Vector3 corner : {u * -w + v * -h, u * w + v * -h, u * w + v * h, u * -w + v * h})
+        mesh_.vertices.push_back(p.position + corner);
       for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) mesh_.triangles.push_back(base + i);
     } else {
       mesh_.vertices.push_back(p.position);
@@ -287,7 +357,8 @@ void ParticleSystem::Submit(DrawList& list) {
   Vector3 right = cam ? cam->transform()->right() : Vector3::right();
   Vector3 up = cam ? cam->transform()->up() : Vector3::up();
   BuildMesh(right, up);
-  for (const Ref<Material>& slot : slots()) list.Add(&mesh_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
+  for (const Ref<Material>& slot : slots())
+    list.Add(&mesh_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
 }
 
 void ParticleSystem::Fields(FieldVisitor& v) {

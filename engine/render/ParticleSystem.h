@@ -44,26 +44,26 @@ class ParticleSystem final : public Renderer {
   std::string preset;
   bool playOnAwake = false;
   bool looping = false;
-  float duration = 1.0f;        ///< seconds of emission per run
+  float duration = 1.0f;  ///< seconds of emission per run
   int maxParticles = 200;
-  int burstCount = 30;          ///< emitted at once when a run starts
-  float emissionRate = 0.0f;    ///< particles per second during a run
-  float startLifetime = 1.0f;   ///< seconds
+  int burstCount = 30;              ///< emitted at once when a run starts
+  float emissionRate = 0.0f;        ///< particles per second during a run
+  float startLifetime = 1.0f;       ///< seconds
   float lifetimeRandomness = 0.0f;  ///< 0..1: lifetimes vary by up to this fraction
-  float startSpeed = 5.0f;      ///< world units per second
+  float startSpeed = 5.0f;          ///< world units per second
   float speedRandomness = 0.0f;     ///< 0..1
-  float startSize = 0.2f;       ///< world units
-  float endSizeFactor = 1.0f;   ///< size at the end of a life, as a multiple of the start size
+  float startSize = 0.2f;           ///< world units
+  float endSizeFactor = 1.0f;       ///< size at the end of a life, as a multiple of the start size
   ParticleShape shape = ParticleShape::Sphere;
-  float shapeAngle = 25.0f;     ///< cone half-angle, degrees
-  float shapeRadius = 0.0f;     ///< particles start within this distance of the centre
-  float gravityModifier = 0.0f; ///< multiples of 9.81 m/s² downwards
-  float drag = 0.0f;            ///< per second: v ← v·max(0, 1 − drag·dt)
-  float maxSpin = 0.0f;         ///< degrees per second, drawn from ±maxSpin
-  bool fadeOut = true;          ///< alpha falls to 0 over the last 40% of a life
+  float shapeAngle = 25.0f;      ///< cone half-angle, degrees
+  float shapeRadius = 0.0f;      ///< particles start within this distance of the centre
+  float gravityModifier = 0.0f;  ///< multiples of 9.81 m/s² downwards
+  float drag = 0.0f;             ///< per second: v ← v·max(0, 1 − drag·dt)
+  float maxSpin = 0.0f;          ///< degrees per second, drawn from ±maxSpin
+  bool fadeOut = true;           ///< alpha falls to 0 over the last 40% of a life
   ParticleLook look = ParticleLook::Puff;
   std::vector<Color> colors{Color::white()};  ///< each particle takes one at random
-  int randomSeed = 0;           ///< 0: a seed of its own per system
+  int randomSeed = 0;                         ///< 0: a seed of its own per system
   std::string shader = "Unlit/Transparent";
 
   /// Sets every tuning value from a named preset; false (nothing changed) for an unknown name.

@@ -37,7 +37,7 @@ struct RenderStats {
   int culledItems = 0;       ///< items outside the camera's view
   int lines = 0;
   int uiTriangles = 0;
-  int triangles = 0;         ///< 3D triangles drawn, outlines included
+  int triangles = 0;  ///< 3D triangles drawn, outlines included
 };
 
 class GLBackend;

@@ -61,8 +61,8 @@ Material* Renderer::MakeInstance(size_t slot) {
   if (slot >= slots_.size()) slots_.resize(slot + 1);
   Material* current = slots_[slot].Get();
   if (current && current->owner_ == this) return current;
-  std::unique_ptr<Material> inst = current ? std::make_unique<Material>(*current)
-                                           : std::make_unique<Material>(Shader::Find("Standard"));
+  std::unique_ptr<Material> inst =
+      current ? std::make_unique<Material>(*current) : std::make_unique<Material>(Shader::Find("Standard"));
   inst->owner_ = this;
   Material* raw = inst.get();
   instances_.push_back(std::move(inst));

@@ -79,10 +79,10 @@ std::vector<std::unique_ptr<Shader>> MakeShaders() {
   const int tint = Shader::PropertyToID("_tint"), tex = Shader::PropertyToID("_tex");
   const int base = Shader::PropertyToID("_BaseColor"), map = Shader::PropertyToID("_BaseMap");
   std::vector<std::unique_ptr<Shader>> s;
-  s.push_back(std::make_unique<Shader>("Shader Graphs/Toon-v4", ShaderModel::Toon, RenderQueue::Geometry, false,
-                                       true, toon, tint, tex));
-  s.push_back(std::make_unique<Shader>("Shader Graphs/Toon-v4-Transparent", ShaderModel::Toon,
-                                       RenderQueue::Transparent, true, true, toon, tint, tex));
+  s.push_back(std::make_unique<Shader>("Shader Graphs/Toon-v4", ShaderModel::Toon, RenderQueue::Geometry, false, true,
+                                       toon, tint, tex));
+  s.push_back(std::make_unique<Shader>("Shader Graphs/Toon-v4-Transparent", ShaderModel::Toon, RenderQueue::Transparent,
+                                       true, true, toon, tint, tex));
   s.push_back(std::make_unique<Shader>("Standard", ShaderModel::Standard, RenderQueue::Geometry, false, false, plain,
                                        base, map));
   s.push_back(std::make_unique<Shader>("Unlit/Color", ShaderModel::Unlit, RenderQueue::Geometry, false, false, plain,
@@ -139,7 +139,9 @@ const Shader::Property* Shader::FindProperty(int id) const {
 }
 
 void Shader::SetGlobalFloat(int id, float v) { WriteGlobal(id, ShaderPropertyType::Float, {v, 0, 0, 0}, nullptr); }
-void Shader::SetGlobalColor(int id, Color c) { WriteGlobal(id, ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}, nullptr); }
+void Shader::SetGlobalColor(int id, Color c) {
+  WriteGlobal(id, ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}, nullptr);
+}
 void Shader::SetGlobalVector(int id, Vector4 v) { WriteGlobal(id, ShaderPropertyType::Vector, v, nullptr); }
 void Shader::SetGlobalTexture(int id, Texture* t) { WriteGlobal(id, ShaderPropertyType::Texture, {}, t); }
 

@@ -107,7 +107,8 @@ Bounds SkinnedMeshRenderer::bounds() const {
     if (!PieceVisible(i)) continue;
     const size_t k = static_cast<size_t>(i);
     const Mesh* mesh = meshesResolved_ && k < resolved_.size() ? resolved_[k] : nullptr;
-    Bounds piece = mesh ? mesh->bounds().Transformed(PieceMatrix(i)) : Bounds(PieceMatrix(i).MultiplyPoint3x4(Vector3::zero()), Vector3::zero());
+    Bounds piece = mesh ? mesh->bounds().Transformed(PieceMatrix(i))
+                        : Bounds(PieceMatrix(i).MultiplyPoint3x4(Vector3::zero()), Vector3::zero());
     if (!any) {
       b = piece;
       any = true;

@@ -8,9 +8,9 @@ namespace {
 
 bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, std::string& why) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-    why = minCount == maxCount ? "expected a list of " + std::to_string(minCount) + " numbers"
-                               : "expected a list of " + std::to_string(minCount) + " to " +
-                                     std::to_string(maxCount) + " numbers";
+    why = minCount == maxCount
+              ? "expected a list of " + std::to_string(minCount) + " numbers"
+              : "expected a list of " + std::to_string(minCount) + " to " + std::to_string(maxCount) + " numbers";
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {

@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-
-
 struct AnalyticsState {
   JsonLinesFile file{"AnalyticsSdk"};
   int initializeCount = 0;
@@ -30,8 +28,6 @@ AnalyticsState& State() {
   static AnalyticsState state;
   return state;
 }
-
-
 
 }  // namespace
 

@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-
-
 struct SocialState {
   JsonLinesFile file{"SocialSdk"};
   bool initialized = false;
@@ -33,8 +31,6 @@ SocialState& State() {
   static SocialState state;
   return state;
 }
-
-
 
 Json ToJson(const AppEventValue& value) {
   if (const auto* f = std::get_if<float>(&value)) return JsonLinesFile::Widen(*f);

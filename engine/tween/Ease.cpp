@@ -42,29 +42,49 @@ float EaseValue(Ease ease, float t) {
   if (t <= 0.0f) return 0.0f;
   if (t >= 1.0f) return 1.0f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return InSine(t);
-    case Ease::OutSine: return Out(InSine, t);
-    case Ease::InOutSine: return InOut(InSine, t);
-    case Ease::InQuad: return InQuad(t);
-    case Ease::OutQuad: return Out(InQuad, t);
-    case Ease::InOutQuad: return InOut(InQuad, t);
-    case Ease::InCubic: return InCubic(t);
-    case Ease::OutCubic: return Out(InCubic, t);
-    case Ease::InOutCubic: return InOut(InCubic, t);
-    case Ease::InQuart: return InQuart(t);
-    case Ease::OutQuart: return Out(InQuart, t);
-    case Ease::InOutQuart: return InOut(InQuart, t);
-    case Ease::InExpo: return InExpo(t);
-    case Ease::OutExpo: return Out(InExpo, t);
-    case Ease::InOutExpo: return InOut(InExpo, t);
-    case Ease::InBack: return InBack(t);
-    case Ease::OutBack: return Out(InBack, t);
-    case Ease::InOutBack: return InOut(InBack, t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return InSine(t);
+    case Ease::OutSine:
+      return Out(InSine, t);
+    case Ease::InOutSine:
+      return InOut(InSine, t);
+    case Ease::InQuad:
+      return InQuad(t);
+    case Ease::OutQuad:
+      return Out(InQuad, t);
+    case Ease::InOutQuad:
+      return InOut(InQuad, t);
+    case Ease::InCubic:
+      return InCubic(t);
+    case Ease::OutCubic:
+      return Out(InCubic, t);
+    case Ease::InOutCubic:
+      return InOut(InCubic, t);
+    case Ease::InQuart:
+      return InQuart(t);
+    case Ease::OutQuart:
+      return Out(InQuart, t);
+    case Ease::InOutQuart:
+      return InOut(InQuart, t);
+    case Ease::InExpo:
+      return InExpo(t);
+    case Ease::OutExpo:
+      return Out(InExpo, t);
+    case Ease::InOutExpo:
+      return InOut(InExpo, t);
+    case Ease::InBack:
+      return InBack(t);
+    case Ease::OutBack:
+      return Out(InBack, t);
+    case Ease::InOutBack:
+      return InOut(InBack, t);
     case Ease::OutElastic:
       // A decaying sine around 1: 2^(−10t)·sin((t − p/4)·2π/p) + 1 with period p = 0.3.
       return Mathf::Pow(2.0f, -10.0f * t) * Mathf::Sin((t - 0.075f) * 2.0f * Mathf::PI / 0.3f) + 1.0f;
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::OutBounce:
+      return OutBounce(t);
   }
   return t;
 }

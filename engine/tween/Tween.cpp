@@ -197,10 +197,17 @@ void TweenSystem::Finish(Data& d, bool runCallback) {
 void TweenSystem::ApplyFrom(Data& d) {
   if (TargetGone(d)) return;
   switch (d.kind) {
-    case Kind::Float: d.setF(d.from.x); break;
-    case Kind::Vector: d.setV(d.from); break;
-    case Kind::Rotation: d.setQ(Quaternion::Euler(d.from)); break;
-    case Kind::Punch: break;
+    case Kind::Float:
+      d.setF(d.from.x);
+      break;
+    case Kind::Vector:
+      d.setV(d.from);
+      break;
+    case Kind::Rotation:
+      d.setQ(Quaternion::Euler(d.from));
+      break;
+    case Kind::Punch:
+      break;
   }
 }
 
@@ -248,12 +255,20 @@ void TweenSystem::ApplyRun(Data& d, float progress) {
   }
   const float e = EaseValue(d.ease, progress);
   switch (d.kind) {
-    case Kind::Float: d.setF(d.start.x + d.change.x * e); break;
-    case Kind::Vector: d.setV(d.start + d.change * e); break;
+    case Kind::Float:
+      d.setF(d.start.x + d.change.x * e);
+      break;
+    case Kind::Vector:
+      d.setV(d.start + d.change * e);
+      break;
     case Kind::Rotation: {
       switch (d.rotateMode) {
-        case RotateMode::Fast: d.setQ(Quaternion::SlerpUnclamped(d.startQ, d.endQ, e)); break;
-        case RotateMode::FastBeyond360: d.setQ(Quaternion::Euler(d.start + d.change * e)); break;
+        case RotateMode::Fast:
+          d.setQ(Quaternion::SlerpUnclamped(d.startQ, d.endQ, e));
+          break;
+        case RotateMode::FastBeyond360:
+          d.setQ(Quaternion::Euler(d.start + d.change * e));
+          break;
         case RotateMode::LocalAxisAdd:
         case RotateMode::WorldAxisAdd: {
           const float angle = d.change.magnitude();
@@ -268,7 +283,8 @@ void TweenSystem::ApplyRun(Data& d, float progress) {
       }
       break;
     }
-    case Kind::Punch: break;
+    case Kind::Punch:
+      break;
   }
 }
 
@@ -277,7 +293,9 @@ void TweenSystem::NextRun(Data& d) {
   if (d.loopType != LoopType::Incremental) return;
   switch (d.kind) {
     case Kind::Float:
-    case Kind::Vector: d.start = d.start + d.change; break;
+    case Kind::Vector:
+      d.start = d.start + d.change;
+      break;
     case Kind::Rotation:
       switch (d.rotateMode) {
         case RotateMode::Fast: {
@@ -286,7 +304,9 @@ void TweenSystem::NextRun(Data& d) {
           d.endQ = (step * d.endQ).normalized();
           break;
         }
-        case RotateMode::FastBeyond360: d.start = d.start + d.change; break;
+        case RotateMode::FastBeyond360:
+          d.start = d.start + d.change;
+          break;
         case RotateMode::LocalAxisAdd:
         case RotateMode::WorldAxisAdd: {
           const float angle = d.change.magnitude();
@@ -297,7 +317,8 @@ void TweenSystem::NextRun(Data& d) {
         }
       }
       break;
-    case Kind::Punch: break;
+    case Kind::Punch:
+      break;
   }
 }
 
@@ -388,8 +409,7 @@ bool TweenSystem::IsTweening(const Object* target) const {
   return false;
 }
 
-Tween TweenSystem::CreateFloat(std::function<float()> get, std::function<void(float)> set, float end,
-                               float duration) {
+Tween TweenSystem::CreateFloat(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
   Data* d;
   Tween t = Allocate(d);
   d->kind = Kind::Float;

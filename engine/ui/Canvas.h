@@ -22,8 +22,8 @@ class Canvas final : public Component {
   int sortingOrder = 0;  ///< canvases with a higher order are drawn later (on top)
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080.0f, 1920.0f};  ///< px the layout was made for
-  float matchWidthOrHeight = 0.5f;  ///< 0 follows the width ratio, 1 the height ratio (log blend)
-  float scaleFactor = 1.0f;         ///< ConstantPixelSize only
+  float matchWidthOrHeight = 0.5f;                ///< 0 follows the width ratio, 1 the height ratio (log blend)
+  float scaleFactor = 1.0f;                       ///< ConstantPixelSize only
 
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;

@@ -12,9 +12,9 @@ class CanvasGroup final : public Component {
   PF_COMPONENT(CanvasGroup)
 
  public:
-  float alpha = 1.0f;            ///< 0..1, multiplies the subtree's opacity
-  bool interactable = true;      ///< buttons below react to taps
-  bool blocksRaycasts = true;    ///< elements below can be hit by touches
+  float alpha = 1.0f;               ///< 0..1, multiplies the subtree's opacity
+  bool interactable = true;         ///< buttons below react to taps
+  bool blocksRaycasts = true;       ///< elements below can be hit by touches
   bool ignoreParentGroups = false;  ///< start afresh instead of inheriting the parents' groups
 
   void Fields(FieldVisitor& v) override;

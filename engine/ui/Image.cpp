@@ -75,7 +75,8 @@ void Image::Populate(UiDrawList& list, const UiSpace& space, float alpha) {
     case ImageType::Filled:
       PopulateFilled(list, tex, r, c);
       return;
-    case ImageType::Simple: break;
+    case ImageType::Simple:
+      break;
   }
   UiMesh::Quad(list, tex, r, {}, c);
 }

@@ -24,8 +24,8 @@ class Image final : public Graphic {
   /// Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
   /// Radial360 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
-  float fillAmount = 1.0f;     ///< 0..1, share of the image shown when Filled
-  bool fillClockwise = true;   ///< Radial360 direction
+  float fillAmount = 1.0f;               ///< 0..1, share of the image shown when Filled
+  bool fillClockwise = true;             ///< Radial360 direction
   float pixelsPerUnitMultiplier = 1.0f;  ///< Sliced: border in reference px = sprite border / this
 
   void Fields(FieldVisitor& v) override;

@@ -38,10 +38,10 @@ class RectTransform final : public Component {
   PF_COMPONENT(RectTransform)
 
  public:
-  Vector2 anchorMin{0.5f, 0.5f};   ///< lower-left anchor, fraction of the parent's rectangle
-  Vector2 anchorMax{0.5f, 0.5f};   ///< upper-right anchor
-  Vector2 pivot{0.5f, 0.5f};       ///< fraction of this rectangle that sits at the anchored position
-  Vector2 anchoredPosition;        ///< pivot's offset from the anchors' reference point, reference px
+  Vector2 anchorMin{0.5f, 0.5f};      ///< lower-left anchor, fraction of the parent's rectangle
+  Vector2 anchorMax{0.5f, 0.5f};      ///< upper-right anchor
+  Vector2 pivot{0.5f, 0.5f};          ///< fraction of this rectangle that sits at the anchored position
+  Vector2 anchoredPosition;           ///< pivot's offset from the anchors' reference point, reference px
   Vector2 sizeDelta{100.0f, 100.0f};  ///< size beyond the anchors' span, reference px
 
   void Fields(FieldVisitor& v) override;

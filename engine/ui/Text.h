@@ -11,9 +11,15 @@ namespace engine {
 class UiFont;
 
 enum class TextAnchor : int {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 class Text final : public Graphic {
@@ -21,8 +27,8 @@ class Text final : public Graphic {
 
  public:
   std::string text;
-  std::string font;          ///< "" is DejaVu Sans
-  int fontSize = 48;         ///< em size in reference pixels
+  std::string font;   ///< "" is DejaVu Sans
+  int fontSize = 48;  ///< em size in reference pixels
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1.0f;  ///< multiplies the font's line height
 

@@ -127,7 +127,8 @@ int UiFont::GlyphIndex(uint32_t c) {
 
 float UiFont::Kerning(uint32_t a, uint32_t b, int pixelSize) const {
   const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
-  return scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b)));
+  return scale *
+         static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b)));
 }
 
 const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {

@@ -54,11 +54,11 @@ float Polygon(Vector2 p, const Vector2* v, int n) {
 float Union(float a, float b) { return Mathf::Min(a, b); }
 
 float Hand(Vector2 p) {
-  float d = RoundedBox(p - Vector2{-0.05f, -0.42f}, {0.42f, 0.45f}, 0.2f);     // palm
-  d = Union(d, Capsule(p, {-0.28f, -0.1f}, {-0.28f, 0.78f}, 0.15f));           // pointing finger
-  d = Union(d, Capsule(p, {0.0f, -0.1f}, {0.02f, 0.18f}, 0.13f));              // folded fingers
+  float d = RoundedBox(p - Vector2{-0.05f, -0.42f}, {0.42f, 0.45f}, 0.2f);  // palm
+  d = Union(d, Capsule(p, {-0.28f, -0.1f}, {-0.28f, 0.78f}, 0.15f));        // pointing finger
+  d = Union(d, Capsule(p, {0.0f, -0.1f}, {0.02f, 0.18f}, 0.13f));           // folded fingers
   d = Union(d, Capsule(p, {0.2f, -0.15f}, {0.22f, 0.1f}, 0.12f));
-  return Union(d, Capsule(p, {-0.45f, -0.45f}, {-0.78f, -0.05f}, 0.13f));      // thumb
+  return Union(d, Capsule(p, {-0.45f, -0.45f}, {-0.78f, -0.05f}, 0.13f));  // thumb
 }
 
 float Play(Vector2 p) {
@@ -109,7 +109,8 @@ float Silhouette(Vector2 p) {
 }
 
 float Check(Vector2 p) {
-  return Union(Capsule(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.14f), Capsule(p, {-0.18f, -0.45f}, {0.65f, 0.52f}, 0.14f));
+  return Union(Capsule(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.14f),
+               Capsule(p, {-0.18f, -0.45f}, {0.65f, 0.52f}, 0.14f));
 }
 
 float Cross(Vector2 p) {
@@ -128,13 +129,20 @@ float CircleShape(Vector2 p) { return Circle(p, 0.97f); }
 float RingShape(Vector2 p) { return Mathf::Abs(p.magnitude() - 0.8f) - 0.16f; }
 
 const Shape kShapes[] = {
-    {"rounded", RoundedShape, 128, 48}, {"circle", CircleShape, 128, 0}, {"ring", RingShape, 128, 0},
-    {"hand", Hand, 128, 0},             {"play", Play, 128, 0},          {"restart", Restart, 128, 0},
-    {"arrow", Arrow, 128, 0},           {"star", Star, 128, 0},          {"silhouette", Silhouette, 256, 0},
-    {"check", Check, 128, 0},           {"cross", Cross, 128, 0},
+    {"rounded", RoundedShape, 128, 48},
+    {"circle", CircleShape, 128, 0},
+    {"ring", RingShape, 128, 0},
+    {"hand", Hand, 128, 0},
+    {"play", Play, 128, 0},
+    {"restart", Restart, 128, 0},
+    {"arrow", Arrow, 128, 0},
+    {"star", Star, 128, 0},
+    {"silhouette", Silhouette, 256, 0},
+    {"check", Check, 128, 0},
+    {"cross", Cross, 128, 0},
 };
-const char* const kShapeNames[] = {"rounded", "circle", "ring", "hand", "play", "restart",
-                                   "arrow", "star", "silhouette", "check", "cross"};
+const char* const kShapeNames[] = {"rounded", "circle", "ring",       "hand",  "play", "restart",
+                                   "arrow",   "star",   "silhouette", "check", "cross"};
 
 // White texels whose alpha is the shape's coverage: one texel of anti-aliasing across the edge.
 void Rasterise(const Shape& s, UiSprite& out) {
@@ -182,9 +190,7 @@ bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
   return true;
 }
 
-bool IsPng(const std::string& name) {
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-}
+bool IsPng(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
 
 }  // namespace
 

@@ -11,9 +11,9 @@ const std::vector<Canvas*>& UiWalk::SortedRootCanvases() {
   for (size_t i = 1; i < sorted.size(); ++i) {
     Canvas* c = sorted[i];
     size_t j = i;
-    while (j > 0 && (sorted[j - 1]->sortingOrder > c->sortingOrder ||
-                     (sorted[j - 1]->sortingOrder == c->sortingOrder &&
-                      sorted[j - 1]->enableSequence() > c->enableSequence()))) {
+    while (j > 0 &&
+           (sorted[j - 1]->sortingOrder > c->sortingOrder || (sorted[j - 1]->sortingOrder == c->sortingOrder &&
+                                                              sorted[j - 1]->enableSequence() > c->enableSequence()))) {
       sorted[j] = sorted[j - 1];
       --j;
     }

@@ -13,7 +13,7 @@ namespace engine {
 class Platform;
 class RenderSystem;
 class StandardEngine;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -29,14 +29,14 @@ struct GameOptions {
   std::string scriptFile;
   std::string sceneFile;  ///< opened in place of the entry scene, outside the build (a stage being made)
   std::string dumpFile;
-  int dumpAt = -1;         ///< frame of the state dump; −1: when the run ends
-  std::string logFile;     ///< empty: <dataDir>/debug.log
+  int dumpAt = -1;                            ///< frame of the state dump; −1: when the run ends
+  std::string logFile;                        ///< empty: <dataDir>/debug.log
   int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
   int safeInsets[4] = {0, 0, 0, 0};           ///< pixels covered at the left, top, right and bottom (a notch)
   bool fullscreen = false;
   std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
   int screenshotFrame = 1;
-  bool gizmos = false;         ///< debug drawing forced on
+  bool gizmos = false;  ///< debug drawing forced on
   /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
   std::vector<float> frameTimes;
 };
@@ -106,13 +106,13 @@ class GameApp {
   std::unique_ptr<engine::StandardEngine> engine_;  // the engine and its standard systems
   engine::InputScript script_;
   size_t nextEvent_ = 0;
-  int frame_ = 0;  // frames run so far
+  int frame_ = 0;                 // frames run so far
   float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
   bool dumped_ = false;
   bool dumpFailed_ = false;                     // the run then exits 1, not 0
   std::unique_ptr<engine::Platform> platform_;  // the window (or offscreen context), when rendering
   struct TapUp {
-    int frame;   // the frame whose input step lifts the finger
+    int frame;  // the frame whose input step lifts the finger
     int finger;
   };
   std::vector<TapUp> tapUps_;

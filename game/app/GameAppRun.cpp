@@ -21,10 +21,11 @@ namespace game {
 using namespace engine;
 
 bool GameApp::LogWindow() const {
-  Debug::Log("Window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels on SDL's " +
-             platform_->videoDriver() + " video driver, " +
-             (platform_->refreshRate() > 0 ? std::to_string(platform_->refreshRate()) + " Hz" : "refresh rate unknown") +
-             (platform_->vsyncActive() ? ", vsync" : ""));
+  Debug::Log(
+      "Window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels on SDL's " +
+      platform_->videoDriver() + " video driver, " +
+      (platform_->refreshRate() > 0 ? std::to_string(platform_->refreshRate()) + " Hz" : "refresh rate unknown") +
+      (platform_->vsyncActive() ? ", vsync" : ""));
   return true;
 }
 
@@ -53,9 +54,7 @@ bool GameApp::OpenPlatform(std::string& error) {
   return false;
 }
 
-bool GameApp::ScreenshotDue() const {
-  return !options_.screenshotFile.empty() && frame_ == options_.screenshotFrame;
-}
+bool GameApp::ScreenshotDue() const { return !options_.screenshotFile.empty() && frame_ == options_.screenshotFrame; }
 
 bool GameApp::WriteScreenshot() {
   std::vector<uint8_t> rgba;
@@ -69,16 +68,17 @@ bool GameApp::WriteScreenshot() {
     Debug::LogError(error);
     return false;
   }
-  Debug::Log("Screenshot of frame " + std::to_string(frame_) + " (" + std::to_string(w) + "x" +
-             std::to_string(h) + ") written to " + options_.screenshotFile);
+  Debug::Log("Screenshot of frame " + std::to_string(frame_) + " (" + std::to_string(w) + "x" + std::to_string(h) +
+             ") written to " + options_.screenshotFile);
   return true;
 }
 
 void GameApp::ReleaseTaps(int upcomingFrame) {
   for (const TapUp& t : tapUps_)
     if (t.frame <= upcomingFrame) Input::InjectFingerUp(t.finger);
-  tapUps_.erase(std::remove_if(tapUps_.begin(), tapUps_.end(), [&](const TapUp& t) { return t.frame <= upcomingFrame; }),
-                tapUps_.end());
+  tapUps_.erase(
+      std::remove_if(tapUps_.begin(), tapUps_.end(), [&](const TapUp& t) { return t.frame <= upcomingFrame; }),
+      tapUps_.end());
 }
 
 bool GameApp::FrameEndsRun(int& exitCode) {

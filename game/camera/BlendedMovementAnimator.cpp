@@ -13,7 +13,7 @@ using engine::Vector3;
 const int BlendedMovementAnimator::motionKey = engine::Animator::StringToHash("Motion");
 
 namespace {
-constexpr float kMinMaxSpeed = 0.1f;   // world units per second
+constexpr float kMinMaxSpeed = 0.1f;     // world units per second
 constexpr float kMinFrameTime = 0.001f;  // seconds; a zero frame time never divides
 constexpr float kSmoothingRate = 10.0f;  // per second
 }  // namespace

@@ -25,7 +25,8 @@ bool CameraManager::Validate(std::string& error) {
 }
 
 void CameraManager::Start() {
-  if (StageSignals* gm = StageSignals::instance.Get()) gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
+  if (StageSignals* gm = StageSignals::instance.Get())
+    gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
 }
 
 void CameraManager::OnLevelSuccess() {

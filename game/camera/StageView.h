@@ -50,13 +50,13 @@ class DrawingView final : public engine::MonoBehaviour {
  public:
   engine::Vector2 regionMin{-3.57f, -4.6f};  ///< lower-left corner of what must be seen, track plane units
   engine::Vector2 regionMax{3.57f, 3.2f};    ///< upper-right corner
-  float planeDistance = 11.0f;              ///< world units from the camera to the track plane
-  float minFieldOfView = 60.0f;             ///< degrees: the stage's own zoom
-  float topBand = 340.0f;                   ///< reference pixels at the top the UI takes (level badge, ink bar)
+  float planeDistance = 11.0f;               ///< world units from the camera to the track plane
+  float minFieldOfView = 60.0f;              ///< degrees: the stage's own zoom
+  float topBand = 340.0f;                    ///< reference pixels at the top the UI takes (level badge, ink bar)
   /// Reference pixels at the bottom: Start and Jump, which come up only once the stroke is drawn,
   /// so a pit's floor may lie behind their lower part.
   float bottomBand = 260.0f;
-  engine::Ref<engine::Canvas> canvas;       ///< whose scale turns the bands into screen pixels; null: 1
+  engine::Ref<engine::Canvas> canvas;  ///< whose scale turns the bands into screen pixels; null: 1
 
   /// The view the current screen needs.
   ViewFit Fit() const;

@@ -12,10 +12,10 @@ class GizmoTester : public engine::MonoBehaviour, public engine::GizmoDrawer {
   PF_COMPONENT(GizmoTester)
 
  public:
-  float height = 0.0f;                    ///< the parabola's height, world units
-  GizmoMesh gizmoMesh = GizmoMesh::Arrow; ///< drawn at the parabola's ends
-  int resolution = 0;                     ///< segments of the wire circle
-  float radius = 0.0f;                    ///< radius of the wire circle, world units
+  float height = 0.0f;                     ///< the parabola's height, world units
+  GizmoMesh gizmoMesh = GizmoMesh::Arrow;  ///< drawn at the parabola's ends
+  int resolution = 0;                      ///< segments of the wire circle
+  float radius = 0.0f;                     ///< radius of the wire circle, world units
 
   void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;

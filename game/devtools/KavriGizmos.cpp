@@ -16,15 +16,24 @@ using engine::Vector3;
 
 const char* GizmoMeshName(GizmoMesh meshType) {
   switch (meshType) {
-    case GizmoMesh::Arrow: return "Arrow";
-    case GizmoMesh::Circle: return "Circle";
-    case GizmoMesh::Disk: return "Disk";
-    case GizmoMesh::DottedCircle: return "DottedCircle";
-    case GizmoMesh::Exclamation: return "Exclamation";
-    case GizmoMesh::HollowPanel: return "HollowPanel";
-    case GizmoMesh::Panel: return "Panel";
-    case GizmoMesh::Prism: return "Prism";
-    case GizmoMesh::Question: return "Question";
+    case GizmoMesh::Arrow:
+      return "Arrow";
+    case GizmoMesh::Circle:
+      return "Circle";
+    case GizmoMesh::Disk:
+      return "Disk";
+    case GizmoMesh::DottedCircle:
+      return "DottedCircle";
+    case GizmoMesh::Exclamation:
+      return "Exclamation";
+    case GizmoMesh::HollowPanel:
+      return "HollowPanel";
+    case GizmoMesh::Panel:
+      return "Panel";
+    case GizmoMesh::Prism:
+      return "Prism";
+    case GizmoMesh::Question:
+      return "Question";
   }
   return "";
 }
@@ -32,7 +41,8 @@ const char* GizmoMeshName(GizmoMesh meshType) {
 engine::Mesh* KavriGizmos::GetGizmoMesh(GizmoMesh meshType) {
   auto it = gizmoMeshes.find(meshType);
   if (it == gizmoMeshes.end())
-    it = gizmoMeshes.emplace(meshType, engine::BuiltinResources::LoadMesh(std::string("GizmoMesh/") + GizmoMeshName(meshType)))
+    it = gizmoMeshes
+             .emplace(meshType, engine::BuiltinResources::LoadMesh(std::string("GizmoMesh/") + GizmoMeshName(meshType)))
              .first;
   return it->second;
 }

@@ -165,7 +165,8 @@ void DrawMeshController::AddNodeCapsule(Vector3 pos) {
 void DrawMeshController::AddNodeBox(Vector3 lastNodePos, Vector3 newNodePos) {
   // Centred on the gap, stretched along x over its length, x turned onto the gap's direction.
   const Vector3 d = newNodePos - lastNodePos;
-  Transform* box = Clone(nodeBox.Get(), lastNodePos + d * 0.5f, engine::Quaternion::FromToRotation(Vector3::right(), d));
+  Transform* box =
+      Clone(nodeBox.Get(), lastNodePos + d * 0.5f, engine::Quaternion::FromToRotation(Vector3::right(), d));
   box->SetLocalScale({d.magnitude(), 1.0f, 1.0f});
   validBoxes.push_back(box);
 }

@@ -35,11 +35,11 @@ void LevelManager::Fields(engine::FieldVisitor& v) {
 
 bool LevelManager::Validate(std::string& error) {
   // The level flow drives these four; the retry button and the game canvas are scene-driven.
-  const char* missing = !inkBar                ? "inkBar"
-                        : !StartButtonCanvas   ? "StartButtonCanvas"
-                        : !JumpButtonCanvas    ? "JumpButtonCanvas"
-                        : !UnlockScreenCanvas  ? "UnlockScreenCanvas"
-                                               : nullptr;
+  const char* missing = !inkBar               ? "inkBar"
+                        : !StartButtonCanvas  ? "StartButtonCanvas"
+                        : !JumpButtonCanvas   ? "JumpButtonCanvas"
+                        : !UnlockScreenCanvas ? "UnlockScreenCanvas"
+                                              : nullptr;
   if (missing) {
     error = std::string("LevelManager: missing reference \"") + missing + "\"";
     return false;

@@ -111,7 +111,9 @@ void Analytics::LogSession(int sceneIndex, const std::string& state, float durat
   const std::string msg = "Level: " + scene + " - State: " + state + " - Duration:" + FloatText(duration);
   if (instance != nullptr) {
     SocialSdk::LogAppEvent("session", std::nullopt,
-                           {{"fb_level", scene}, {"state", state}, {"duration", duration},
+                           {{"fb_level", scene},
+                            {"state", state},
+                            {"duration", duration},
                             {"fb_description", std::string("session duration")}});
     AnalyticsSdk::DesignEvent("Session:Level_" + scene + ":State_" + state, duration);
   }

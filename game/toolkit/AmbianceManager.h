@@ -19,9 +19,9 @@ class AmbianceManager : public MonoSingleton<AmbianceManager> {
   float horizonShift = 0.0f;   ///< −1..1 in the editor; the shaders take it negated
   // ---- Fog ----
   engine::Color fogColor = engine::Color::clear();
-  float linearFogStart = 100.0f;  ///< world units from the camera
-  float linearFogDepth = 100.0f;  ///< world units over which the fog thickens
-  float linearFogBlend = 1.0f;    ///< 0.1..15 in the editor
+  float linearFogStart = 100.0f;   ///< world units from the camera
+  float linearFogDepth = 100.0f;   ///< world units over which the fog thickens
+  float linearFogBlend = 1.0f;     ///< 0.1..15 in the editor
   float verticalFogStart = -1.0f;  ///< world height where the height fog begins
   float verticalFogDepth = 10.0f;  ///< world units below the start over which it thickens
   float verticalFogBlend = 1.0f;   ///< 0.1..15 in the editor

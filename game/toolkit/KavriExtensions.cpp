@@ -7,8 +7,8 @@
 
 namespace game {
 
-using engine::Mathf;
 using engine::Material;
+using engine::Mathf;
 using engine::Renderer;
 
 void KavriExtensions::SetKavriShader(Material* material, KavriShaderType shaderType) {

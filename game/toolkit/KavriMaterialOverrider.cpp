@@ -54,7 +54,9 @@ void KavriMaterialOverrider::ApplyPropertyBlock() { overriddenRenderer->SetPrope
 
 void KavriMaterialOverrider::SetTint(Color tint) { overriddenMaterial->SetColor(Toon().tint, tint); }
 Color KavriMaterialOverrider::GetTint() const { return overriddenMaterial->GetColor(Toon().tint); }
-void KavriMaterialOverrider::SetMaskColor(Color maskColor) { overriddenMaterial->SetColor(Toon().maskColor, maskColor); }
+void KavriMaterialOverrider::SetMaskColor(Color maskColor) {
+  overriddenMaterial->SetColor(Toon().maskColor, maskColor);
+}
 Color KavriMaterialOverrider::GetMaskColor() const { return overriddenMaterial->GetColor(Toon().maskColor); }
 
 void KavriMaterialOverrider::SetTexture(engine::Texture* tex) {
@@ -69,7 +71,8 @@ void KavriMaterialOverrider::SetAlpha(float value) {
   if (value < 1.0f && m->shader() != KavriShaderUtilities::transparentShader()) {
     KavriExtensions::SetKavriShader(m, KavriShaderType::Transparent);
     m->SetRenderQueue(transparentQueue);
-  } else if ((Mathf::Approximately(1.0f, value) || value > 1.0f) && m->shader() != KavriShaderUtilities::opaqueShader()) {
+  } else if ((Mathf::Approximately(1.0f, value) || value > 1.0f) &&
+             m->shader() != KavriShaderUtilities::opaqueShader()) {
     KavriExtensions::SetKavriShader(m, KavriShaderType::Opaque);
     m->SetRenderQueue(opaqueQueue);
   }

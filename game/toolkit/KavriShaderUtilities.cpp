@@ -19,8 +19,8 @@ Shader* KavriShaderUtilities::opaqueShader() {
 
 const KavriShaderUtilities::KavriToonKeywords& KavriShaderUtilities::KavriToonKeywords::Get() {
   static const KavriToonKeywords table{
-      Shader::PropertyToID("_tint"),     Shader::PropertyToID("_tex"),   Shader::PropertyToID("_alphaOverride"),
-      Shader::PropertyToID("_exposure"), Shader::PropertyToID("_alpha"), Shader::PropertyToID("_pulse"),
+      Shader::PropertyToID("_tint"),       Shader::PropertyToID("_tex"),   Shader::PropertyToID("_alphaOverride"),
+      Shader::PropertyToID("_exposure"),   Shader::PropertyToID("_alpha"), Shader::PropertyToID("_pulse"),
       Shader::PropertyToID("_pulseColor"),
   };
   return table;

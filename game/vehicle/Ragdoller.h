@@ -69,10 +69,10 @@ class DynamicPinner : public engine::MonoBehaviour, public engine::GizmoDrawer {
   PF_COMPONENT(DynamicPinner)
 
  public:
-  bool dynamic = false;        ///< spring mode when set, velocity mode when clear
-  float force = 0.0f;          ///< spring stiffness (1/s²)
-  float damping = 0.0f;        ///< spring damping (1/s)
-  float angularDamping = 0.0f; ///< the held body's spin is replaced by spin × (−angularDamping)
+  bool dynamic = false;         ///< spring mode when set, velocity mode when clear
+  float force = 0.0f;           ///< spring stiffness (1/s²)
+  float damping = 0.0f;         ///< spring damping (1/s)
+  float angularDamping = 0.0f;  ///< the held body's spin is replaced by spin × (−angularDamping)
   /// The held body; empty once released.
   engine::Ref<engine::Rigidbody> body;
 

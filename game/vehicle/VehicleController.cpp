@@ -53,7 +53,8 @@ void VehicleController::Start() {
     level->StartButtonEvent.Subscribe(this, &VehicleController::OnStartButton);
     level->JumpButtonEvent.Subscribe(this, &VehicleController::OnJumpButton);
   }
-  if (engine::Rigidbody* body = rb.Get()) body->SetCenterOfMass(body->centerOfMass() + engine::Vector3(0, comOffset, 0));
+  if (engine::Rigidbody* body = rb.Get())
+    body->SetCenterOfMass(body->centerOfMass() + engine::Vector3(0, comOffset, 0));
 }
 
 void VehicleController::OnStartButton() { StartCoroutine(InitializeMovement()); }

@@ -20,10 +20,14 @@ void VehicleManager::Fields(engine::FieldVisitor& v) {
 
 engine::GameObject* VehicleManager::RootOf(VehicleType type) const {
   switch (type) {
-    case VehicleType::Bicycle: return Bicycle.Get();
-    case VehicleType::Scooter: return Scooter.Get();
-    case VehicleType::Wheelchair: return Wheelchair.Get();
-    case VehicleType::Skateboard: return Skateboard.Get();
+    case VehicleType::Bicycle:
+      return Bicycle.Get();
+    case VehicleType::Scooter:
+      return Scooter.Get();
+    case VehicleType::Wheelchair:
+      return Wheelchair.Get();
+    case VehicleType::Skateboard:
+      return Skateboard.Get();
   }
   return nullptr;
 }

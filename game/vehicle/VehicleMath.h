@@ -18,9 +18,9 @@ StabilizerPush ComputeStabilizer(bool grounded, engine::Vector3 up, float downfo
 
 /// One physics step of a rider pinner holding a body.
 struct PinnerStep {
-  bool setsVelocity = false;      ///< velocity mode: `velocity` replaces the body's velocity
-  engine::Vector3 acceleration;   ///< spring mode: added as an acceleration
-  engine::Vector3 velocity;       ///< velocity mode: the new linear velocity
+  bool setsVelocity = false;        ///< velocity mode: `velocity` replaces the body's velocity
+  engine::Vector3 acceleration;     ///< spring mode: added as an acceleration
+  engine::Vector3 velocity;         ///< velocity mode: the new linear velocity
   engine::Vector3 angularVelocity;  ///< the body's new angular velocity (always replaced)
 };
 

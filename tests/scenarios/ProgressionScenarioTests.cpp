@@ -44,8 +44,8 @@ std::string AppLine(const std::string& event, int counter) {
            R"(", "fb_description": "level started"}})";
   const bool passed = event == "level_passed";
   return R"({"event": ")" + event + R"(", "valueToSum": null, "params": {"fb_level": ")" + level +
-         R"(", "fb_description": ")" + (passed ? "level passed" : "level failed") +
-         R"(", "fb_success": )" + (passed ? "1" : "0") + "}}";
+         R"(", "fb_description": ")" + (passed ? "level passed" : "level failed") + R"(", "fb_success": )" +
+         (passed ? "1" : "0") + "}}";
 }
 
 std::string ProgressionLine(const std::string& status, int counter) {

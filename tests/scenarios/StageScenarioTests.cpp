@@ -21,15 +21,13 @@ namespace app {
 namespace {
 
 const std::string kContent = PATHFALL_CONTENT_DIR;
-const std::string kLosing =
-    std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
+const std::string kLosing = std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
 
 std::vector<std::string> StageNames() {
   engine::Engine reader;
   std::string error;
   std::vector<std::string> names;
-  if (!reader.sceneManager().LoadBuildList(kContent, error))
-    return names;
+  if (!reader.sceneManager().LoadBuildList(kContent, error)) return names;
   for (size_t i = 1; i < reader.sceneManager().buildList().size(); ++i)
     names.push_back(reader.sceneManager().buildList()[i].name);
   return names;
@@ -40,15 +38,13 @@ struct Row {
   int frames = 0;
 };
 
-std::vector<Row> Rows(const std::string &output) {
+std::vector<Row> Rows(const std::string& output) {
   std::vector<Row> rows;
   std::stringstream ss(output);
-  const std::regex row(
-      R"(^(\d+)\s+(\S+)\s+(\S+)\s+(won|lost)\s+(\d+)\s+[\d.]+\s+([0-9a-f]{16})$)");
+  const std::regex row(R"(^(\d+)\s+(\S+)\s+(\S+)\s+(won|lost)\s+(\d+)\s+[\d.]+\s+([0-9a-f]{16})$)");
   std::smatch m;
   for (std::string line; std::getline(ss, line);)
-    if (std::regex_match(line, m, row))
-      rows.push_back({m[2], m[3], m[4], m[6], std::stoi(m[5])});
+    if (std::regex_match(line, m, row)) rows.push_back({m[2], m[3], m[4], m[6], std::stoi(m[5])});
   return rows;
 }
 
@@ -66,8 +62,7 @@ TEST(StageScenario, VerifyWinsEveryStageWithTheSameHashesEachRun) {
     vehicles.push_back(rows[i].vehicle);
   }
   for (const char* v : game::kVehicleTypeNames)
-    EXPECT_NE(std::find(vehicles.begin(), vehicles.end(), v), vehicles.end())
-        << "no stage rides a " << v;
+    EXPECT_NE(std::find(vehicles.begin(), vehicles.end(), v), vehicles.end()) << "no stage rides a " << v;
 
   // The first run played the stages side by side; one at a time, each row is the same.
   const testing::ExeResult second = testing::RunPathfall("verify --jobs 1");
@@ -86,13 +81,11 @@ TEST(StageScenario, EveryLosingScriptLoses) {
     SCOPED_TRACE(names[i]);
     const std::string script = kLosing + "/" + names[i] + ".lose.json";
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
-    const StageOutcome o =
-        PlayStageIsolated(kContent, static_cast<int>(i) + 1, script);
+    const StageOutcome o = PlayStageIsolated(kContent, static_cast<int>(i) + 1, script);
     EXPECT_FALSE(o.won);
     // A real loss: the level ended as failed, or the broken vehicle restarted
     // the stage.
-    EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos)
-        << o.note;
+    EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos) << o.note;
   }
 }
 
@@ -116,5 +109,5 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   EXPECT_NE(serial.output.find("attempts: 12\nwins: " + wins + "\n"), std::string::npos) << serial.output;
 }
 
-} // namespace
-} // namespace app
+}  // namespace
+}  // namespace app

@@ -201,13 +201,13 @@ TEST_F(ObjectModel, UnsubscribingDuringARaiseSkipsNoOtherSubscriber) {
   int selfToken = 0;
   // The first subscriber leaves in its own call; the second drops the fourth.
   selfToken = event.Subscribe(a, std::function<void()>([&] {
-    order.push_back("first");
-    event.Unsubscribe(selfToken);
-  }));
+                                order.push_back("first");
+                                event.Unsubscribe(selfToken);
+                              }));
   event.Subscribe(a, std::function<void()>([&] {
-    order.push_back("second");
-    event.Unsubscribe(b, &Listener::Hear);
-  }));
+                    order.push_back("second");
+                    event.Unsubscribe(b, &Listener::Hear);
+                  }));
   event.Subscribe(a, std::function<void()>([&] { order.push_back("third"); }));
   event.Subscribe(b, &Listener::Hear);
   event.Raise();

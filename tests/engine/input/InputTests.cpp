@@ -96,12 +96,9 @@ TEST_F(InputTest, KeysChangeOncePerStep) {
   };
   // Space: pressed and released between two frames, then a repeated down and a stray up.
   const std::vector<Step> steps = {
-      {{{KeyCode::Space, true}, {KeyCode::Space, false}}, true, true, false},
-      {{}, false, false, true},
-      {{{KeyCode::Space, true}, {KeyCode::Space, true}}, true, true, false},
-      {{}, true, false, false},
-      {{{KeyCode::Space, false}, {KeyCode::Space, false}}, false, false, true},
-      {{}, false, false, false},
+      {{{KeyCode::Space, true}, {KeyCode::Space, false}}, true, true, false},   {{}, false, false, true},
+      {{{KeyCode::Space, true}, {KeyCode::Space, true}}, true, true, false},    {{}, true, false, false},
+      {{{KeyCode::Space, false}, {KeyCode::Space, false}}, false, false, true}, {{}, false, false, false},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     for (auto [key, down] : steps[i].events) Input::InjectKey(key, down);

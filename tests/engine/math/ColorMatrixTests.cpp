@@ -40,12 +40,19 @@ TEST(ColorTest, HsvToRgbDoesNotClampTheValue) {
     float h, s, v;
     Color rgb;
   } cases[] = {
-      {0, 1, 1, {1, 0, 0}},           {1.0f / 3, 1, 1, {0, 1, 0}},    {2.0f / 3, 1, 1, {0, 0, 1}},
-      {1.0f / 6, 1, 1, {1, 1, 0}},    {0.5f, 0.5f, 0.8f, {0.4f, 0.8f, 0.8f}}, {0, 0, 0.5f, {0.5f, 0.5f, 0.5f}},
-      {1.0f, 1, 1, {1, 0, 0}},        {0, 1, 2, {2, 0, 0}},           {1.0f / 6, 1, 2, {2, 2, 0}},
+      {0, 1, 1, {1, 0, 0}},
+      {1.0f / 3, 1, 1, {0, 1, 0}},
+      {2.0f / 3, 1, 1, {0, 0, 1}},
+      {1.0f / 6, 1, 1, {1, 1, 0}},
+      {0.5f, 0.5f, 0.8f, {0.4f, 0.8f, 0.8f}},
+      {0, 0, 0.5f, {0.5f, 0.5f, 0.5f}},
+      {1.0f, 1, 1, {1, 0, 0}},
+      {0, 1, 2, {2, 0, 0}},
+      {1.0f / 6, 1, 2, {2, 2, 0}},
       {0.75f, 0.5f, 3, {2.25f, 1.5f, 3}},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Near(Color::HSVToRGB(c.h, c.s, c.v), c.rgb)) << c.h << " " << c.s << " " << c.v;
+  for (const Case& c : cases)
+    EXPECT_TRUE(Near(Color::HSVToRGB(c.h, c.s, c.v), c.rgb)) << c.h << " " << c.s << " " << c.v;
   EXPECT_TRUE(Near(Color::HSVToRGB(0, 1, 2, false), {1, 0, 0}));
   float h, s, v;
   Color::RGBToHSV({0.4f, 0.8f, 0.8f}, h, s, v);

@@ -20,8 +20,8 @@ namespace {
 
 TEST(QuaternionTest, EulerAppliesZThenXThenY) {
   EXPECT_TRUE(SameRotation(Quaternion::Euler(20, 30, 40), Quaternion::AngleAxis(30, Vector3::up()) *
-                                                               Quaternion::AngleAxis(20, Vector3::right()) *
-                                                               Quaternion::AngleAxis(40, Vector3::forward())));
+                                                              Quaternion::AngleAxis(20, Vector3::right()) *
+                                                              Quaternion::AngleAxis(40, Vector3::forward())));
   struct Case {
     Vector3 euler, v, expected;
   } cases[] = {
@@ -32,12 +32,13 @@ TEST(QuaternionTest, EulerAppliesZThenXThenY) {
       {{0, 90, 90}, Vector3::up(), Vector3::forward()},    // z before y: up rolls left, yaw turns left forward
   };
   for (const Case& c : cases)
-    EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.v, c.expected)) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+    EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.v, c.expected))
+        << c.euler.x << " " << c.euler.y << " " << c.euler.z;
 }
 
 TEST(QuaternionTest, EulerAnglesRoundTripInto0To360) {
-  const Vector3 cases[] = {{10, 20, 30},   {350, 45, 10},  {80, 200, 300}, {0, 0, 0},      {270.5f, 10, 5},
-                           {-30, -60, -90}, {45, 359, 180}, {89, 10, 20},   {0, 180, 0},    {1, 0.5f, 359.5f}};
+  const Vector3 cases[] = {{10, 20, 30},    {350, 45, 10},  {80, 200, 300}, {0, 0, 0},   {270.5f, 10, 5},
+                           {-30, -60, -90}, {45, 359, 180}, {89, 10, 20},   {0, 180, 0}, {1, 0.5f, 359.5f}};
   for (Vector3 e : cases) {
     Quaternion q = Quaternion::Euler(e);
     Vector3 back = q.eulerAngles();
@@ -78,8 +79,8 @@ TEST(QuaternionTest, LookRotationPointsForwardWithUpAsCloseAsPossible) {
   struct Case {
     Vector3 forward, up;
   } cases[] = {
-      {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 1}, {0, 1, 0}}, {{-3, -2, 0.5f}, {0, 1, 0}}, {{0, 0, 1}, {1, 1, 0}},
-      {{0, 0, -1}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 1}, {0, 1, 0}},  {{-3, -2, 0.5f}, {0, 1, 0}},
+      {{0, 0, 1}, {1, 1, 0}}, {{0, 0, -1}, {0, 1, 0}},
   };
   for (const Case& c : cases) {
     Quaternion q = Quaternion::LookRotation(c.forward, c.up);
@@ -100,8 +101,10 @@ TEST(QuaternionTest, FromToRotationIncludingOppositeVectors) {
   struct Case {
     Vector3 from, to;
   } cases[] = {
-      {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {0, 0, -1}}, {{0, 1, 0}, {0, -1, 0}}, {{1, 0, 0}, {-1, 0, 0}},
-      {{1, 2, 3}, {-2, 0.5f, 1}}, {{2, 0, 0}, {3, 0, 0}}, {{1, 1, 1}, {-1, -1, -1}}, {{0.3f, -0.2f, 0.9f}, {-0.3f, 0.2f, -0.9f}},
+      {{1, 0, 0}, {0, 1, 0}},     {{0, 0, 1}, {0, 0, -1}},
+      {{0, 1, 0}, {0, -1, 0}},    {{1, 0, 0}, {-1, 0, 0}},
+      {{1, 2, 3}, {-2, 0.5f, 1}}, {{2, 0, 0}, {3, 0, 0}},
+      {{1, 1, 1}, {-1, -1, -1}},  {{0.3f, -0.2f, 0.9f}, {-0.3f, 0.2f, -0.9f}},
   };
   for (const Case& c : cases) {
     Quaternion q = Quaternion::FromToRotation(c.from, c.to);

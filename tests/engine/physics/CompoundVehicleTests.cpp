@@ -320,7 +320,7 @@ TEST_F(PhysicsTest, CharacterJointSwingStopsAtItsLimit) {
 TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
   Physics::gravity = {0, 0, 0};
   struct Case {
-    float torque, lo, hi;  // twist in degrees about the limb's axis (world up), right-handed
+    float torque, lo, hi;                     // twist in degrees about the limb's axis (world up), right-handed
   } cases[] = {{2, 45, 55}, {-2, -25, -15}};  // limits -20 .. 50
   float x = 0.0f;  // away from the origin too: a kinematic holder placed there must not kick the joint
   for (const Case& c : cases) {

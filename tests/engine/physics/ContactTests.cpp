@@ -139,8 +139,8 @@ TEST_F(PhysicsTest, TriggerTouchBeginsAtZeroGapAndLastsThroughDeepOverlap) {
     int capsuleAxis;
     float halfLength;  // along x
   };
-  const Case cases[] = {{"box", 0, 0.25f}, {"sphere", 0, 0.25f}, {"capsule", 0, 0.45f}, {"capsule", 1, 0.2f},
-                        {"capsule", 2, 0.2f}};
+  const Case cases[] = {
+      {"box", 0, 0.25f}, {"sphere", 0, 0.25f}, {"capsule", 0, 0.45f}, {"capsule", 1, 0.2f}, {"capsule", 2, 0.2f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.capsuleAxis));
     TearDown();
@@ -246,12 +246,13 @@ TEST_F(PhysicsTest, HandlersMayDestroyAndCreateObjects) {
   GameObject* pit = StaticBox("Pit", {0, 0, 0}, {20, 1, 20});
   pit->GetComponent<BoxCollider>()->SetIsTrigger(true);
   auto* shredder = pit->AddComponent<Shredder>();
-  for (int i = 0; i < 5; ++i) DynamicBox("Drop" + std::to_string(i), {static_cast<float>(i) * 2 - 4, 1.5f, 0}, {0.5f, 0.5f, 0.5f});
+  for (int i = 0; i < 5; ++i)
+    DynamicBox("Drop" + std::to_string(i), {static_cast<float>(i) * 2 - 4, 1.5f, 0}, {0.5f, 0.5f, 0.5f});
   Steps(40);
   EXPECT_EQ(shredder->spawned, 5);
   EXPECT_EQ(GameObject::Find("Drop0"), nullptr);
   EXPECT_EQ(physics().bodyCount(), 5);  // the spawned bodies joined the world
-  Steps(120);  // the spawns fall in from 20 m too (about 100 steps) and are replaced in turn
+  Steps(120);                           // the spawns fall in from 20 m too (about 100 steps) and are replaced in turn
   EXPECT_EQ(shredder->spawned, 10);
   EXPECT_EQ(physics().bodyCount(), 5);
 }

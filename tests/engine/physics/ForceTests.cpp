@@ -87,8 +87,8 @@ TEST_F(ForceTest, ExplosionForceFallsOffWithTheDistanceToTheClosestPoint) {
   } cases[] = {
       {{-3, 0, 0}, 5, 0, {10 * (1 - 2.5f / 5) / kMass, 0, 0}},  // closest point 2.5 away
       {{0, -2, 0}, 10, 0, {0, 10 * (1 - 1.5f / 10) / kMass, 0}},
-      {{-6, 0, 0}, 5, 0, {0, 0, 0}},                             // out of reach
-      {{-100, 0, 0}, 0, 0, {10 / kMass, 0, 0}},                  // radius 0: everywhere, full force
+      {{-6, 0, 0}, 5, 0, {0, 0, 0}},                                                // out of reach
+      {{-100, 0, 0}, 0, 0, {10 / kMass, 0, 0}},                                     // radius 0: everywhere, full force
       {{-3, 0, 0}, 0, 3, {10 / kMass * 0.70710678f, 10 / kMass * 0.70710678f, 0}},  // centre lowered by 3
   };
   for (const Case& c : cases) {

@@ -56,8 +56,8 @@ inline GameObject* PlacePrefab(const std::string& file, Vector3 position) {
   scene.GetRootGameObjects(before);
   const nlohmann::json doc = {{"objects", {{{"prefab", file}, {"position", {position.x, position.y, position.z}}}}}};
   std::string error;
-  scene_detail::Check(SceneLoader::LoadSceneFromText(PATHFALL_TEST_DATA_DIR, file + " (placed)", doc.dump(), scene, error),
-                      error);
+  scene_detail::Check(
+      SceneLoader::LoadSceneFromText(PATHFALL_TEST_DATA_DIR, file + " (placed)", doc.dump(), scene, error), error);
   std::vector<GameObject*> roots = scene_detail::NewRoots(before, scene);
   if (roots.size() != 1) throw std::runtime_error(file + ": expected one placed object");
   return roots.front();

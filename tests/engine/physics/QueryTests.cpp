@@ -75,7 +75,7 @@ TEST_F(QueryTest, LinecastReportsTheFirstHitAndItsNormal) {
   EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
   EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {4.4f, 1, 0}));
   EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {10, 1, 0}, ~wall->layer & ~1));  // masked out
-  EXPECT_FALSE(Physics::Linecast({1, 1, 1}, {1, 1, 1}));  // empty segment
+  EXPECT_FALSE(Physics::Linecast({1, 1, 1}, {1, 1, 1}));                      // empty segment
 }
 
 TEST_F(QueryTest, OverlapSphereReturnsEveryColliderTouchedTriggersIncluded) {

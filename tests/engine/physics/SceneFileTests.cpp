@@ -72,7 +72,8 @@ TEST_F(SceneFileTest, BadPhysicsContentIsRefusedAtLoadWithAClearMessage) {
     EXPECT_EQ(GameObject::Find("Thing"), nullptr);
   }
   std::string error;
-  EXPECT_FALSE(LoadText(R"({"objects": [{"name": "Thing", "layer": 32, "components": [{"type": "BoxCollider"}]}]})", error));
+  EXPECT_FALSE(
+      LoadText(R"({"objects": [{"name": "Thing", "layer": 32, "components": [{"type": "BoxCollider"}]}]})", error));
   EXPECT_NE(error.find("0..31"), std::string::npos) << error;
 }
 

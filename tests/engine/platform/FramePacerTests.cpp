@@ -13,12 +13,9 @@ TEST(FramePacerTest, IntervalIsTheSlowerOfTargetAndRefresh) {
     double fps;
   };
   const Case cases[] = {
-      {999, 60, 60},   // the game's request: capped by the display
-      {999, 144, 144},
-      {30, 60, 30},
-      {-1, 75, 75},    // platform default: the display's rate
-      {0, 120, 120},
-      {999, 0, 60},    // a display that does not say: 60 Hz
+      {999, 60, 60},                                // the game's request: capped by the display
+      {999, 144, 144}, {30, 60, 30}, {-1, 75, 75},  // platform default: the display's rate
+      {0, 120, 120},   {999, 0, 60},                // a display that does not say: 60 Hz
       {45, 0, 45},
   };
   for (const Case& c : cases)

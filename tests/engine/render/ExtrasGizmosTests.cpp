@@ -40,7 +40,8 @@ TEST_F(ExtrasGizmosTest, ShapesAreMadeOfLinesInTheCurrentColour) {
   Gizmos::DrawWireCube(Vector3::zero(), {2, 2, 2});
   ASSERT_EQ(Gizmos::lines().size(), 13u);
   EXPECT_EQ(Gizmos::lines()[0].to, Vector3(1, 3, 0));
-  for (size_t i = 1; i < 13; ++i) EXPECT_FLOAT_EQ(Vector3::Distance(Gizmos::lines()[i].from, Gizmos::lines()[i].to), 2.0f);
+  for (size_t i = 1; i < 13; ++i)
+    EXPECT_FLOAT_EQ(Vector3::Distance(Gizmos::lines()[i].from, Gizmos::lines()[i].to), 2.0f);
   Gizmos::DrawSphere({0, 0, 0}, 2.0f);
   ASSERT_EQ(Gizmos::meshes().size(), 1u);
   EXPECT_NEAR(Gizmos::meshes()[0].localToWorld.MultiplyPoint3x4({0.5f, 0, 0}).x, 2.0f, 1e-5f);

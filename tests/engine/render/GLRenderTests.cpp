@@ -206,8 +206,8 @@ TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
   UiDrawList::builder = [](UiDrawList& list, int w, int h) {
     // A white rectangle over the left half of the screen.
     const Color white = Color::white();
-    list.vertices = {{0, 0, 0, 0, white}, {w * 0.5f, 0, 1, 0, white}, {w * 0.5f, float(h), 1, 1, white},
-                     {0, float(h), 0, 1, white}};
+    list.vertices = {
+        {0, 0, 0, 0, white}, {w * 0.5f, 0, 1, 0, white}, {w * 0.5f, float(h), 1, 1, white}, {0, float(h), 0, 1, white}};
     list.indices = {0, 1, 2, 0, 2, 3};
     list.commands = {{nullptr, 0, 6}};
   };

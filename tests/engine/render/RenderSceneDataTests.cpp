@@ -16,7 +16,8 @@ class RenderSceneData : public ::testing::Test {
  protected:
   void SetUp() override { RegisterRenderComponents(); }
   bool Load(const std::string& text, std::string& error) {
-    return SceneLoader::LoadSceneFromText("", "scenes/Props.json", text, engine_.sceneManager().GetActiveScene(), error);
+    return SceneLoader::LoadSceneFromText("", "scenes/Props.json", text, engine_.sceneManager().GetActiveScene(),
+                                          error);
   }
   Engine engine_;
 };

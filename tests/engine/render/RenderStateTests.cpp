@@ -331,8 +331,9 @@ TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
   struct Case {
     const char* kind;
     Vector3 size;
-  } cases[] = {{"Box", {2, 1, 3}}, {"Sphere", {1, 1, 1}}, {"Capsule", {1, 2, 1}}, {"Cylinder", {1, 2, 1}},
-               {"Torus", {1.3f, 0.3f, 1.3f}}, {"Cone", {1, 2, 1}}, {"Quad", {1, 1, 0}}};
+  } cases[] = {{"Box", {2, 1, 3}},      {"Sphere", {1, 1, 1}},         {"Capsule", {1, 2, 1}},
+               {"Cylinder", {1, 2, 1}}, {"Torus", {1.3f, 0.3f, 1.3f}}, {"Cone", {1, 2, 1}},
+               {"Quad", {1, 1, 0}}};
   Mesh::Params p;
   p.size = {2, 1, 3};
   p.radius = 0.5f;

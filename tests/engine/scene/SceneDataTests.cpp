@@ -93,8 +93,8 @@ TEST_F(SceneData, LoadsFieldsReferencesAndPrefabOverrides) {
   Transform* wheel = cart->transform()->Find("Wheel");
   ASSERT_NE(wheel, nullptr);
   EXPECT_EQ(t->target.Get(), wheel);
-  EXPECT_FLOAT_EQ(cart->GetComponent<Tuned>()->speed, 2);        // from the prefab
-  EXPECT_EQ(cart->GetComponent<Tuned>()->target.Get(), wheel);   // prefab-relative reference
+  EXPECT_FLOAT_EQ(cart->GetComponent<Tuned>()->speed, 2);           // from the prefab
+  EXPECT_EQ(cart->GetComponent<Tuned>()->target.Get(), wheel);      // prefab-relative reference
   EXPECT_EQ(wheel->gameObject()->GetComponent<Tuned>()->count, 7);  // the override
   EXPECT_EQ(wheel->gameObject()->GetComponent<Tuned>()->partner.Get(), cart->GetComponent<Tuned>());
   EXPECT_NEAR(wheel->position().x, 10, 1e-5f);

@@ -36,12 +36,11 @@ GameObject* InScene(const std::string& name) {
 
 TEST_F(SingletonTest, DuplicateInOneSceneIsDestroyedWithItsObjectAndTheFirstStaysRegistered) {
   std::string error;
-  ASSERT_TRUE(engine::SceneLoader::LoadSceneFromText(
-      "", "two_managers.json",
-      R"({"objects": [
+  ASSERT_TRUE(engine::SceneLoader::LoadSceneFromText("", "two_managers.json",
+                                                     R"({"objects": [
             {"name": "First", "components": [{"type": "GameManager"}]},
             {"name": "Second", "components": [{"type": "GameManager"}], "children": [{"name": "Child"}]}]})",
-      scenes().GetActiveScene(), error))
+                                                     scenes().GetActiveScene(), error))
       << error;
   GameObject* first = InScene("First");
   GameObject* second = InScene("Second");

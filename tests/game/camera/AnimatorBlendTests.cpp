@@ -17,7 +17,8 @@ using engine::Vector3;
 class BlendedMovementAnimatorTest : public testing::GameTest {
  protected:
   // A character whose animator sits on an inactive child, as imported models often have it.
-  BlendedMovementAnimator* MakeCharacter(bool local, bool discardVertical = false, engine::Transform* parent = nullptr) {
+  BlendedMovementAnimator* MakeCharacter(bool local, bool discardVertical = false,
+                                         engine::Transform* parent = nullptr) {
     GameObject* go = GameObject::Create("Character", parent);
     GameObject* model = GameObject::Create("Model", go->transform());
     animator = model->AddComponent<engine::Animator>();

@@ -61,7 +61,8 @@ TEST_F(CameraRig, ConfettiPlaysOnAWinOnly) {
     CameraManager* rig = MakeRig(Quaternion::identity());
     engine::GameObject* confettiGo = engine::GameObject::Create("Confetti");
     auto* confetti = confettiGo->AddComponent<engine::ParticleSystem>();
-    auto* sparks = engine::GameObject::Create("Sparks", confettiGo->transform())->AddComponent<engine::ParticleSystem>();
+    auto* sparks =
+        engine::GameObject::Create("Sparks", confettiGo->transform())->AddComponent<engine::ParticleSystem>();
     rig->confetti = confetti;
     Frames(1);
     const int before = confetti->playCount(), sparksBefore = sparks->playCount();

@@ -84,7 +84,8 @@ TEST_F(KavriGizmosTest, ParabolaFollowsTheArcAndEndsOnEnd) {
   ExpectNear(lines[0].second, start, "zero-length first", 0);
   for (size_t i = 1; i < 4; ++i) {
     ExpectNear(lines[i].first, lines[i - 1].second, "joined", i);
-    ExpectNear(lines[i].second, KavriUtilities::ParabolicLerp(start, end, 3.0f, 0.25f * static_cast<float>(i)), "arc", i);
+    ExpectNear(lines[i].second, KavriUtilities::ParabolicLerp(start, end, 3.0f, 0.25f * static_cast<float>(i)), "arc",
+               i);
   }
   ExpectNear(lines[2].second, Vector3(2, 1 + 1.5f, 0), "peak is height/2 above the line", 2);
   ExpectNear(lines[4].second, end, "closing", 4);
@@ -139,7 +140,8 @@ TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
   EXPECT_EQ(engine::BuiltinResources::LoadCount("GizmoMesh/Question"), before + (cached ? 0 : 1));
   for (int i = 0; i <= 8; ++i) {
     auto type = static_cast<GizmoMesh>(i);
-    EXPECT_EQ(KavriGizmos::GetGizmoMesh(type), engine::BuiltinResources::LoadMesh(std::string("GizmoMesh/") + GizmoMeshName(type)))
+    EXPECT_EQ(KavriGizmos::GetGizmoMesh(type),
+              engine::BuiltinResources::LoadMesh(std::string("GizmoMesh/") + GizmoMeshName(type)))
         << i;
   }
   // A type with no resource stays cached as empty.

@@ -169,7 +169,8 @@ TEST_F(DrawingTest, LiftingTheFingerGathersTheStrokeUnderOnePathHolderOnce) {
   Frames(30);
   EXPECT_LT(holder->transform()->position().y, -0.5f);
   for (int i = 1; i < 5; ++i)
-    EXPECT_NEAR(Vector3::Distance(Node(i), Node(i - 1)), Vector3::Distance(before[static_cast<size_t>(i)], before[static_cast<size_t>(i - 1)]), 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(Node(i), Node(i - 1)),
+                Vector3::Distance(before[static_cast<size_t>(i)], before[static_cast<size_t>(i - 1)]), 1e-3f);
 }
 
 TEST_F(DrawingTest, HidingThePreviewSwitchesOffTheMeshesAndKeepsTheColliders) {

@@ -101,7 +101,9 @@ class DrawingTest : public GameTest {
     return wall;
   }
 
-  static engine::Vector2 Pixels(float wx, float wy) { return {540.0f + wx * kPixelsPerUnit, 960.0f + wy * kPixelsPerUnit}; }
+  static engine::Vector2 Pixels(float wx, float wy) {
+    return {540.0f + wx * kPixelsPerUnit, 960.0f + wy * kPixelsPerUnit};
+  }
 
   /// One continue step with the finger (and the pointer) over world point (wx, wy) of the plane.
   void Continue(float wx, float wy) {

@@ -36,12 +36,9 @@ TEST_F(GameCommandsTest, BadArgumentsAreRefusedAndChangeNothing) {
     json args;
   };
   const Case cases[] = {
-      {"GameManager.EndGame", json::array()},
-      {"GameManager.EndGame", json::array({"true"})},
-      {"GameManager.EndGame", json::array({1})},
-      {"GameManager.EndGame", json::array({true, false})},
-      {"GameManager.StartGame", json::array({true})},
-      {"GameManager.NextStage", json::array({2})},
+      {"GameManager.EndGame", json::array()},         {"GameManager.EndGame", json::array({"true"})},
+      {"GameManager.EndGame", json::array({1})},      {"GameManager.EndGame", json::array({true, false})},
+      {"GameManager.StartGame", json::array({true})}, {"GameManager.NextStage", json::array({2})},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -241,8 +241,8 @@ TEST_F(InputManagerTest, SmoothingOutsideItsRangeIsRefused) {
     float value;
     bool ok;
   };
-  for (Case c : {Case{0, true}, Case{0.4f, true}, Case{1, true}, Case{-0.1f, false}, Case{1.5f, false},
-                 Case{NAN, false}}) {
+  for (Case c :
+       {Case{0, true}, Case{0.4f, true}, Case{1, true}, Case{-0.1f, false}, Case{1.5f, false}, Case{NAN, false}}) {
     manager->frameDeltaSmoothing = c.value;
     std::string error;
     EXPECT_EQ(manager->Validate(error), c.ok) << c.value;

@@ -120,8 +120,9 @@ TEST_F(AnalyticsTest, SessionSendsTheDurationAsAFloatAndADesignEvent) {
   AddAnalytics();
   Analytics::LogSession(4, "X", 12.5f);
   ASSERT_EQ(AppLines().size(), 1u);
-  EXPECT_EQ(AppLines()[0],
-            R"({"event": "session", "valueToSum": null, "params": {"fb_level": "4", "state": "X", "duration": 12.5, "fb_description": "session duration"}})");
+  EXPECT_EQ(
+      AppLines()[0],
+      R"({"event": "session", "valueToSum": null, "params": {"fb_level": "4", "state": "X", "duration": 12.5, "fb_description": "session duration"}})");
   const engine::AppEvent& e = SocialSdk::Events().back();
   ASSERT_EQ(e.params.size(), 4u);
   ASSERT_TRUE(std::holds_alternative<float>(e.params[2].second));
@@ -129,7 +130,8 @@ TEST_F(AnalyticsTest, SessionSendsTheDurationAsAFloatAndADesignEvent) {
   ASSERT_EQ(AnalyticsSdk::DesignEvents().size(), 1u);
   EXPECT_EQ(AnalyticsSdk::DesignEvents()[0].eventId, "Session:Level_4:State_X");
   EXPECT_EQ(AnalyticsSdk::DesignEvents()[0].value, 12.5f);
-  EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{R"({"kind": "design", "eventId": "Session:Level_4:State_X", "value": 12.5})"}));
+  EXPECT_EQ(AnalyticsLines(),
+            (std::vector<std::string>{R"({"kind": "design", "eventId": "Session:Level_4:State_X", "value": 12.5})"}));
   EXPECT_EQ(engine::Debug::History().back(), "(Analytics) Level: 4 - State: X - Duration:12.5");
 
   // A whole duration stays a float in the file.

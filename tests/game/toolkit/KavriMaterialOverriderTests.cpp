@@ -28,7 +28,9 @@ class KavriMaterialOverriderTest : public testing::ToolkitTest {
   static bool OnOpaque(const KavriMaterialOverrider* o) {
     return o->overriddenMaterial->shader() == KavriShaderUtilities::opaqueShader();
   }
-  static const KavriShaderUtilities::KavriPassKeywords& Pass() { return KavriShaderUtilities::KavriPassKeywords::Get(); }
+  static const KavriShaderUtilities::KavriPassKeywords& Pass() {
+    return KavriShaderUtilities::KavriPassKeywords::Get();
+  }
 };
 
 TEST_F(KavriMaterialOverriderTest, TakesAPrivateInstanceAndDestroysItWithItself) {

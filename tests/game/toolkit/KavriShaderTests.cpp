@@ -22,11 +22,18 @@ TEST_F(KavriShaderTest, TablesHoldTheShaderContractIds) {
   const auto& pass = KavriShaderUtilities::KavriPassKeywords::Get();
   const auto& standard = KavriShaderUtilities::StandardKeywords::Get();
   const std::vector<std::pair<int, const char*>> table{
-      {toon.tint, "_tint"},           {toon.texture, "_tex"},    {toon.maskColor, "_alphaOverride"},
-      {toon.exposure, "_exposure"},   {toon.alpha, "_alpha"},    {toon.pulse, "_pulse"},
-      {toon.pulseColor, "_pulseColor"}, {pass.outlineColor, "_outlineColor"},
-      {pass.outlineThickness, "_outlineThickness"}, {pass.outlineAlpha, "_outlineAlpha"},
-      {standard.baseMap, "_BaseMap"}, {standard.baseColor, "_BaseColor"},
+      {toon.tint, "_tint"},
+      {toon.texture, "_tex"},
+      {toon.maskColor, "_alphaOverride"},
+      {toon.exposure, "_exposure"},
+      {toon.alpha, "_alpha"},
+      {toon.pulse, "_pulse"},
+      {toon.pulseColor, "_pulseColor"},
+      {pass.outlineColor, "_outlineColor"},
+      {pass.outlineThickness, "_outlineThickness"},
+      {pass.outlineAlpha, "_outlineAlpha"},
+      {standard.baseMap, "_BaseMap"},
+      {standard.baseColor, "_BaseColor"},
   };
   for (const auto& [id, name] : table) EXPECT_EQ(id, Shader::PropertyToID(name)) << name;
 

@@ -26,17 +26,17 @@ TEST(KavriUtilities, DecayCases) {
   };
   const float huge = std::numeric_limits<float>::max();
   const Case cases[] = {
-      {10, 20, 1, kLn2, 15, false},            // λ·dt = ln 2 halves the distance
-      {3, 3, 5, 0.1f, 3, true},                // equal values
-      {0, 0, 5, 0.1f, 0, true},                // both zero
-      {10, 20, 1, 0, 10, true},                // dt = 0 stands still
-      {10, 20, 0, 1, 10, true},                // λ = 0 stands still
-      {10, 20, -3, 0.5f, 10, true},            // negative λ·dt: k clamps to 0
-      {10, 20, 1e6f, 1, 20, true},             // huge λ·dt: k clamps to 1
-      {10, 20, huge, huge, 20, true},          // overflowing exponent still lands on the target
+      {10, 20, 1, kLn2, 15, false},                // λ·dt = ln 2 halves the distance
+      {3, 3, 5, 0.1f, 3, true},                    // equal values
+      {0, 0, 5, 0.1f, 0, true},                    // both zero
+      {10, 20, 1, 0, 10, true},                    // dt = 0 stands still
+      {10, 20, 0, 1, 10, true},                    // λ = 0 stands still
+      {10, 20, -3, 0.5f, 10, true},                // negative λ·dt: k clamps to 0
+      {10, 20, 1e6f, 1, 20, true},                 // huge λ·dt: k clamps to 1
+      {10, 20, huge, huge, 20, true},              // overflowing exponent still lands on the target
       {1.0f, 1.0000005f, 0, 0, 1.0000005f, true},  // within a millionth: snaps even with dt = 0
       {-1.0f, -1.0000005f, 3, 0.2f, -1.0000005f, true},
-      {0, 1e-45f, 0, 0, 1e-45f, true},         // near zero: 8 × the smallest float decides
+      {0, 1e-45f, 0, 0, 1e-45f, true},  // near zero: 8 × the smallest float decides
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " λ=" << c.lambda << " dt=" << c.dt);
@@ -70,10 +70,8 @@ TEST(KavriUtilities, ParabolicLerp) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {4, 0.0f, {0, 0, 0}},
-      {4, 0.5f, {1, 2, 0}},   // the peak is height / 2
-      {4, 1.0f, {2, 0, 0}},
-      {4, 1.5f, {2, -6, 0}},  // clamped along the line, the arc keeps going down
+      {4, 0.0f, {0, 0, 0}},   {4, 0.5f, {1, 2, 0}},   // the peak is height / 2
+      {4, 1.0f, {2, 0, 0}},   {4, 1.5f, {2, -6, 0}},  // clamped along the line, the arc keeps going down
       {4, -0.5f, {0, -6, 0}},
   };
   for (const Case& c : cases) {

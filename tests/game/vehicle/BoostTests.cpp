@@ -34,9 +34,7 @@ class BoostTest : public VehicleTest {
     GameObject::Create("Visual", pad->transform());
     return box;
   }
-  static bool VisualShown(engine::Collider* pad) {
-    return pad->transform()->GetChild(0)->gameObject()->activeSelf();
-  }
+  static bool VisualShown(engine::Collider* pad) { return pad->transform()->GetChild(0)->gameObject()->activeSelf(); }
 
   VehicleController* controller = nullptr;
   BoostController* boost = nullptr;

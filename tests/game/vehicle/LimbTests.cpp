@@ -39,9 +39,7 @@ class LimbTest : public RideTest {
       if (go->name == name && !go->IsDestroyPending()) ++n;
     return n;
   }
-  engine::SkinnedMeshRenderer* Mesh() const {
-    return rider->skinnedMesh->GetComponent<engine::SkinnedMeshRenderer>();
-  }
+  engine::SkinnedMeshRenderer* Mesh() const { return rider->skinnedMesh->GetComponent<engine::SkinnedMeshRenderer>(); }
   int DrawnPieces() {
     engine::DrawList list;
     Mesh()->Submit(list);

@@ -69,9 +69,9 @@ TEST_F(MotionCycleTest, MotionAndAnimatorSpeedSetTheRate) {
     float motion, speed, turnsPerSecond;
   };
   // Motion is clamped to 0..1; a NaN or a negative value stands still.
-  const Case cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.25f}, {0.5f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f},
-                        {3.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {nan, 1.0f, 0.0f},  {0.5f, 2.0f, 1.0f},
-                        {1.0f, 0.0f, 0.0f}};
+  const Case cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.25f}, {0.5f, 1.0f, 0.5f},
+                        {1.0f, 1.0f, 1.0f}, {3.0f, 1.0f, 1.0f},   {-1.0f, 1.0f, 0.0f},
+                        {nan, 1.0f, 0.0f},  {0.5f, 2.0f, 1.0f},   {1.0f, 0.0f, 0.0f}};
   Activate();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "motion " << c.motion << " speed " << c.speed);
@@ -219,7 +219,8 @@ TEST_F(AssemblyCycleTest, EveryRiderSwingsItsPinnedLimbsWithoutStrainingItsJoint
     };
     std::vector<Limb> limbs;
     for (const auto& body : rider->rigidbodies)
-      if (body->transform() != rider->hips.Get()) limbs.push_back({body->transform(), body->transform()->localPosition()});
+      if (body->transform() != rider->hips.Get())
+        limbs.push_back({body->transform(), body->transform()->localPosition()});
     ASSERT_EQ(limbs.size(), 10u);
     float travel = 0.0f, lag = 0.0f, strain = 0.0f;
     for (int i = 0; i < 120; ++i) {

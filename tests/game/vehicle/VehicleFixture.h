@@ -26,7 +26,8 @@ class VehicleTest : public GameTest {
     GameTest::SetUp();
     // The game's own layer matrix: the rider and its vehicle do not collide.
     std::string error;
-    ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error)) << error;
+    ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error))
+        << error;
   }
   void TearDown() override {
     GameTest::TearDown();
@@ -67,8 +68,8 @@ class VehicleTest : public GameTest {
   bool LoadFixture(const std::string& name) {
     std::string error;
     const std::string text = ReadFile(std::string(PATHFALL_TEST_DATA_DIR) + "/game/vehicle/" + name);
-    bool ok = engine::SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, name, text, scenes().GetActiveScene(),
-                                                     error);
+    bool ok =
+        engine::SceneLoader::LoadSceneFromText(PATHFALL_CONTENT_DIR, name, text, scenes().GetActiveScene(), error);
     EXPECT_TRUE(ok) << error;
     return ok;
   }

@@ -30,8 +30,7 @@ class VehicleRegistryTest : public VehicleTest {
   static std::vector<std::string> Showing() {
     std::vector<std::string> out;
     for (const char* n : kVehicleTypeNames)
-      if (GameObject* mesh = Find(std::string(n) + "/VehicleMesh"); mesh && mesh->activeInHierarchy())
-        out.push_back(n);
+      if (GameObject* mesh = Find(std::string(n) + "/VehicleMesh"); mesh && mesh->activeInHierarchy()) out.push_back(n);
     return out;
   }
 
