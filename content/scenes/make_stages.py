@@ -28,7 +28,7 @@ from make_vehicles import RIDER_COLOR, VEHICLE_COLORS, dumps  # noqa: E402  (one
 import more_stages  # noqa: E402  (more stages and every stage's scenery)
 
 GENERATED_BY = "content/scenes/make_stages.py"
-WIDTH = 110  # an object or list that fits in this many characters stays on one line
+WIDTH = 150  # an object or list that fits in this many characters stays on one line
 SCREEN = (1080, 1920)  # the headless runs' screen, pixels
 FOV = 60.0
 TOON = "Shader Graphs/Toon-v4"

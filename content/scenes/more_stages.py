@@ -23,6 +23,7 @@ def mix(a, b, t):
 def _scene_mesh(ms, kind, color, **params):
     out = ms.mesh(kind, color, **params)
     out[1]["outlineThickness"] = 0  # backdrop: no outline, so that it stays quiet behind the track
+    del out[1]["outlineColor"]
     return out
 
 

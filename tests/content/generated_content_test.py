@@ -31,6 +31,9 @@ def generated_by(path):
     return doc.get("generatedBy") if isinstance(doc, dict) else None
 
 
+MAX_STAGE_LINES = 400
+
+
 def main():
     content = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "content")
     faults = []
@@ -47,6 +50,14 @@ def main():
         for rel in sorted(set(files_under(content)) - made):
             if rel.endswith(".json") and generated_by(os.path.join(content, rel)) in GENERATORS:
                 faults.append("%s: says it is generated but no generator writes it" % rel)
+    # A stage file stays short enough to read: mostly its own track, the shared set-up in prefabs.
+    with open(os.path.join(content, "build.json"), encoding="utf-8") as f:
+        scenes = json.load(f)["scenes"]
+    for scene in scenes:
+        with open(os.path.join(content, scene["path"]), encoding="utf-8") as f:
+            lines = sum(1 for _ in f)
+        if lines > MAX_STAGE_LINES:
+            faults.append("%s: %d lines, more than %d" % (scene["path"], lines, MAX_STAGE_LINES))
     for f in faults:
         print("content/" + f)
     if faults:
