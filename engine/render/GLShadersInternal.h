@@ -203,10 +203,11 @@ void main() {
 // The sky gradient behind everything: a full-screen triangle at the far plane. Each pixel's view
 // ray runs from the near plane to the far one; for a perspective or orthographic projection the
 // inverse projection's w depends on depth alone, so that ray is linear across the screen and is
-// worked out at the three corners, leaving the pixels one normalize.
+// worked out at the three corners, leaving the pixels one normalize. The triangle's w is 1, so the
+// plain (perspective-correct) interpolation is linear here; WebGL2 has no noperspective.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 u_invViewProj;
-noperspective out vec3 v_ray;
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vec4 a = u_invViewProj * vec4(p, -1.0, 1.0);
@@ -217,7 +218,7 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-noperspective in vec3 v_ray;
+in vec3 v_ray;
 uniform vec4 u_horizon;   // linear
 uniform vec4 u_sky;       // linear
 uniform float u_horizonLength;
