@@ -30,8 +30,12 @@ const phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: tru
 // game/camera/StageView.cpp): the stage's own camera at 60° where that shows the stage's region
 // between the UI's bands (340 and 260 reference pixels at the top and bottom), else the region
 // centred between the bands and the view widened until it fits.
+// The scene at a build index (1 up): the build list orders the stages by difficulty, not by name.
+function sceneName(stage) {
+  return JSON.parse(fs.readFileSync(path.join(root, 'content/build.json'), 'utf8')).scenes[stage].name;
+}
 function stageView(stage) {
-  const scene = JSON.parse(fs.readFileSync(path.join(root, `content/scenes/Stage${stage}.json`), 'utf8'));
+  const scene = JSON.parse(fs.readFileSync(path.join(root, `content/scenes/${sceneName(stage)}.json`), 'utf8'));
   const setup = scene.objects.find((o) => o.prefab === 'prefabs/StageSetup.json');
   const at = (type) => setup.overrides.find((o) => o.path === 'GameCam' && o.type === type);
   const home = at('Transform').localPosition;
@@ -198,7 +202,7 @@ async function main() {
     // bottom-left), taken to the track plane through that screen's drawing view and back onto the
     // phone's through the phone's (the drawing view fits the stage to each screen's shape).
     const drawStroke = async (stage, byMouse) => {
-      const file = path.join(root, `content/solutions/Stage${stage}.json`);
+      const file = path.join(root, `content/solutions/${sceneName(stage)}.json`);
       const view = stageView(stage);
       const made = fitView(view, 1080, 1920);
       const dpr = phone.deviceScaleFactor;
