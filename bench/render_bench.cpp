@@ -161,6 +161,22 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList)->Unit(benchmark::kMicrosecond);
 
+/// Microseconds per frame drawn to an offscreen target at kWidth × kHeight and finished; -1 with
+/// the run skipped when there is no GL target.
+double TimeGLFrames(benchmark::State& state, RenderSystem& render) {
+  std::string error;
+  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
+    state.SkipWithError(error.c_str());
+    return -1;
+  }
+  render.Render(kWidth, kHeight);
+  render.Finish();
+  return MicrosPerCall(state, [&] {
+    render.Render(kWidth, kHeight);
+    render.Finish();
+  });
+}
+
 void BM_RenderFrameGL(benchmark::State& state) {
   if (!g_hasGl) {
     state.SkipWithError("no GL context");
@@ -168,17 +184,8 @@ void BM_RenderFrameGL(benchmark::State& state) {
   }
   Stage stage;
   RenderSystem render;
-  std::string error;
-  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  render.Render(kWidth, kHeight);
-  render.Finish();
-  const double us = MicrosPerCall(state, [&] {
-    render.Render(kWidth, kHeight);
-    render.Finish();
-  });
+  const double us = TimeGLFrames(state, render);
+  if (us < 0) return;
   g_fps = 1e6 / us;
   state.counters["fps"] = g_fps;
   render.ReleaseGL();
@@ -211,17 +218,8 @@ void BM_RenderCeilingGL(benchmark::State& state) {
   engine.RunFrames(2, 1.0f / 60.0f);
   RenderSystem render;
   render.drawUi = false;
-  std::string error;
-  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  render.Render(kWidth, kHeight);
-  render.Finish();
-  const double us = MicrosPerCall(state, [&] {
-    render.Render(kWidth, kHeight);
-    render.Finish();
-  });
+  const double us = TimeGLFrames(state, render);
+  if (us < 0) return;
   g_ceilingFps = 1e6 / us;
   state.counters["fps"] = g_ceilingFps;
   state.counters["draw_calls"] = render.stats().drawCalls;

@@ -34,7 +34,7 @@ float WaveAt(Wave wave, float phase, uint32_t& rng) {
 
 }  // namespace
 
-AudioClip Tone(const ToneSpec& s) {
+AudioClip Tone(const ToneShape& s) {
   AudioClip clip;
   const int n = std::max(1, static_cast<int>(s.seconds * kSampleRate));
   clip.samples.resize(static_cast<size_t>(n));

@@ -17,7 +17,7 @@ struct AudioClip {
 
 enum class Wave : int { Sine, Square, Triangle, Saw, Noise };
 
-struct ToneSpec {
+struct ToneShape {
   float from = 440.0f;   ///< Hz at the start
   float to = 440.0f;     ///< Hz at the end (an exponential sweep)
   float seconds = 0.1f;  ///< length
@@ -33,7 +33,7 @@ struct ToneSpec {
 namespace Synth {
 constexpr int kSampleRate = 44100;
 /// One tone (or noise band) with a linear attack and release.
-AudioClip Tone(const ToneSpec& spec);
+AudioClip Tone(const ToneShape& shape);
 /// `b` added into `a`, starting `offset` seconds in (the clip grows to fit).
 AudioClip Mix(AudioClip a, const AudioClip& b, float offset = 0.0f);
 /// Keeps the peak at or below `peak`.

@@ -6,14 +6,14 @@
 namespace game {
 
 using engine::AudioClip;
-using engine::ToneSpec;
+using engine::ToneShape;
 using engine::Wave;
 namespace Synth = engine::Synth;
 
 namespace {
 
 AudioClip Tone(float from, float to, float seconds, Wave wave, float volume, float release = 0.05f) {
-  ToneSpec s;
+  ToneShape s;
   s.from = from;
   s.to = to;
   s.seconds = seconds;
@@ -25,7 +25,7 @@ AudioClip Tone(float from, float to, float seconds, Wave wave, float volume, flo
 
 // A loop has no envelope, so its end meets its start; its length holds whole cycles of `hz`.
 AudioClip Loop(float hz, int cycles, Wave wave, float volume, float vibratoHz = 0.0f, float depth = 0.0f) {
-  ToneSpec s;
+  ToneShape s;
   s.from = s.to = hz;
   s.seconds = static_cast<float>(cycles) / hz;
   s.wave = wave;

@@ -3,18 +3,19 @@
 averages each block of pixels, so the README's pictures are the screenshots, only smaller.
     python3 tests/tools/gallery_png_test.py
 """
-import importlib.util
 import os
 import random
+import runpy
 import struct
 import sys
 import tempfile
+import types
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-spec = importlib.util.spec_from_file_location("gallery", os.path.join(ROOT, "tools", "make-gallery.py"))
-gallery = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gallery)
+# The tool's file name has a dash, so it is read as a script (its main() does not run) and its
+# functions taken from there.
+gallery = types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "tools", "make-gallery.py")))
 
 
 def paeth(a, b, c):
