@@ -84,7 +84,7 @@ def add_stages(ms, out):
              [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
               ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.7, 0)],
+              ms.finish(2.7, 0, height=2.0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
@@ -118,16 +118,16 @@ def add_stages(ms, out):
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
              region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
-    # crate by the finish blows soon after: cross at once, without a sagging stroke.
+    # crate by the finish blows soon after: cross at once, without a sagging stroke, on tight ink.
     dune = [0.75, 0.6, 0.45, 1]
-    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 9, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
+    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 7, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
              {"skyColor": [0.85, 0.6, 0.7, 1], "horizonColor": [1, 0.9, 0.85, 1]},
              ms.platform("StartPlatform", -6, -0.9, 0, dune, "right") +
              ms.platform("FinishPlatform", 0.9, 10, 0, dune, "left") +
              [ms.block("Cliff", -2.6, 1.0, 5.45, 5.85, [0.5, 0.4, 0.38, 1]),
               ms.rock("Rock0", -1.9, 5.0, 1.5),
               ms.rock("Rock1", 0.0, 5.0, 2.0),
-              ms.tnt("TNT", 1.9, 0, 3.0),
+              ms.tnt("TNT", 1.9, 0, 2.6),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.9, 0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
