@@ -545,7 +545,7 @@ def main(out):
           [block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.3, 0.32, 0.38, 1]),
            laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
            spikes("Spikes", -0.9, 0.9, -3.4),
-           finish(2.7, 0)],
+           finish(2.7, 0, height=1.3)],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
     # bridge and the boost carry the rider past it in time, a sagging stroke does not.
@@ -582,7 +582,7 @@ def main(out):
           [block("Beam", -1.0, 1.0, 4.4, 4.8, [0.2, 0.18, 0.2, 1]),
            cutter("Cutter", 0.1, 2.8, arm=1.6),
            pool("Lava", -1.1, 1.1, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
-           finish(2.6, 0, height=2.2)],
+           finish(2.6, 0, height=1.6)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)])
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.

@@ -84,14 +84,14 @@ def add_stages(ms, out):
              [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
               ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.7, 0, height=2.0)],
+              ms.finish(2.7, 0, height=2.3)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
     # barrier (or a ramp over it drops the board into the pit), a rider thrown over it lands in the
     # finish. No boost: the throw alone carries the rider.
     clay = [0.8, 0.55, 0.35, 1]
-    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 9, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
+    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 8, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
              {"skyColor": [1, 0.78, 0.6, 1], "horizonColor": [1, 0.95, 0.85, 1]},
              ms.platform("StartPlatform", -6, -1.0, 0, clay, "right") +
              ms.platform("MiddlePlatform", 0.8, 1.6, 0, clay, "left") +
@@ -114,7 +114,7 @@ def add_stages(ms, out):
               ms.spikes("Spikes", -1.7, 0.0, -3.4),
               ms.spikes("Spikes2", 1.3, 3.8, -3.4),
               ms.boost(0.85, 0, length=0.6),
-              ms.finish(4.7, -0.6)],
+              ms.finish(4.7, -0.6, height=2.0)],
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
              region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
@@ -127,7 +127,7 @@ def add_stages(ms, out):
              [ms.block("Cliff", -2.6, 1.0, 5.45, 5.85, [0.5, 0.4, 0.38, 1]),
               ms.rock("Rock0", -1.9, 5.0, 1.5),
               ms.rock("Rock1", 0.0, 5.0, 2.0),
-              ms.tnt("TNT", 1.9, 0, 2.6),
+              ms.tnt("TNT", 1.9, 0, 3.0),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.9, 0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
