@@ -186,7 +186,7 @@ class JsonReader final : public FieldVisitor {
   void VisitRef(const char* name, RefField& ref) override {
     const json* j = Find(name);
     if (!j || !resolveRefs_) return;
-    ResolveRef(*j, ref, PathOf(name));
+    ResolveRef(*j, ref, name);
   }
 
   void VisitList(const char* name, ListField& list) override {
@@ -200,7 +200,7 @@ class JsonReader final : public FieldVisitor {
     if (!resolveRefs_) list.Resize(j->size());
     const size_t n = std::min(j->size(), list.Size());
     for (size_t i = 0; i < n; ++i) {
-      elements_.push_back({&(*j)[i], path + "/" + std::to_string(i)});
+      elements_.push_back({&(*j)[i], &path, i});
       list.VisitElement(*this, i);
       elements_.pop_back();
     }
@@ -236,9 +236,12 @@ class JsonReader final : public FieldVisitor {
   std::vector<std::string_view> visited;
 
  private:
+  // A list element: its value, and its path made only when a message needs it (lists of bones
+  // run long, and nearly every load refuses nothing).
   struct Element {
     const json* value;
-    std::string path;
+    const std::string* listPath;  // the list's path, alive while its elements are read
+    size_t index;
   };
   // A record being read: its object, its path and the fields it declared so far.
   struct Record {
@@ -263,7 +266,7 @@ class JsonReader final : public FieldVisitor {
     return it == src_.fields->end() ? nullptr : &*it;
   }
   std::string PathOf(const char* name) const {
-    if (!name) return elements_.back().path;
+    if (!name) return *elements_.back().listPath + "/" + std::to_string(elements_.back().index);
     return (records_.empty() ? src_.jsonPath : records_.back().path) + "/" + name;
   }
 
@@ -276,7 +279,7 @@ class JsonReader final : public FieldVisitor {
     if (!JsonValues::Read(*j, v, why)) Fail(src_.file, PathOf(name), "wrong value type: " + why);
   }
 
-  void ResolveRef(const json& j, RefField& ref, const std::string& path) {
+  void ResolveRef(const json& j, RefField& ref, const char* name) {
     if (j.is_null()) {
       ref.Clear();
       return;
@@ -287,7 +290,7 @@ class JsonReader final : public FieldVisitor {
       std::string file = j["prefab"].get<std::string>();
       std::string err;
       target = SceneLoader::LoadPrefabAsset(ctx_.contentDir, file, err);
-      if (!target) Fail(src_.file, path, "missing reference: prefab " + file + " did not load (" + err + ")");
+      if (!target) Fail(src_.file, PathOf(name), "missing reference: prefab " + file + " did not load (" + err + ")");
       shown = file;
     } else if (j.is_string()) {
       std::string p = j.get<std::string>();
@@ -304,12 +307,12 @@ class JsonReader final : public FieldVisitor {
         ctx_.scene->GetRootGameObjects(existing);
         target = FindByPath(existing, nullptr, p);
       }
-      if (!target) Fail(src_.file, path, "missing reference: no object at \"" + shown + "\"");
+      if (!target) Fail(src_.file, PathOf(name), "missing reference: no object at \"" + shown + "\"");
     } else {
-      Fail(src_.file, path, "wrong value type: a reference is a path string, null or {\"prefab\": FILE}");
+      Fail(src_.file, PathOf(name), "wrong value type: a reference is a path string, null or {\"prefab\": FILE}");
     }
     if (!ref.SetFromGameObject(target))
-      Fail(src_.file, path, std::string("missing reference: \"") + shown + "\" has no " + ref.TypeName());
+      Fail(src_.file, PathOf(name), std::string("missing reference: \"") + shown + "\" has no " + ref.TypeName());
   }
 
   LoadContext& ctx_;
