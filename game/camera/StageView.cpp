@@ -40,6 +40,26 @@ bool Finite(Vector2 v) { return engine::Mathf::IsFinite(v.x) && engine::Mathf::I
 // Damping as in the virtual cameras: 95% of the gap in `seconds`.
 float DampFactor(float seconds, float dt) { return seconds <= 0.0f ? 1.0f : 1.0f - std::exp(-3.0f * dt / seconds); }
 
+// A height H of the region over the free pixels F of the screen's P needs a half height of
+// H/2 · P/F at the plane, and the same across with the aspect; never less than `minHalf`.
+ViewFit FitInFreePart(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s, float minHalf) {
+  const float halfW = s.width * 0.5f, halfH = s.height * 0.5f;
+  const float aspect = s.width / s.height;
+  const float freeW = std::max(s.width - s.left - s.right, s.width * (1.0f - kMaxBandShare));
+  const float freeH = std::max(s.height - s.top - s.bottom, s.height * (1.0f - kMaxBandShare));
+  float half = (regionMax.y - regionMin.y) * 0.5f * s.height / freeH;
+  half = std::max(half, (regionMax.x - regionMin.x) * 0.5f * s.width / freeW / aspect);
+  half = std::max(half, minHalf);
+  // The free part's middle sits this far from the screen's middle, in pixels; in world units at
+  // the plane that is pixels / half-screen-pixels · half extent.
+  const float offX = (s.left + freeW * 0.5f) - halfW, offY = (s.bottom + freeH * 0.5f) - halfH;
+  const Vector2 mid = (regionMin + regionMax) * 0.5f;
+  ViewFit fit;
+  fit.fieldOfView = std::min(2.0f * std::atan(half / distance) * kRadToDeg, 170.0f);
+  fit.center = {mid.x - offX / halfW * half * aspect, mid.y - offY / halfH * half};
+  return fit;
+}
+
 }  // namespace
 
 ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float distance, const ViewportBands& s,
@@ -56,22 +76,12 @@ ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float
   // must map fingers to the same points as ever.
   if (need <= own) return {minFieldOfView, home};
 
-  // Otherwise the region is centred in the screen's free part and the view widened until it fits:
-  // a height H of the region over the free pixels F of the screen's P needs a half height of
-  // H/2 · P/F at the plane, and the same across with the aspect.
-  const float freeW = std::max(s.width - s.left - s.right, s.width * (1.0f - kMaxBandShare));
-  const float freeH = std::max(s.height - s.top - s.bottom, s.height * (1.0f - kMaxBandShare));
-  float half = (regionMax.y - regionMin.y) * 0.5f * s.height / freeH;
-  half = std::max(half, (regionMax.x - regionMin.x) * 0.5f * s.width / freeW / aspect);
-  half = std::max(half, own);
-  // The free part's middle sits this far from the screen's middle, in pixels; in world units at
-  // the plane that is pixels / half-screen-pixels · half extent.
-  const float offX = (s.left + freeW * 0.5f) - halfW, offY = (s.bottom + freeH * 0.5f) - halfH;
-  const Vector2 mid = (regionMin + regionMax) * 0.5f;
-  ViewFit fit;
-  fit.fieldOfView = std::min(2.0f * std::atan(half / distance) * kRadToDeg, 170.0f);
-  fit.center = {mid.x - offX / halfW * half * aspect, mid.y - offY / halfH * half};
-  return fit;
+  // Otherwise the region is centred in the screen's free part and the view widened until it fits.
+  return FitInFreePart(regionMin, regionMax, distance, s, own);
+}
+
+ViewFit FitRegionTightly(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s) {
+  return FitInFreePart(regionMin, regionMax, distance, s, 0.0f);
 }
 
 // ---- DrawingView ----
@@ -83,6 +93,12 @@ void DrawingView::Fields(engine::FieldVisitor& v) {
   v("minFieldOfView", minFieldOfView);
   v("topBand", topBand);
   v("bottomBand", bottomBand);
+  v("wideTopBand", wideTopBand);
+  v("wideLeftBand", wideLeftBand);
+  v("wideRightBand", wideRightBand);
+  v("wideBottomBand", wideBottomBand);
+  v("ownFrameMin", ownFrameMin);
+  v("ownFrameMax", ownFrameMax);
   v("canvas", canvas);
 }
 
@@ -99,8 +115,14 @@ bool DrawingView::Validate(std::string& error) {
     error = "DrawingView: minFieldOfView must lie between 0 and 170 degrees";
     return false;
   }
-  if (!(topBand >= 0.0f && bottomBand >= 0.0f)) {
-    error = "DrawingView: topBand and bottomBand are reference pixels, 0 or more";
+  if (!(topBand >= 0.0f && bottomBand >= 0.0f && wideLeftBand >= 0.0f && wideRightBand >= 0.0f && wideTopBand >= 0.0f &&
+        wideBottomBand >= 0.0f)) {
+    error = "DrawingView: its bands (topBand, bottomBand and the wide ones) are reference pixels, 0 or more";
+    return false;
+  }
+  if (!Finite(ownFrameMin) || !Finite(ownFrameMax) ||
+      !(ownFrameMin.x < ownFrameMax.x && ownFrameMin.y < ownFrameMax.y)) {
+    error = "DrawingView: ownFrameMin must lie below and left of ownFrameMax, as finite numbers";
     return false;
   }
   return true;
@@ -114,8 +136,20 @@ ViewFit DrawingView::Fit() const {
   bands.height = static_cast<float>(std::max(1, Screen::height));
   bands.left = static_cast<float>(Screen::safeLeft);
   bands.right = static_cast<float>(Screen::safeRight);
-  bands.top = topBand * scale + static_cast<float>(Screen::safeTop);
-  bands.bottom = bottomBand * scale + static_cast<float>(Screen::safeBottom);
+  bands.top = static_cast<float>(Screen::safeTop);
+  bands.bottom = static_cast<float>(Screen::safeBottom);
+  if (WideLayout(bands.width, bands.height)) {
+    bands.top += wideTopBand * scale;
+    bands.bottom += wideBottomBand * scale;
+    bands.left += wideLeftBand * scale;
+    bands.right += wideRightBand * scale;
+    const Vector2 at{home.x, home.y};
+    const Vector2 lo = at + ownFrameMin, hi = at + ownFrameMax;
+    return FitRegionTightly({std::min(regionMin.x, lo.x), std::min(regionMin.y, lo.y)},
+                            {std::max(regionMax.x, hi.x), std::max(regionMax.y, hi.y)}, planeDistance, bands);
+  }
+  bands.top += topBand * scale;
+  bands.bottom += bottomBand * scale;
   return FitDrawingView(regionMin, regionMax, {home.x, home.y}, planeDistance, bands, minFieldOfView);
 }
 

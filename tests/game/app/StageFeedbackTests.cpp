@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/Verify.h"
 #include "engine/audio/Audio.h"
@@ -208,33 +209,68 @@ TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
   }
 }
 
-// While drawing, the whole declared region shows between the UI bands, whatever the screen.
-TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionOnEveryScreen) {
-  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048},
-                                         {1920, 1080}, {2048, 1536}, {720, 1600}};
+// While drawing, the whole declared region shows clear of the interface, whatever the screen, and
+// the interface's pieces keep clear of each other (on a wide screen they move into side columns).
+TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEveryScreen) {
+  using engine::UiRect;
+  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048}, {1080, 1080},
+                                         {1920, 1080}, {2400, 1080}, {2048, 1536}, {720, 1600}};
+  const auto rectOf = [](const char* path) {
+    const engine::GameObject* go = engine::GameObject::Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    return go ? go->GetComponent<engine::RectTransform>()->GetScreenRect() : UiRect{};
+  };
+  const auto overlap = [](const UiRect& a, const UiRect& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  const char* const hud[] = {"LevelBadge", "InkBarBack", "TopRetryButton", "StartButton", "JumpButton"};
   for (int stage = 1; stage <= 4; ++stage) {
     for (auto [w, h] : screens) {
       Launch(stage, "", w, h);
       Frames(20);
+      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       const DrawingView* view = engine::GameObject::Find("GameCam")->GetComponent<DrawingView>();
       ASSERT_NE(view, nullptr);
       const engine::Camera* cam = engine::Camera::main();
-      const float scale = view->canvas->ScaleFactor();
-      // The real ink bar, not only the band meant to keep clear of it (its frame reaches 8 px lower).
-      const float inkBarBottom =
-          LevelManager::instance->inkBar->GetComponent<engine::RectTransform>()->GetScreenRect().yMin - 8.0f * scale;
-      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
-      for (float x : {view->regionMin.x, view->regionMax.x}) {
-        for (float y : {view->regionMin.y, view->regionMax.y}) {
-          const Vector3 px = cam->WorldToScreenPoint({x, y, 0});
-          EXPECT_GE(px.x, -0.5f) << where;
-          EXPECT_LE(px.x, w + 0.5f) << where;
-          EXPECT_GE(px.y, view->bottomBand * scale - 0.5f) << where;
-          EXPECT_LE(px.y, h - view->topBand * scale + 0.5f) << where;
-          EXPECT_LE(px.y, inkBarBottom) << where << ": under the ink bar";
-        }
+      const bool wide = WideLayout(static_cast<float>(w), static_cast<float>(h));
+      const Vector3 lo = cam->WorldToScreenPoint({view->regionMin.x, view->regionMin.y, 0});
+      const Vector3 hi = cam->WorldToScreenPoint({view->regionMax.x, view->regionMax.y, 0});
+      const UiRect region{lo.x, lo.y, hi.x, hi.y};
+      EXPECT_GE(region.xMin, -0.5f) << where;
+      EXPECT_LE(region.xMax, w + 0.5f) << where;
+      EXPECT_GE(region.yMin, -0.5f) << where;
+      EXPECT_LE(region.yMax, h + 0.5f) << where;
+      const UiRect inside{region.xMin + 1, region.yMin + 1, region.xMax - 1, region.yMax - 1};  // rounding
+
+      std::vector<UiRect> rects;
+      for (const char* name : hud) rects.push_back(rectOf(name));
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const UiRect& r = rects[i];
+        EXPECT_TRUE(r.xMin >= 0 && r.yMin >= 0 && r.xMax <= w && r.yMax <= h)
+            << where << ": " << hud[i] << " off screen";
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(overlap(r, rects[j])) << where << ": " << hud[i] << " on " << hud[j];
+        // Start and Jump come up once the stroke is drawn: in portrait a pit's floor may lie behind them.
+        const bool button = i >= 3;
+        if (wide || !button) EXPECT_FALSE(overlap(inside, r)) << where << ": the region under " << hud[i];
       }
-      EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
+      if (wide) {
+        // The wide screen is used: the region (or the frame the stage was laid out in) takes most
+        // of its height, and a stage zooms in past its own portrait view.
+        EXPECT_GT(region.height(), 0.6f * h) << where;
+        EXPECT_LT(cam->fieldOfView, view->minFieldOfView) << where;
+      } else {
+        EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
+      }
+      if (stage == 1) {
+        // The tutorial: its hint clear of the top of the interface, its hand's track on the gap.
+        const UiRect hint = rectOf("Hint");
+        for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(overlap(hint, rects[i])) << where << ": the hint on " << hud[i];
+        const engine::Vector2 track = rectOf("Track").center();
+        const Vector3 gap = cam->WorldToScreenPoint({0.0f, -0.1f, 0.0f});
+        EXPECT_NEAR(track.x, gap.x, 1.0f) << where;
+        EXPECT_NEAR(track.y, gap.y, 1.0f) << where;
+      }
     }
   }
 }
