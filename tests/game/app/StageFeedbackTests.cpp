@@ -90,6 +90,34 @@ class StageFeedback : public ::testing::Test {
   }
   static fs::path Solution(int stage) { return kContent / "solutions" / ("Stage" + std::to_string(stage) + ".json"); }
 
+  // The stage's winning script carried to a `w`×`h` screen: each touch moved to where the same
+  // point of the track plane shows there, as a player on that screen would draw the same stroke.
+  fs::path CarriedSolution(int stage, int w, int h) {
+    std::ifstream in(Solution(stage));
+    nlohmann::json script = nlohmann::json::parse(in);
+    const auto cameraAt = [&](int sw, int sh) {
+      Launch(stage, "", sw, sh);
+      Frames(20);
+      return engine::Camera::main();
+    };
+    std::vector<Vector3> world;
+    const engine::Camera* made = cameraAt(script["screen"][0], script["screen"][1]);
+    for (const auto& e : script["events"])
+      if (e.contains("x")) world.push_back(made->ScreenToWorldPoint({e["x"].get<float>(), e["y"].get<float>(), 11.0f}));
+    const engine::Camera* there = cameraAt(w, h);
+    size_t i = 0;
+    for (auto& e : script["events"]) {
+      if (!e.contains("x")) continue;
+      const Vector3 px = there->WorldToScreenPoint(world[i++]);
+      e["x"] = px.x;
+      e["y"] = px.y;
+    }
+    script["screen"] = {w, h};
+    const fs::path out = temp_ / ("carried" + std::to_string(stage) + ".json");
+    std::ofstream(out) << script.dump();
+    return out;
+  }
+
   tests::TempDir temp_{"pathfall-feedback"};
   fs::path data_ = temp_ / "data";
   std::unique_ptr<GameApp> app_;
@@ -193,19 +221,25 @@ TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
 }
 
 // The rider stays on the screen from Start to the finish of every winning ride (Stage 4's board
-// crashes into the saws after the Jump: the camera keeps following the thrown rider).
+// crashes into the saws after the Jump: the camera keeps following the thrown rider), on the
+// portrait screen the scripts were made at and with the same strokes on a landscape one.
 TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
-  for (int stage = 1; stage <= 4; ++stage) {
-    Launch(stage, Solution(stage));
-    float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
-    RunScript([&] {
-      Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
-      if (!v || !v->RiderHead || !engine::Camera::main()) return;
-      if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
-      const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
-      worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
-    });
-    EXPECT_LE(worst, 0.0f) << "Stage" << stage;
+  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+    for (int stage = 1; stage <= 4; ++stage) {
+      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
+      Launch(stage, w == 1080 ? Solution(stage) : CarriedSolution(stage, w, h), w, h);
+      ASSERT_EQ(engine::Screen::width, w) << where;
+      float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
+      RunScript([&] {
+        Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
+        if (!v || !v->RiderHead || !engine::Camera::main()) return;
+        if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
+        const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
+        worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
+      });
+      EXPECT_TRUE(FinishLineController::instance->isLevelSuccessful) << where << ": the same stroke wins";
+      EXPECT_LE(worst, 0.0f) << where;
+    }
   }
 }
 
