@@ -60,10 +60,38 @@ ViewFit FitInFreePart(Vector2 regionMin, Vector2 regionMax, float distance, cons
   return fit;
 }
 
+// The track-plane rectangle a view shows in the free part of the screen.
+void FreeSpan(const ViewFit& f, float distance, const ViewportBands& s, Vector2& lo, Vector2& hi) {
+  const float halfH = distance * std::tan(f.fieldOfView * 0.5f * kDegToRad);
+  const float halfW = halfH * s.width / s.height;
+  lo = {f.center.x + (s.left / (s.width * 0.5f) - 1.0f) * halfW,
+        f.center.y + (s.bottom / (s.height * 0.5f) - 1.0f) * halfH};
+  hi = {f.center.x + (1.0f - s.right / (s.width * 0.5f)) * halfW,
+        f.center.y + (1.0f - s.top / (s.height * 0.5f)) * halfH};
+}
+
+// Along one axis: how far `by` to slide a view showing vlo..vhi so that the frame flo..fhi shows
+// too while the region rlo..rhi stays shown; false when no slide does.
+bool Slide(float flo, float fhi, float rlo, float rhi, float vlo, float vhi, float& by) {
+  constexpr float kSlack = 1e-4f;  // the field of view's round trip through degrees
+  by = 0.0f;
+  if (fhi > vhi) by = fhi - vhi;
+  if (flo < vlo) {
+    if (by > 0.0f) return false;
+    by = flo - vlo;
+  }
+  return rlo >= vlo + by - kSlack && rhi <= vhi + by + kSlack && flo >= vlo + by - kSlack && fhi <= vhi + by + kSlack;
+}
+
 }  // namespace
 
 ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float distance, const ViewportBands& s,
                        float minFieldOfView) {
+  return FitDrawingView(regionMin, regionMax, regionMin, regionMax, home, distance, s, minFieldOfView);
+}
+
+ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 frameMin, Vector2 frameMax, Vector2 home,
+                       float distance, const ViewportBands& s, float minFieldOfView) {
   const float halfW = s.width * 0.5f, halfH = s.height * 0.5f;
   const float aspect = s.width / s.height;
   const float own = distance * std::tan(minFieldOfView * 0.5f * kDegToRad);  // half height at the plane
@@ -76,8 +104,19 @@ ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float
   // must map fingers to the same points as ever.
   if (need <= own) return {minFieldOfView, home};
 
-  // Otherwise the region is centred in the screen's free part and the view widened until it fits.
-  return FitInFreePart(regionMin, regionMax, distance, s, own);
+  // Otherwise the region is centred in the screen's free part and the view widened until it fits;
+  // then the frame is brought in by sliding the view where there is room, else by widening it
+  // until both fit.
+  ViewFit fit = FitInFreePart(regionMin, regionMax, distance, s, own);
+  Vector2 lo, hi, by;
+  FreeSpan(fit, distance, s, lo, hi);
+  if (Slide(frameMin.x, frameMax.x, regionMin.x, regionMax.x, lo.x, hi.x, by.x) &&
+      Slide(frameMin.y, frameMax.y, regionMin.y, regionMax.y, lo.y, hi.y, by.y)) {
+    fit.center = fit.center + by;
+    return fit;
+  }
+  return FitInFreePart({std::min(regionMin.x, frameMin.x), std::min(regionMin.y, frameMin.y)},
+                       {std::max(regionMax.x, frameMax.x), std::max(regionMax.y, frameMax.y)}, distance, s, own);
 }
 
 ViewFit FitRegionTightly(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s) {
@@ -138,19 +177,25 @@ ViewFit DrawingView::Fit() const {
   bands.right = static_cast<float>(Screen::safeRight);
   bands.top = static_cast<float>(Screen::safeTop);
   bands.bottom = static_cast<float>(Screen::safeBottom);
+  const Vector2 at{home.x, home.y};
   if (WideLayout(bands.width, bands.height)) {
     bands.top += wideTopBand * scale;
     bands.bottom += wideBottomBand * scale;
     bands.left += wideLeftBand * scale;
     bands.right += wideRightBand * scale;
-    const Vector2 at{home.x, home.y};
     const Vector2 lo = at + ownFrameMin, hi = at + ownFrameMax;
     return FitRegionTightly({std::min(regionMin.x, lo.x), std::min(regionMin.y, lo.y)},
                             {std::max(regionMax.x, hi.x), std::max(regionMax.y, hi.y)}, planeDistance, bands);
   }
   bands.top += topBand * scale;
   bands.bottom += bottomBand * scale;
-  return FitDrawingView(regionMin, regionMax, {home.x, home.y}, planeDistance, bands, minFieldOfView);
+  // The frame is brought in only on screens wider than the stages' own 9:16 (tablets), where the
+  // UI's bands take more of the height; on 9:16 and narrower the fit is the one the stages'
+  // winning scripts were made on.
+  if (bands.width * 16.0f <= bands.height * 9.0f)
+    return FitDrawingView(regionMin, regionMax, at, planeDistance, bands, minFieldOfView);
+  return FitDrawingView(regionMin, regionMax, at + ownFrameMin, at + ownFrameMax, at, planeDistance, bands,
+                        minFieldOfView);
 }
 
 float DrawingView::FittedFieldOfView() const { return Fit().fieldOfView; }

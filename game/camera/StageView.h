@@ -46,6 +46,12 @@ struct ViewFit {
 /// those values), else centred on the free part of the screen and widened until it fits.
 ViewFit FitDrawingView(engine::Vector2 regionMin, engine::Vector2 regionMax, engine::Vector2 home, float distance,
                        const ViewportBands& screen, float minFieldOfView);
+/// The same, and where the view is refitted (the stage's own view does not show the region) the
+/// frame `frameMin`..`frameMax` shows between the bands too: by sliding the view where the region
+/// leaves room, else by widening it until both fit.
+ViewFit FitDrawingView(engine::Vector2 regionMin, engine::Vector2 regionMax, engine::Vector2 frameMin,
+                       engine::Vector2 frameMax, engine::Vector2 home, float distance, const ViewportBands& screen,
+                       float minFieldOfView);
 
 /// The view that shows the region centred in the free part of the screen and just filling it
 /// along the limiting side, at whatever field of view that takes (the wide screens' fit).
@@ -82,14 +88,17 @@ class DrawingView final : public engine::MonoBehaviour {
   float wideBottomBand = 100.0f;
   /// What a stage is laid out in on the portrait screen, from where it placed the camera (track
   /// plane units): the track between the UI bands and what hangs over it just under the ink bar.
-  /// The wide layout's tight fit takes this in besides the region, so a rock or a saw waiting
-  /// above the track is not cut off by the zoom.
+  /// Wherever the view is fitted rather than the stage's own (the wide layout, a tablet) it takes
+  /// this in besides the region, so a rock or a saw waiting above the track is not cut off by the
+  /// zoom or left under the ink bar.
   engine::Vector2 ownFrameMin{-3.57f, -4.6f};
   engine::Vector2 ownFrameMax{3.57f, 4.9f};
   engine::Ref<engine::Canvas> canvas;  ///< whose scale turns the bands into screen pixels; null: 1
 
   /// The view the current screen needs.
   ViewFit Fit() const;
+  /// Where the stage placed the camera (its own view's centre).
+  engine::Vector3 Home() const { return home; }
   float FittedFieldOfView() const;
 
   void Fields(engine::FieldVisitor& v) override;

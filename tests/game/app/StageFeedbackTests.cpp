@@ -296,6 +296,14 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEver
       } else {
         EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
       }
+      if (wide || w * 16 > h * 9) {
+        // Where the view is fitted for a shape the stages were not laid out on, what hangs over
+        // the track (up to the stage's frame) shows below the top of the interface too.
+        const float frameTop = cam->WorldToScreenPoint({0.0f, view->Home().y + view->ownFrameMax.y, 0.0f}).y;
+        if (wide) EXPECT_LE(frameTop, h + 0.5f) << where;  // the columns stand beside it
+        for (size_t i = 0; i < 3 && !wide; ++i)
+          EXPECT_LE(frameTop, rects[i].yMin + 0.5f) << where << ": under " << hud[i];
+      }
       if (stage == 1) {
         // The tutorial: its hint clear of the top of the interface, its hand's track on the gap.
         const UiRect hint = rectOf("Hint");

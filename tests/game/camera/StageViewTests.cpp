@@ -64,6 +64,46 @@ TEST(FitDrawingView, FitsTheRegionTightlyByTheLimitingSide) {
   }
 }
 
+// Where the view is refitted anyway, the frame the stage was laid out in is brought in too: by a
+// slide where the region leaves room (the same zoom), else by zooming out.
+TEST(FitDrawingView, BringsInTheFrameBySlidingElseByWidening) {
+  const Vector2 lo{-3.57f, -3.6f}, hi{3.57f, 4.2f}, home{0, 1};
+  struct Case {
+    ViewportBands screen;
+    Vector2 frameHi;
+    bool slides;
+  } cases[] = {
+      {{1080, 2400, 0, 0, 380, 291}, {3.57f, 6.5f}, true},   // 20:9: room above the region
+      {{1536, 2048, 0, 0, 419, 320}, {3.57f, 5.9f}, false},  // 3:4 tablet: the UI takes the height
+  };
+  for (const Case& c : cases) {
+    const ViewportBands& s = c.screen;
+    const std::string where =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    const ViewFit plain = FitDrawingView(lo, hi, home, kDistance, s, 60.0f);
+    const ViewFit fit = FitDrawingView(lo, hi, lo, c.frameHi, home, kDistance, s, 60.0f);
+    if (c.slides) {
+      EXPECT_EQ(fit.fieldOfView, plain.fieldOfView) << where;
+      EXPECT_GT(fit.center.y, plain.center.y) << where;
+    } else {
+      EXPECT_GT(fit.fieldOfView, plain.fieldOfView) << where;
+    }
+    for (Vector2 p : {lo, hi, c.frameHi}) {
+      const Vector2 px = ToPixels(p, fit.center, fit.fieldOfView, s);
+      EXPECT_GE(px.y, s.bottom - 0.5f) << where;
+      EXPECT_LE(px.y, s.height - s.top + 0.5f) << where;
+      EXPECT_GE(px.x, s.left - 0.5f) << where;
+      EXPECT_LE(px.x, s.width - s.right + 0.5f) << where;
+    }
+  }
+  // A frame the region's own fit already shows changes nothing.
+  const ViewportBands tall{1080, 2400, 0, 0, 380, 291};
+  const ViewFit plain = FitDrawingView(lo, hi, home, kDistance, tall, 60.0f);
+  const ViewFit same = FitDrawingView(lo, hi, lo, {3.57f, 5.9f}, home, kDistance, tall, 60.0f);
+  EXPECT_EQ(same.fieldOfView, plain.fieldOfView);
+  EXPECT_EQ(same.center.y, plain.center.y);
+}
+
 // The wide screens' fit: no floor at the stage's own zoom, so a landscape screen zooms in until
 // the region fills the free middle along its limiting side.
 TEST(FitRegionTightly, FillsTheFreeMiddleAlongTheLimitingSideAtAnyZoom) {
