@@ -222,9 +222,9 @@ TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
 
 // The rider stays on the screen from Start to the finish of every winning ride (Stage 4's board
 // crashes into the saws after the Jump: the camera keeps following the thrown rider), on the
-// portrait screen the scripts were made at and with the same strokes on a landscape one.
+// portrait screen the scripts were made at and with the same strokes on a landscape one and a tablet.
 TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
-  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1536, 2048}}) {
     for (int stage = 1; stage <= 4; ++stage) {
       const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       Launch(stage, w == 1080 ? Solution(stage) : CarriedSolution(stage, w, h), w, h);
