@@ -105,7 +105,7 @@ def add_stages(ms, out):
              [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
               ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.7, 0, height=2.3)],
+              ms.finish(2.7, 0, height=2.0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
