@@ -68,11 +68,17 @@ constexpr float kScanStep = 0.05f;
 
 double Elapsed(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-double ChildCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+/// Processor time, user and system, of this process and of every child (and theirs) it has waited
+/// for: the search's own share (making the children, reading them) counts as well as the attempts'.
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  }
+  return total;
 }
 
 /// What the search reads off the loaded stage.
@@ -332,7 +338,7 @@ SolveResult Solve(const SolveOptions& options) {
       }
       result.ran = true;
       const auto t0 = Clock::now();
-      const double cpu0 = ChildCpuSeconds();
+      const double cpu0 = CpuSeconds();
       ChildPool pool(options.jobs);
       int next = 0;
       double lastReport = 0;
@@ -371,7 +377,7 @@ SolveResult Solve(const SolveOptions& options) {
         }
       }
       result.wallSeconds = Elapsed(t0);
-      result.cpuSeconds = ChildCpuSeconds() - cpu0;
+      result.cpuSeconds = CpuSeconds() - cpu0;
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
         result.firstWin.events = ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, runOptions.frameTime),

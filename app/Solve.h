@@ -31,7 +31,7 @@ struct SolveResult {
   int wins = 0;
   long long rideFrames = 0;  ///< frames played from Start to each attempt's end, summed
   double wallSeconds = 0;
-  double cpuSeconds = 0;  ///< the attempts' processor time (every child's user + system time)
+  double cpuSeconds = 0;  ///< the search's processor time: its own and every child's, user + system
   bool solved() const { return wins > 0; }
   double winRate() const { return attempts > 0 ? static_cast<double>(wins) / attempts : 0.0; }
   engine::InputScript firstWin;  ///< from launch: the events of the first winning attempt
