@@ -2,12 +2,21 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 on; older kernels refuse it
+#endif
 
 namespace app {
 
@@ -98,6 +107,30 @@ int CoreCount() {
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int UseHugePagesBeforeForks() {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  // Private, writable, not backed by a file: the heap and the larger allocations. Stacks and the
+  // kernel's own areas ("[stack]", "[vvar]", ...) are left alone.
+  std::vector<std::pair<uintptr_t, uintptr_t>> areas;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long lo = 0, hi = 0, offset = 0, inode = 0;
+    char perms[5] = {}, dev[16] = {};
+    int name = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu %n", &lo, &hi, perms, &offset, dev, &inode, &name) < 6)
+      continue;
+    const std::string path = name > 0 && static_cast<size_t>(name) <= line.size() ? line.substr(name) : "";
+    if (inode != 0 || std::strcmp(perms, "rw-p") != 0 || (!path.empty() && path != "[heap]")) continue;
+    // Only whole, aligned huge pages inside the area.
+    const uintptr_t from = (lo + kHuge - 1) & ~(kHuge - 1), to = hi & ~(kHuge - 1);
+    if (to > from) areas.push_back({from, to});
+  }
+  int mapped = 0;
+  for (const auto& [from, to] : areas)
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_COLLAPSE) == 0) ++mapped;
+  return mapped;
 }
 
 }  // namespace app

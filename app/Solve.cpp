@@ -409,6 +409,7 @@ SolveResult Solve(const SolveOptions& options) {
           engine::Prefs::SetInt(e.key, e.intValue);
         }
       }
+      UseHugePagesBeforeForks();
       result.ran = true;
       const auto t0 = Clock::now();
       const double cpu0 = CpuSeconds();
