@@ -409,10 +409,10 @@ SolveResult Solve(const SolveOptions& options) {
           engine::Prefs::SetInt(e.key, e.intValue);
         }
       }
-      UseHugePagesBeforeForks();
       result.ran = true;
       const auto t0 = Clock::now();
       const double cpu0 = CpuSeconds();
+      UseHugePagesBeforeForks();
       ChildPool pool(options.jobs);
       int next = 0;
       double lastReport = 0;
@@ -490,12 +490,9 @@ int RunSolve(const SolveOptions& options) {
   std::printf("%s (build index %d): %d attempts in %.1f s on %d job%s, %d won: win rate %.1f%%\n", r.scene.c_str(),
               r.buildIndex, r.attempts, r.wallSeconds, jobs, jobs == 1 ? "" : "s", r.wins, 100.0 * r.winRate());
   std::printf("attempts: %d\nwins: %d\nwin_rate: %.4f\n", r.attempts, r.wins, r.winRate());
-  if (!r.losses.empty()) {
-    std::string losses;
-    for (const auto& [why, count] : r.losses)
-      losses += (losses.empty() ? "" : ", ") + why + " " + std::to_string(count);
-    std::printf("losses: %s\n", losses.c_str());
-  }
+  std::string losses;
+  for (const auto& [how, count] : r.losses) losses += (losses.empty() ? "" : ", ") + how + " " + std::to_string(count);
+  std::printf("losses: %s\n", losses.empty() ? "none" : losses.c_str());
   if (r.cpuSeconds > 0 && r.attempts > 0)
     std::printf("attempts_per_cpu_second: %.1f\n(%.2f s of processor time; %.0f frames from Start per attempt)\n",
                 static_cast<double>(r.attempts) / r.cpuSeconds, r.cpuSeconds,
