@@ -297,39 +297,49 @@ class AttemptPlayer {
       bestFrame_ = since;
     }
     if (since - bestFrame_ > stallFrames_) return over(false, "stalled");
+    bool vehicleMoved = false, riderMoved = false, riderLow = false;
+    Moving(*v, vehicleMoved, riderMoved, riderLow);
     // A tap lifts two frames after it lands.
-    if (!Moving(*v) && app_.frameIndex() > lastTap_ + 2) {
-      if (++resting_ >= restFrames_) return over(false, "stopped");
-    } else {
-      resting_ = 0;
-    }
+    const bool tapsDone = app_.frameIndex() > lastTap_ + 2;
+    resting_ = !vehicleMoved && !riderMoved && tapsDone ? resting_ + 1 : 0;
+    if (resting_ >= restFrames_) return over(false, "stopped");
+    // A thrown rider wins only with a limb at the finish, which sits on the finish side: not from
+    // below both sides.
+    const game::Ragdoller* rider = v->Rider.Get();
+    if (rider && rider->isPlayerEjected && riderLow) return over(false, "thrown-low");
     if (since >= rideFrames_) return over(false, "out-of-time");
     return false;
   }
 
-  /// True when the vehicle or a body of its rider has moved more than restStep_ since the last frame.
-  bool Moving(const game::Vehicle& v) {
+  /// Whether the vehicle, and any body of its rider, has moved more than restStep_ since the last
+  /// frame; `riderLow` when every body of the rider is below the floor.
+  void Moving(const game::Vehicle& v, bool& vehicleMoved, bool& riderMoved, bool& riderLow) {
     size_t n = 0;
-    bool moved = false;
-    auto check = [&](Vector3 p) {
+    auto moved = [&](Vector3 p) {
+      bool m = true;
       if (n < lastPose_.size()) {
-        moved = moved || Vector3::Distance(p, lastPose_[n]) > restStep_;
+        m = Vector3::Distance(p, lastPose_[n]) > restStep_;
         lastPose_[n] = p;
       } else {
-        moved = true;
         lastPose_.push_back(p);
       }
       ++n;
+      return m;
     };
-    check(v.transform()->position());
+    vehicleMoved = moved(v.transform()->position());
+    riderMoved = false;
+    riderLow = true;
     if (const game::Ragdoller* rider = v.Rider.Get())
       for (const auto& body : rider->rigidbodies)
-        if (const engine::Rigidbody* b = body.Get()) check(b->transform()->position());
+        if (const engine::Rigidbody* b = body.Get()) {
+          const Vector3 p = b->transform()->position();
+          riderMoved = moved(p) || riderMoved;
+          riderLow = riderLow && p.y < floor_;
+        }
     if (n != lastPose_.size()) {
       lastPose_.resize(n);
-      moved = true;
+      vehicleMoved = riderMoved = true;
     }
-    return moved;
   }
 
   game::GameApp& app_;

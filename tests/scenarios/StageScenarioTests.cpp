@@ -107,8 +107,8 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   int lost = 0;
   const std::regex entry(R"(([a-z-]+) (\d+))");
   for (auto it = std::sregex_iterator(losses.begin(), losses.end(), entry); it != std::sregex_iterator(); ++it) {
-    EXPECT_TRUE(
-        std::regex_match((*it)[1].str(), std::regex("crashed|fell|stalled|stopped|out-of-time|no-stroke|no-vehicle")))
+    EXPECT_TRUE(std::regex_match(
+        (*it)[1].str(), std::regex("crashed|fell|stalled|stopped|thrown-low|out-of-time|no-stroke|no-vehicle")))
         << losses;
     lost += std::stoi((*it)[2]);
   }
