@@ -31,7 +31,7 @@ struct SolveResult {
   int attempts = 0;  ///< attempts played to their end
   int wins = 0;
   std::map<std::string, int> losses;  ///< the lost attempts by how they ended ("fell", "stalled", ...)
-  long long rideFrames = 0;  ///< frames played from Start to each attempt's end, summed
+  long long rideFrames = 0;           ///< frames played from Start to each attempt's end, summed
   double wallSeconds = 0;
   double cpuSeconds = 0;  ///< the search's processor time: its own and every child's, user + system
   bool solved() const { return wins > 0; }
