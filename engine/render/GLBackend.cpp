@@ -32,8 +32,11 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   glUniform3f(mu.lightDir, toLight.x, toLight.y, toLight.z);
   const Color lc = light ? light->color.linear() * light->intensity : Color::white();
   glUniform3f(mu.lightColor, lc.r, lc.g, lc.b);
+  // In shadow the light's side is multiplied by this: grey, or the ambiance's shadow colour by
+  // its alpha.
   const Color shadow = Shader::GetGlobalColor(id.shadowColor);
-  glUniform4f(mu.shadowColor, shadow.r, shadow.g, shadow.b, shadow.a);
+  auto shade = [&](float c) { return 0.45f + (c - 0.45f) * shadow.a; };
+  glUniform3f(mu.shadowTint, shade(shadow.r), shade(shadow.g), shade(shadow.b));
   const Color fog = Shader::GetGlobalColor(id.fogColor);
   glUniform4f(mu.fogColor, fog.r, fog.g, fog.b, fog.a);
   // Unset fog values fall back to the ambiance's own defaults.
