@@ -41,10 +41,13 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   glUniform4f(mu.fogColor, fog.r, fog.g, fog.b, fog.a);
   // Unset fog values fall back to the ambiance's own defaults.
   auto value = [](int pid, float fallback) { return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback; };
-  glUniform4f(mu.linearFog, value(id.linearFogStart, 100), value(id.linearFogDepth, 100), value(id.linearFogBlend, 1),
-              0);
-  glUniform4f(mu.verticalFog, value(id.verticalFogStart, -1), value(id.verticalFogDepth, 10),
-              value(id.verticalFogBlend, 1), 0);
+  // Distance fog rises from its start over its depth; height fog from its start height downwards.
+  const float linearScale = 1.0f / std::max(value(id.linearFogDepth, 100), 1e-4f);
+  const float verticalScale = 1.0f / std::max(value(id.verticalFogDepth, 10), 1e-4f);
+  glUniform4f(mu.linearFog, linearScale, -value(id.linearFogStart, 100) * linearScale,
+              std::max(value(id.linearFogBlend, 1), 0.01f), 0);
+  glUniform4f(mu.verticalFog, -verticalScale, value(id.verticalFogStart, -1) * verticalScale,
+              std::max(value(id.verticalFogBlend, 1), 0.01f), 0);
   glUniform1i(mu.tex, 0);
 }
 

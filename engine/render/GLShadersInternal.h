@@ -117,13 +117,20 @@ void main() {
 
 inline constexpr const char* kCommonFragment = R"(
 uniform vec4 u_fogColor;        // linear
-uniform vec4 u_linearFog;       // start, depth, blend
-uniform vec4 u_verticalFog;     // start height, depth, blend
+// Each fog curve as its ramp's scale and offset (the share of fog is clamp(x * scale + offset),
+// x the distance or the height) and its exponent, worked out once a frame.
+uniform vec4 u_linearFog;       // scale, offset, exponent
+uniform vec4 u_verticalFog;     // scale, offset, exponent
 uniform vec3 u_cameraPos;
 vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+// sRGB's curve 1.055 c^(1/2.4) - 0.055 made of three square roots rather than a power, which a
+// software rasteriser pays for with a logarithm and an exponential per channel; from 0.0031308
+// to 1 it stays within 0.02 of a 1/255 step of the exact curve (a few pixels round the other way).
 vec3 toGamma(vec3 c) {
   c = max(c, vec3(0.0));
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  vec3 curve = 0.642371180 * s1 + 0.712104092 * s2 - 0.336867296 * s3 - 0.017564909 * c;
+  return mix(c * 12.92, curve, step(0.0031308, c));
 }
 // FOG 0: none; 1: both curves linear (blend 1), 2: any curve.
 #ifndef FOG
@@ -135,11 +142,11 @@ vec3 applyFog(vec3 c, vec3 world) {
 #else
   if (u_fogColor.a <= 0.0) return c;
   float d = distance(world, u_cameraPos);
-  float lin = clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0);
-  float ver = clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0);
+  float lin = clamp(d * u_linearFog.x + u_linearFog.y, 0.0, 1.0);
+  float ver = clamp(world.y * u_verticalFog.x + u_verticalFog.y, 0.0, 1.0);
 #if FOG == 2
-  lin = pow(lin, max(u_linearFog.z, 0.01));
-  ver = pow(ver, max(u_verticalFog.z, 0.01));
+  lin = pow(lin, u_linearFog.z);
+  ver = pow(ver, u_verticalFog.z);
 #endif
   return mix(c, u_fogColor.rgb, max(lin, ver) * u_fogColor.a);
 #endif
