@@ -14,6 +14,9 @@
 // two TNT, ten rocks and two cutters beside a plain ride), played from a copy of the content folder
 // whose build list holds it:
 //   hazard_stage_sim_speed, hazard_ride_allocs_per_frame (goals >= 300 and 0)
+// `--plays N` plays the first stage N times and prints nothing: the loop to run under a profiler
+// (callgrind's --toggle-collect='game::GameApp::Step*' keeps to the timed frames).
+// PATHFALL_TRACE_ALLOCS=1 prints the call stack and frame of each allocation while riding.
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -41,12 +44,13 @@
 namespace {
 // PATHFALL_TRACE_ALLOCS set: print the call stack of every allocation while riding.
 bool g_traceAllocations = false;
+int g_traceFrame = 0;  // the frame being played, named in the trace
 void TraceAllocation() {
   if (!g_traceAllocations) return;
   g_traceAllocations = false;  // backtrace itself may allocate
   void* frames[24];
   const int n = backtrace(frames, 24);
-  std::fprintf(stderr, "---- allocation while riding\n");
+  std::fprintf(stderr, "---- allocation while riding, in frame %d\n", g_traceFrame);
   backtrace_symbols_fd(frames, n, 2);
   g_traceAllocations = true;
 }
@@ -186,6 +190,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
         const double physicsBefore = SumPhysics(timed), systemsBefore = SumSystems(timed);
         const auto f0 = Clock::now();
         allocsBeforeStep = bench::Allocations();
+        g_traceFrame = gameApp.frameIndex() + 1;
         const int sceneBefore = eng.sceneManager().GetActiveScene().buildIndex();
         if (!gameApp.Step(error)) {
           fig.note = "a frame failed: " + error;
@@ -307,6 +312,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--content") {
     g_contentDir = argv[2];
     argc = 1;
+  }
+  // `--plays N` plays the first stage N times and prints nothing else: a loop to profile.
+  if (argc == 3 && std::string(argv[1]) == "--plays") {
+    std::string scene;
+    const std::string script = StageOneScript(g_contentDir, scene);
+    const int plays = std::atoi(argv[2]);
+    for (int i = 0; i < plays; ++i)
+      if (!PlayOnce(g_contentDir, 1, script).ok) return 1;
+    return 0;
   }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -52,9 +52,12 @@ class Component : public Object {
   virtual void Awake() {}  ///< creation step
   virtual void OnEnable() {}
   virtual void Start() {}  ///< first-frame step, before the first Update
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}  ///< physics step, every 0.02 s of game time
+  // These three run for every component every frame. Their own bodies do nothing but note that
+  // the component's class has no step of that kind, and the frame loop calls them no more for
+  // it; so an override never calls them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }  ///< physics step, every 0.02 s of game time
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -81,6 +84,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
+  bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false;  // the class has no such step
 };
 
 namespace detail {

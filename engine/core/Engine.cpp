@@ -19,6 +19,9 @@ Engine::Engine() {
   Time::Reset();
   Application::Reset();
   sceneManager_ = std::make_unique<SceneManager>();
+  // A routine that starts another nests on the running list: room for a few levels up front.
+  running_.reserve(16);
+  deferredDestroy_.reserve(16);
 }
 
 Engine::~Engine() {
@@ -117,7 +120,7 @@ void Engine::RunFixedSteps(float dt) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      if (c && !c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (EngineSystem* s : systems_) s->OnPhysicsStep(step);
     Time::inFixedTimeStep = false;
@@ -130,7 +133,7 @@ void Engine::RunUpdates(bool late) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
     if (late) {
       c->LateUpdate();
     } else {
@@ -143,6 +146,9 @@ void Engine::ReserveComponents(size_t count) {
   components_.reserve(components_.size() + count);
   pendingStart_.reserve(pendingStart_.size() + count);
   startBatch_.reserve(startBatch_.size() + count);
+  // Routines belong to components: room for one each, so a routine started mid-play (a laser's
+  // next pass) never grows the list. Finished entries are dropped at the end of each frame.
+  routines_.reserve(routines_.size() + count);
 }
 
 void Engine::ActivateComponent(Component* c) {

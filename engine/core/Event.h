@@ -14,6 +14,10 @@ namespace engine {
 template <class... Args>
 class Event {
  public:
+  // Room for the usual few subscribers from the start: subscribing in the middle of play (a panel
+  // that comes up during a ride) then takes nothing from the heap.
+  Event() { subscribers_.reserve(kReservedSubscribers); }
+
   template <class C>
   void Subscribe(C* owner, void (C::*method)(Args...)) {
     Subscriber s;
@@ -92,6 +96,7 @@ class Event {
   }
 
  private:
+  static constexpr size_t kReservedSubscribers = 4;
   struct Subscriber {
     Ref<Object> owner;
     void* ownerPtr = nullptr;

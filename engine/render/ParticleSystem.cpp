@@ -161,13 +161,22 @@ bool ParticleSystem::Validate(std::string& error) {
   return true;
 }
 
+namespace {
+// Made with room as the program starts, so that even the first effect played takes no memory.
+std::vector<ParticleSystem*> g_playList = [] {
+  std::vector<ParticleSystem*> list;
+  list.reserve(32);
+  return list;
+}();
+}  // namespace
+
 void ParticleSystem::Play(bool withChildren) {
   if (!withChildren) {
     PlaySelf();
     return;
   }
   // Effects are played mid-ride (a blast, a cut): the list keeps its room from one call to the next.
-  static std::vector<ParticleSystem*> all;
+  std::vector<ParticleSystem*>& all = g_playList;
   all.clear();
   gameObject()->GetComponentsInChildren<ParticleSystem>(all);
   for (ParticleSystem* p : all) p->PlaySelf();

@@ -70,28 +70,44 @@ json ReadJsonFile(const std::string& contentDir, const std::string& file, bool c
 // deeper is a broken or hostile file, and the loader recurses per level.
 constexpr int kMaxNesting = 64;
 
-// Every stage instantiates the same prefabs: each file is parsed once per process and its tree
-// shared, for as long as the file's size and modification time stay the same.
-std::shared_ptr<const json> ReadPrefabDoc(const std::string& contentDir, const std::string& file) {
-  struct Cached {
-    std::filesystem::file_time_type mtime;
-    std::uintmax_t size = 0;
-    std::shared_ptr<const json> doc;
-  };
-  static std::unordered_map<std::string, Cached> cache;
+// A parsed file kept while its size and modification time stay the same.
+struct CachedDoc {
+  std::filesystem::file_time_type mtime;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const json> doc;
+};
+
+std::shared_ptr<const json> ReadCachedDoc(std::unordered_map<std::string, CachedDoc>& cache,
+                                          const std::string& contentDir, const std::string& file, bool checked) {
   const std::string full = contentDir + "/" + file;
   std::error_code ec, sizeEc;
   const auto mtime = std::filesystem::last_write_time(full, ec);
   const std::uintmax_t size = std::filesystem::file_size(full, sizeEc);
-  if (ec || sizeEc) return std::make_shared<const json>(ReadJsonFile(contentDir, file));  // names the fault
-  Cached& c = cache[full];
+  if (ec || sizeEc) return std::make_shared<const json>(ReadJsonFile(contentDir, file, checked));  // names the fault
+  CachedDoc& c = cache[full];
   if (!c.doc || c.mtime != mtime || c.size != size) {
     c.doc.reset();
-    c.doc = std::make_shared<const json>(ReadJsonFile(contentDir, file));
+    c.doc = std::make_shared<const json>(ReadJsonFile(contentDir, file, checked));
     c.mtime = mtime;
     c.size = size;
   }
   return c.doc;
+}
+
+// Every stage instantiates the same prefabs: each file is parsed once per process and its tree
+// shared, for as long as the file's size and modification time stay the same.
+std::shared_ptr<const json> ReadPrefabDoc(const std::string& contentDir, const std::string& file) {
+  static std::unordered_map<std::string, CachedDoc> cache;
+  return ReadCachedDoc(cache, contentDir, file, false);
+}
+
+// The scenes last loaded stay parsed: a stage played again (a restart, the next attempt, after
+// the entry scene) is not parsed again. A few are kept, not every stage of the session.
+std::shared_ptr<const json> ReadSceneDoc(const std::string& contentDir, const std::string& file) {
+  constexpr size_t kKept = 4;
+  static std::unordered_map<std::string, CachedDoc> cache;
+  if (cache.size() >= kKept && !cache.count(contentDir + "/" + file)) cache.clear();
+  return ReadCachedDoc(cache, contentDir, file, true);
 }
 
 // The key naming a component's type: "type", or "component" for a component that has a field
@@ -156,7 +172,7 @@ GameObject* FindByPath(const std::vector<GameObject*>& roots, GameObject* root, 
 class JsonReader final : public FieldVisitor {
  public:
   JsonReader(LoadContext& ctx, const FieldSource& src, bool resolveRefs)
-      : ctx_(ctx), src_(src), resolveRefs_(resolveRefs) {}
+      : ctx_(ctx), src_(src), resolveRefs_(resolveRefs), typeKey_(TypeKey(*src.fields)) {}
 
   void Visit(const char* name, bool& v) override { Read(name, v); }
   void Visit(const char* name, int& v) override { Read(name, v); }
@@ -170,7 +186,7 @@ class JsonReader final : public FieldVisitor {
   void VisitRef(const char* name, RefField& ref) override {
     const json* j = Find(name);
     if (!j || !resolveRefs_) return;
-    ResolveRef(*j, ref, PathOf(name));
+    ResolveRef(*j, ref, name);
   }
 
   void VisitList(const char* name, ListField& list) override {
@@ -184,7 +200,7 @@ class JsonReader final : public FieldVisitor {
     if (!resolveRefs_) list.Resize(j->size());
     const size_t n = std::min(j->size(), list.Size());
     for (size_t i = 0; i < n; ++i) {
-      elements_.push_back({&(*j)[i], path + "/" + std::to_string(i)});
+      elements_.push_back({&(*j)[i], &path, i});
       list.VisitElement(*this, i);
       elements_.pop_back();
     }
@@ -207,56 +223,63 @@ class JsonReader final : public FieldVisitor {
   }
 
   /// Field names present in the JSON that the component does not declare.
-  void CheckUnknown(const std::vector<std::string>& visited) const {
+  void CheckUnknown(const std::vector<std::string_view>& visited) const {
     for (auto it = src_.fields->begin(); it != src_.fields->end(); ++it) {
       const std::string& key = it.key();
-      if (key == TypeKey(*src_.fields) || key == "enabled" || key == "path") continue;
+      if (key == typeKey_ || key == "enabled" || key == "path") continue;
       if (std::find(visited.begin(), visited.end(), key) == visited.end())
         Fail(src_.file, src_.jsonPath + "/" + key,
              "unknown field \"" + key + "\" for component " + src_.component->TypeName());
     }
   }
-  std::vector<std::string> visited;
+  // Names a component declares are literals in its Fields(): views of them stay valid.
+  std::vector<std::string_view> visited;
 
  private:
+  // A list element: its value, and its path made only when a message needs it (lists of bones
+  // run long, and nearly every load refuses nothing).
   struct Element {
     const json* value;
-    std::string path;
+    const std::string* listPath;  // the list's path, alive while its elements are read
+    size_t index;
   };
   // A record being read: its object, its path and the fields it declared so far.
   struct Record {
     const json* value;
     std::string path;
-    std::vector<std::string> visited;
+    std::vector<std::string_view> visited;
   };
 
+  // The names seen are noted in the value pass only: the reference pass checks nothing.
   const json* Find(const char* name) {
     if (!name) return elements_.empty() ? nullptr : elements_.back().value;
+    const std::string_view key(name);  // measured once, not at every comparison of the lookup
     if (!records_.empty()) {
       Record& r = records_.back();
-      r.visited.emplace_back(name);
-      auto it = r.value->find(name);
+      if (!resolveRefs_) r.visited.push_back(key);
+      auto it = r.value->find(key);
       return it == r.value->end() ? nullptr : &*it;
     }
-    if (elements_.empty()) visited.emplace_back(name);
-    if (elements_.empty() && std::string_view(name) == TypeKey(*src_.fields)) return nullptr;
-    auto it = src_.fields->find(name);
+    if (elements_.empty() && !resolveRefs_) visited.push_back(key);
+    if (elements_.empty() && key == typeKey_) return nullptr;
+    auto it = src_.fields->find(key);
     return it == src_.fields->end() ? nullptr : &*it;
   }
   std::string PathOf(const char* name) const {
-    if (!name) return elements_.back().path;
+    if (!name) return *elements_.back().listPath + "/" + std::to_string(elements_.back().index);
     return (records_.empty() ? src_.jsonPath : records_.back().path) + "/" + name;
   }
 
   template <class T>
   void Read(const char* name, T& v) {
+    if (resolveRefs_) return;  // plain values were set by the value pass
     const json* j = Find(name);
-    if (!j || resolveRefs_) return;
+    if (!j) return;
     std::string why;
     if (!JsonValues::Read(*j, v, why)) Fail(src_.file, PathOf(name), "wrong value type: " + why);
   }
 
-  void ResolveRef(const json& j, RefField& ref, const std::string& path) {
+  void ResolveRef(const json& j, RefField& ref, const char* name) {
     if (j.is_null()) {
       ref.Clear();
       return;
@@ -267,7 +290,7 @@ class JsonReader final : public FieldVisitor {
       std::string file = j["prefab"].get<std::string>();
       std::string err;
       target = SceneLoader::LoadPrefabAsset(ctx_.contentDir, file, err);
-      if (!target) Fail(src_.file, path, "missing reference: prefab " + file + " did not load (" + err + ")");
+      if (!target) Fail(src_.file, PathOf(name), "missing reference: prefab " + file + " did not load (" + err + ")");
       shown = file;
     } else if (j.is_string()) {
       std::string p = j.get<std::string>();
@@ -284,17 +307,18 @@ class JsonReader final : public FieldVisitor {
         ctx_.scene->GetRootGameObjects(existing);
         target = FindByPath(existing, nullptr, p);
       }
-      if (!target) Fail(src_.file, path, "missing reference: no object at \"" + shown + "\"");
+      if (!target) Fail(src_.file, PathOf(name), "missing reference: no object at \"" + shown + "\"");
     } else {
-      Fail(src_.file, path, "wrong value type: a reference is a path string, null or {\"prefab\": FILE}");
+      Fail(src_.file, PathOf(name), "wrong value type: a reference is a path string, null or {\"prefab\": FILE}");
     }
     if (!ref.SetFromGameObject(target))
-      Fail(src_.file, path, std::string("missing reference: \"") + shown + "\" has no " + ref.TypeName());
+      Fail(src_.file, PathOf(name), std::string("missing reference: \"") + shown + "\" has no " + ref.TypeName());
   }
 
   LoadContext& ctx_;
   const FieldSource& src_;
   bool resolveRefs_;
+  const char* typeKey_;  // looked up once: every field read compares against it
   std::vector<Element> elements_;
   std::vector<Record> records_;
 };
@@ -558,28 +582,29 @@ bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::st
 }
 
 bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& file, Scene& scene, std::string& error) {
-  json doc;
+  std::shared_ptr<const json> doc;
   try {
-    doc = ReadJsonFile(contentDir, file, true);
+    doc = ReadSceneDoc(contentDir, file);
   } catch (const LoadError& e) {
     error = e.message;
     return false;
   }
-  return Build(contentDir, file, doc, scene, false, nullptr, error);
+  return Build(contentDir, file, *doc, scene, false, nullptr, error);
 }
 
 GameObject* SceneLoader::LoadPrefabAsset(const std::string& contentDir, const std::string& file, std::string& error) {
   auto& assets = PrefabAssets();
   if (auto it = assets.find(file); it != assets.end() && it->second) return it->second.Get();
-  json doc;
+  // An engine's assets go with it; the parsed file stays for the next engine of the process.
+  std::shared_ptr<const json> doc;
   try {
-    doc = ReadJsonFile(contentDir, file);
+    doc = ReadPrefabDoc(contentDir, file);
   } catch (const LoadError& e) {
     error = e.message;
     return nullptr;
   }
   GameObject* root = nullptr;
-  if (!Build(contentDir, file, doc, Engine::Get().sceneManager().assetScene(), true, &root, error)) return nullptr;
+  if (!Build(contentDir, file, *doc, Engine::Get().sceneManager().assetScene(), true, &root, error)) return nullptr;
   assets[file] = root;
   return root;
 }

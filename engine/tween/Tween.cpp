@@ -155,6 +155,8 @@ Tween TweenSystem::Allocate(Data*& out) {
   } else {
     index = static_cast<uint32_t>(tweens_.size());
     tweens_.emplace_back();
+    // Every slot can be free at once: room for that now, so finishing a tween never allocates.
+    if (free_.capacity() < tweens_.size()) free_.reserve(std::max<size_t>(64, tweens_.size() * 2));
   }
   Data& d = tweens_[index];
   const uint32_t generation = d.generation;

@@ -188,6 +188,47 @@ TEST_F(SceneData, AChangedPrefabFileIsReadAgain) {
   EXPECT_FLOAT_EQ(GameObject::Find("After")->GetComponent<Tuned>()->speed, 30);
 }
 
+// A prefab taken as an asset (a reference to its file) goes with its engine, but the parsed file
+// is kept for the next one: it must still be read again once the file has changed.
+TEST_F(SceneData, APrefabAssetOfALaterEngineSeesItsChangedFile) {
+  // The speed of the asset that a new holder of the prefab refers to.
+  auto assetSpeed = [this](const std::string& holder) {
+    std::string error;
+    EXPECT_TRUE(Load(R"({"objects": [{"name": ")" + holder +
+                         R"(", "components": [{"type": "Tuned", "partner": {"prefab": "prefabs/Cart.json"}}]}]})",
+                     error))
+        << error;
+    const GameObject* go = GameObject::Find(holder);
+    const Tuned* asset = go ? go->GetComponent<Tuned>()->partner.Get() : nullptr;
+    return asset ? asset->speed : -1.0f;
+  };
+  EXPECT_FLOAT_EQ(assetSpeed("First"), 2);
+  SceneLoader::ClearPrefabAssets();  // as a new engine starts with none
+  EXPECT_FLOAT_EQ(assetSpeed("Second"), 2);
+  SceneLoader::ClearPrefabAssets();
+  Write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "Tuned", "speed": 30}]})");
+  EXPECT_FLOAT_EQ(assetSpeed("Third"), 30);
+}
+
+// A scene file is kept parsed for the next load of it, and read again once it has changed.
+TEST_F(SceneData, AChangedSceneFileIsReadAgain) {
+  std::filesystem::create_directories(dir_ / "scenes");
+  auto loadFile = [this](const std::string& file) {
+    std::string error;
+    EXPECT_TRUE(SceneLoader::LoadScene(dir_.string(), file, engine_.sceneManager().GetActiveScene(), error)) << error;
+  };
+  Write("scenes/A.json", R"({"objects": [{"name": "One"}]})");
+  Write("scenes/B.json", R"({"objects": [{"name": "Other"}]})");
+  loadFile("scenes/A.json");
+  loadFile("scenes/B.json");
+  loadFile("scenes/A.json");  // from the kept tree
+  EXPECT_NE(GameObject::Find("One"), nullptr);
+  Write("scenes/A.json", R"({"objects": [{"name": "Changed"}, {"name": "Grown"}]})");
+  loadFile("scenes/A.json");
+  EXPECT_NE(GameObject::Find("Changed"), nullptr);
+  EXPECT_NE(GameObject::Find("Grown"), nullptr);
+}
+
 TEST_F(SceneData, AComponentWithATypeFieldIsNamedByComponent) {
   ComponentRegistry::Get().Register<Kind>();
   Write("prefabs/Rock.json", R"({"name": "Rock", "components": [{"component": "Kind", "type": 2}]})");
