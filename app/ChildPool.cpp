@@ -2,12 +2,21 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 on; older kernels refuse it
+#endif
 
 namespace app {
 
@@ -98,6 +107,38 @@ int CoreCount() {
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int UseHugePagesBeforeForks() {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  // Private, writable, not backed by a file and mostly in memory: the heap and the larger
+  // allocations. Stacks, the kernel's own areas ("[stack]", "[vvar]", ...) and areas only
+  // reserved (a thread's stack, a sanitizer's shadow) are left alone: moving those would fill them.
+  struct Area {
+    uintptr_t lo, hi;
+    bool candidate;
+  };
+  std::vector<std::pair<uintptr_t, uintptr_t>> areas;
+  std::ifstream smaps("/proc/self/smaps");
+  Area area{0, 0, false};
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long lo = 0, hi = 0, offset = 0, inode = 0, rssKb = 0;
+    char perms[5] = {}, dev[16] = {};
+    int name = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu %n", &lo, &hi, perms, &offset, dev, &inode, &name) >= 6) {
+      const std::string path = name > 0 && static_cast<size_t>(name) <= line.size() ? line.substr(name) : "";
+      area = {lo, hi, inode == 0 && std::strcmp(perms, "rw-p") == 0 && (path.empty() || path == "[heap]")};
+    } else if (area.candidate && std::sscanf(line.c_str(), "Rss: %lu kB", &rssKb) == 1) {
+      // Only whole, aligned huge pages inside the area.
+      const uintptr_t from = (area.lo + kHuge - 1) & ~(kHuge - 1), to = area.hi & ~(kHuge - 1);
+      if (to > from && rssKb * 1024 * 2 >= area.hi - area.lo) areas.push_back({from, to});
+      area.candidate = false;
+    }
+  }
+  int mapped = 0;
+  for (const auto& [from, to] : areas)
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_COLLAPSE) == 0) ++mapped;
+  return mapped;
 }
 
 }  // namespace app

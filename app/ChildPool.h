@@ -44,4 +44,11 @@ class ChildPool {
 /// The number of cores this process may run on (at least 1).
 int CoreCount();
 
+/// Before forking many children: maps this process's larger private memory areas (the heap among
+/// them) in huge pages where the system offers them, so that each fork copies, and each child's
+/// exit frees, far fewer page-table entries. A child that writes to such an area still copies only
+/// the small page it writes. Best effort: returns how many areas were mapped so, 0 where the system
+/// cannot.
+int UseHugePagesBeforeForks();
+
 }  // namespace app

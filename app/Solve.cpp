@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "app/ChildPool.h"
 #include "app/Verify.h"
@@ -19,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "game/app/GameApp.h"
@@ -28,6 +31,7 @@
 #include "game/flow/FinishLineController.h"
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/BoostController.h"
+#include "game/vehicle/Ragdoller.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
 
@@ -58,6 +62,11 @@ constexpr float kRideLimitSeconds = 12.0f;
 // rocking in a dip of the path): lost. Shorter waits cut off some slow rides that still win.
 constexpr float kProgressStep = 0.1f;
 constexpr float kStallSeconds = 3.0f;
+// A vehicle and rider that have all stood still (no part faster than kRestSpeed) this long, with
+// no tap to come, have stopped for good: lost. The longest such rest in a winning ride of the
+// shipped stages is about 0.3 s (the rider settling as the vehicle is let go).
+constexpr float kRestSpeed = 0.1f;
+constexpr float kRestSeconds = 0.75f;
 // A vehicle this far below the lower of the two sides has fallen: lost.
 constexpr float kFallDepth = 1.0f;
 // World units the finger moves per frame while drawing: a little over the node spacing, so that
@@ -69,11 +78,17 @@ constexpr float kScanStep = 0.05f;
 
 double Elapsed(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-double ChildCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+/// Processor time, user and system, of this process and of every child (and theirs) it has waited
+/// for: the search's own share (making the children, reading them) counts as well as the attempts'.
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  }
+  return total;
 }
 
 /// What the search reads off the loaded stage.
@@ -228,48 +243,122 @@ std::vector<engine::ScriptEvent> ToEvents(const StageGeometry& g, const Attempt&
   return events;
 }
 
-/// Plays one attempt on from the snapshot (this process is a fresh copy of it): "won FRAMES",
-/// "lost FRAMES" or "error TEXT".
-std::string PlayAttempt(game::GameApp& gameApp, const LevelEndWatcher& watcher, const StageGeometry& g,
-                        const Attempt& a, float dt) {
-  int startFrame = 0;
-  gameApp.AppendScriptEvents(ToEvents(g, a, gameApp.frameIndex() + 1, startFrame));
-  const int limit = startFrame + static_cast<int>(std::ceil(kRideLimitSeconds / dt));
-  const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
-  // Progress towards the finish, and the frame (from Start) it last grew.
-  float best = -1e30f;
-  int bestFrame = 0;
-  const int stall = static_cast<int>(std::ceil(kStallSeconds / dt));
-  std::string error;
-  // The attempt is over as soon as the level flow has decided its end (a limb at the finish, the
-  // rider crashed), or the vehicle has fallen below both sides (it breaks on what lies below and
-  // the stage restarts), or has stalled.
-  const float floor = std::min(g.startTop, g.landTop) - kFallDepth;
-  int outcome = 0;
-  while (outcome == 0 && !watcher.done() && gameApp.frameIndex() < limit) {
-    if (!gameApp.Step(error)) return "error " + error;
-    if (const game::LevelSignals* level = game::LevelSignals::instance.Get()) outcome = level->decidedOutcome;
-    const int since = gameApp.frameIndex() - startFrame;
-    const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
-    if (outcome != 0 || since < 0) continue;
+/// Plays one attempt on from the snapshot (this process is a fresh copy of it) and watches its end.
+class AttemptPlayer {
+ public:
+  AttemptPlayer(game::GameApp& gameApp, const LevelEndWatcher& watcher, const StageGeometry& g, float dt)
+      : app_(gameApp),
+        watcher_(watcher),
+        g_(g),
+        floor_(std::min(g.startTop, g.landTop) - kFallDepth),
+        rideFrames_(static_cast<int>(std::ceil(kRideLimitSeconds / dt))),
+        stallFrames_(static_cast<int>(std::ceil(kStallSeconds / dt))),
+        restFrames_(static_cast<int>(std::ceil(kRestSeconds / dt))),
+        restStep_(kRestSpeed * dt) {}
+
+  /// "won FRAMES", "lost FRAMES HOW" (FRAMES from Start to the end) or "error TEXT".
+  std::string Play(const Attempt& a) {
+    const std::vector<engine::ScriptEvent> events = ToEvents(g_, a, app_.frameIndex() + 1, startFrame_);
+    lastTap_ = events.back().frame;
+    app_.AppendScriptEvents(events);
+    for (std::string end;;)
+      if (StepOnce(end)) return end;
+  }
+
+ private:
+  /// Plays one frame; true once the attempt is over, with `end`. It is over as soon as the level
+  /// flow has decided its end (a limb at the finish, the rider crashed), or the vehicle has fallen
+  /// below both sides (it breaks on what lies below and the stage restarts), or has stalled.
+  bool StepOnce(std::string& end) {
+    std::string error;
+    if (!app_.Step(error)) {
+      end = "error " + error;
+      return true;
+    }
+    const int since = app_.frameIndex() - startFrame_;
+    auto over = [&](bool won, const char* why) {
+      end = std::string(won ? "won " : "lost ") + std::to_string(since) + (won ? "" : std::string(" ") + why);
+      return true;
+    };
+    if (const game::LevelSignals* level = game::LevelSignals::instance.Get(); level && level->decidedOutcome != 0)
+      return over(level->decidedOutcome > 0, "crashed");
+    if (watcher_.done()) return over(watcher_.outcome().won, "crashed");
+    if (since < 0) return false;
     if (since == 0) {
       // No stroke was drawn (it began over blocking geometry): Start is not offered, nothing moves.
       const DrawMeshController* draw = DrawMeshController::instance.Get();
-      if (!draw || !draw->isDrawFinished) break;
+      if (!draw || !draw->isDrawFinished) return over(false, "no-stroke");
     }
-    if (!v) break;
+    const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
+    const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
+    if (!v) return over(false, "no-vehicle");
     const Vector3 p = v->transform()->position();
-    if (p.y < floor) break;
-    const float progress = p.x * g.dir;
-    if (progress > best + kProgressStep) {
-      best = progress;
-      bestFrame = since;
+    if (p.y < floor_) return over(false, "fell");
+    const float progress = p.x * g_.dir;
+    if (progress > best_ + kProgressStep) {
+      best_ = progress;
+      bestFrame_ = since;
     }
-    if (since - bestFrame > stall) break;
+    if (since - bestFrame_ > stallFrames_) return over(false, "stalled");
+    bool vehicleMoved = false, riderMoved = false, riderLow = false;
+    Moving(*v, vehicleMoved, riderMoved, riderLow);
+    // A tap lifts two frames after it lands.
+    const bool tapsDone = app_.frameIndex() > lastTap_ + 2;
+    resting_ = !vehicleMoved && !riderMoved && tapsDone ? resting_ + 1 : 0;
+    if (resting_ >= restFrames_) return over(false, "stopped");
+    // A thrown rider wins only with a limb at the finish, which sits on the finish side: not from
+    // below both sides.
+    const game::Ragdoller* rider = v->Rider.Get();
+    if (rider && rider->isPlayerEjected && riderLow) return over(false, "thrown-low");
+    if (since >= rideFrames_) return over(false, "out-of-time");
+    return false;
   }
-  const bool won = outcome > 0 || (outcome == 0 && watcher.done() && watcher.outcome().won);
-  return std::string(won ? "won " : "lost ") + std::to_string(gameApp.frameIndex() - startFrame);
-}
+
+  /// Whether the vehicle, and any body of its rider, has moved more than restStep_ since the last
+  /// frame; `riderLow` when every body of the rider is below the floor.
+  void Moving(const game::Vehicle& v, bool& vehicleMoved, bool& riderMoved, bool& riderLow) {
+    size_t n = 0;
+    auto moved = [&](Vector3 p) {
+      bool m = true;
+      if (n < lastPose_.size()) {
+        m = Vector3::Distance(p, lastPose_[n]) > restStep_;
+        lastPose_[n] = p;
+      } else {
+        lastPose_.push_back(p);
+      }
+      ++n;
+      return m;
+    };
+    vehicleMoved = moved(v.transform()->position());
+    riderMoved = false;
+    riderLow = true;
+    if (const game::Ragdoller* rider = v.Rider.Get())
+      for (const auto& body : rider->rigidbodies)
+        if (const engine::Rigidbody* b = body.Get()) {
+          const Vector3 p = b->transform()->position();
+          riderMoved = moved(p) || riderMoved;
+          riderLow = riderLow && p.y < floor_;
+        }
+    if (n != lastPose_.size()) {
+      lastPose_.resize(n);
+      vehicleMoved = riderMoved = true;
+    }
+  }
+
+  game::GameApp& app_;
+  const LevelEndWatcher& watcher_;
+  const StageGeometry& g_;
+  const float floor_;
+  const int rideFrames_, stallFrames_, restFrames_;
+  const float restStep_;
+  int startFrame_ = 0;
+  int lastTap_ = 0;  // the frame the attempt's last tap lands on
+  int resting_ = 0;  // frames the vehicle and rider have stood still
+  std::vector<Vector3> lastPose_;
+  // Progress towards the finish, and the frame (from Start) it last grew.
+  float best_ = -1e30f;
+  int bestFrame_ = 0;
+};
 
 /// Switches off every boost pad of the stage (the pad is a trigger and its visual: nothing else
 /// changes for a ride); returns how many there were.
@@ -348,7 +437,8 @@ SolveResult Solve(const SolveOptions& options) {
       }
       result.ran = true;
       const auto t0 = Clock::now();
-      const double cpu0 = ChildCpuSeconds();
+      const double cpu0 = CpuSeconds();
+      UseHugePagesBeforeForks();
       ChildPool pool(options.jobs);
       int next = 0;
       double lastReport = 0;
@@ -356,7 +446,7 @@ SolveResult Solve(const SolveOptions& options) {
         while (pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
           const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime, options.noJump);
           if (!pool.Start(
-                  next, [&] { return PlayAttempt(gameApp, watcher, geometry, attempt, runOptions.frameTime); },
+                  next, [&] { return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt); },
                   error)) {
             result.error = error;
             break;
@@ -365,20 +455,29 @@ SolveResult Solve(const SolveOptions& options) {
         }
         ChildPool::Done done;
         if (!pool.WaitOne(done)) break;
-        if (!done.ok || done.text.rfind("error ", 0) == 0) {
+        std::istringstream in(done.text);
+        std::string end, how;
+        int frames = 0;
+        in >> end >> frames >> how;
+        if (!done.ok || (end != "won" && end != "lost")) {
           // A broken attempt is the game's fault, not the stroke's: say so and stop.
-          result.error = "attempt " + std::to_string(done.id) + " " + (done.ok ? done.text.substr(6) : done.note);
+          result.error = "attempt " + std::to_string(done.id) + " " +
+                         (!done.ok                            ? done.note
+                          : done.text.rfind("error ", 0) == 0 ? done.text.substr(6)
+                                                              : std::string("ended without a result"));
           next = options.attempts;
           continue;
         }
         ++result.attempts;
-        result.rideFrames += std::atoi(done.text.c_str() + done.text.find(' ') + 1);
-        if (done.text.rfind("won ", 0) == 0) {
+        result.rideFrames += frames;
+        if (end == "won") {
           ++result.wins;
           if (result.firstWinAttempt < 0 || done.id < result.firstWinAttempt) {
             result.firstWinAttempt = done.id;
             result.firstWinSeconds = Elapsed(t0);
           }
+        } else {
+          ++result.losses[how];
         }
         if (!options.quiet && Elapsed(t0) - lastReport >= 5.0) {
           lastReport = Elapsed(t0);
@@ -387,7 +486,7 @@ SolveResult Solve(const SolveOptions& options) {
         }
       }
       result.wallSeconds = Elapsed(t0);
-      result.cpuSeconds = ChildCpuSeconds() - cpu0;
+      result.cpuSeconds = CpuSeconds() - cpu0;
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
         result.firstWin.events =
@@ -421,6 +520,9 @@ int RunSolve(const SolveOptions& options) {
   std::printf("%s (build index %d): %d attempts in %.1f s on %d job%s, %d won: win rate %.1f%%\n", r.scene.c_str(),
               r.buildIndex, r.attempts, r.wallSeconds, jobs, jobs == 1 ? "" : "s", r.wins, 100.0 * r.winRate());
   std::printf("attempts: %d\nwins: %d\nwin_rate: %.4f\n", r.attempts, r.wins, r.winRate());
+  std::string losses;
+  for (const auto& [how, count] : r.losses) losses += (losses.empty() ? "" : ", ") + how + " " + std::to_string(count);
+  std::printf("losses: %s\n", losses.empty() ? "none" : losses.c_str());
   if (r.cpuSeconds > 0 && r.attempts > 0)
     std::printf("attempts_per_cpu_second: %.1f\n(%.2f s of processor time; %.0f frames from Start per attempt)\n",
                 static_cast<double>(r.attempts) / r.cpuSeconds, r.cpuSeconds,

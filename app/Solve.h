@@ -5,6 +5,7 @@
 // plays headless from a snapshot of the stage as loaded (a child process forked from it: a reset,
 // not a reload) and stops once the level is won or lost.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ struct SolveResult {
   std::string scene;
   int attempts = 0;  ///< attempts played to their end
   int wins = 0;
-  long long rideFrames = 0;  ///< frames played from Start to each attempt's end, summed
+  std::map<std::string, int> losses;  ///< the lost attempts by how they ended ("fell", "stalled", ...)
+  long long rideFrames = 0;           ///< frames played from Start to each attempt's end, summed
   double wallSeconds = 0;
-  double cpuSeconds = 0;  ///< the attempts' processor time (every child's user + system time)
+  double cpuSeconds = 0;  ///< the search's processor time: its own and every child's, user + system
   bool solved() const { return wins > 0; }
   double winRate() const { return attempts > 0 ? static_cast<double>(wins) / attempts : 0.0; }
   engine::InputScript firstWin;  ///< from launch: the events of the first winning attempt

@@ -13,6 +13,10 @@
 //   render_submit_us_per_frame:  the CPU time of Render() on the GL backend, without waiting
 //   render_submit_thread_cpu_us_per_frame: the same counted on the calling thread's own CPU clock,
 //                                which a loaded machine's waiting for a core does not inflate
+// `render_bench --gl-frames N [--ceiling]` instead draws N finished frames of the stage (or of the
+// ceiling's quad) and prints nothing: run it under callgrind for two values of N, and the
+// difference of the instruction counts over the difference of N is the instructions per frame, a
+// figure a loaded machine does not move.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,6 +26,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
@@ -194,28 +199,18 @@ BENCHMARK(BM_RenderFrameGL)->Unit(benchmark::kMillisecond);
 
 /// The ceiling: one opaque toon box filling the whole frame in front of an orthographic camera,
 /// with the stage's fog, no sky, no UI: every pixel shaded once, one draw.
+struct CeilingScene {
+  Engine engine;
+  std::unique_ptr<Material> toon;
+  CeilingScene();
+};
+
 void BM_RenderCeilingGL(benchmark::State& state) {
   if (!g_hasGl) {
     state.SkipWithError("no GL context");
     return;
   }
-  Screen::SetSize(kWidth, kHeight);
-  Engine engine;
-  Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0.9f, 0.8f, 0.7f, 1).linear());
-  Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", 20);
-  Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 40);
-  GameObject* cam = GameObject::Create("Main Camera");
-  auto* camera = cam->AddComponent<Camera>();
-  camera->orthographic = true;
-  camera->clearFlags = CameraClearFlags::SolidColor;
-  GameObject::Create("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
-  Material toon(Shader::Find("Shader Graphs/Toon-v4"));
-  toon.SetFloat("_outlineThickness", 0.0f);
-  GameObject* quad = GameObject::Create("Quad");
-  quad->transform()->SetPosition({0, 0, 5});
-  quad->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box({20, 20, 0.1f}));
-  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(&toon);
-  engine.RunFrames(2, 1.0f / 60.0f);
+  CeilingScene scene;
   RenderSystem render;
   render.drawUi = false;
   const double us = TimeGLFrames(state, render);
@@ -226,6 +221,53 @@ void BM_RenderCeilingGL(benchmark::State& state) {
   render.ReleaseGL();
 }
 BENCHMARK(BM_RenderCeilingGL)->Unit(benchmark::kMillisecond);
+
+CeilingScene::CeilingScene() {
+  Screen::SetSize(kWidth, kHeight);
+  Shader::SetGlobalColor("_kavriAmbiance_fogColor", Color(0.9f, 0.8f, 0.7f, 1).linear());
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogStart", 20);
+  Shader::SetGlobalFloat("_kavriAmbiance_linearFogDepth", 40);
+  GameObject* cam = GameObject::Create("Main Camera");
+  auto* camera = cam->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  GameObject::Create("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
+  toon = std::make_unique<Material>(Shader::Find("Shader Graphs/Toon-v4"));
+  toon->SetFloat("_outlineThickness", 0.0f);
+  GameObject* quad = GameObject::Create("Quad");
+  quad->transform()->SetPosition({0, 0, 5});
+  quad->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Box({20, 20, 0.1f}));
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(toon.get());
+  engine.RunFrames(2, 1.0f / 60.0f);
+}
+
+constexpr int kWarmUpFrames = 4;
+
+/// `--gl-frames N`: N frames drawn and finished, nothing timed; 0 when done, 1 without GL.
+int DrawFixedFrames(int frames, bool ceiling) {
+  if (!g_hasGl) return 1;
+  std::unique_ptr<Stage> stage;
+  std::unique_ptr<CeilingScene> quad;
+  if (ceiling) {
+    quad = std::make_unique<CeilingScene>();
+  } else {
+    stage = std::make_unique<Stage>();
+  }
+  RenderSystem render;
+  render.drawUi = !ceiling;
+  std::string error;
+  if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
+    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    return 1;
+  }
+  // The first frames compile the driver's shader variants; a few more than that come first.
+  for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+    render.Render(kWidth, kHeight);
+    render.Finish();
+  }
+  render.ReleaseGL();
+  return 0;
+}
 
 double ThreadCpuMicros() {
   timespec t{};
@@ -273,6 +315,13 @@ int main(int argc, char** argv) {
   std::string error;
   g_hasGl = g_context.Create(64, 64, error);
   if (!g_hasGl) std::fprintf(stderr, "render_bench: no GL context (%s); GL figures are missing\n", error.c_str());
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--gl-frames") {
+      const bool ceiling = i + 2 < argc && std::string(argv[i + 2]) == "--ceiling";
+      const int rc = DrawFixedFrames(std::atoi(argv[i + 1]), ceiling);
+      g_context.Destroy();
+      return rc;
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -22,7 +22,8 @@ if [ -x "$build/app/pathfall" ] && "$build/app/pathfall" --help 2>&1 | grep -q -
 fi
 
 # The whole build verified (one process per stage, as many at once as cores), and the stroke
-# search on the first stage on one core: attempts per second of the attempts' processor time.
+# search on the first stage on one core: attempts per second of the search's processor time (its
+# own and its children's).
 pathfall="$build/app/pathfall"
 if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   echo "== verify"
@@ -33,9 +34,13 @@ if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   t2=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" -v c="$t2" \
     'BEGIN { printf "verify_wall_s: %.3f\nverify_wall_s_serial: %.3f\n", b - a, c - b }' | tee -a "$log"
+  # Three searches, the middle figure: one search's figure moves with what else the machine runs.
   echo "== solve"
-  "$pathfall" solve 1 --jobs 1 --attempts 300 --seconds 60 2>&1 | tee "$log.solve"
-  sed -n 's/^attempts_per_cpu_second: /solve_attempts_per_second_per_core: /p' "$log.solve" | tee -a "$log"
+  for run in 1 2 3; do
+    "$pathfall" solve 1 --jobs 1 --attempts 300 --seconds 60 2>&1 | tee -a "$log.solve"
+  done
+  sed -n 's/^attempts_per_cpu_second: //p' "$log.solve" | sort -g | sed -n 2p |
+    sed 's/^/solve_attempts_per_second_per_core: /' | tee -a "$log"
   rm -f "$log.solve"
 fi
 

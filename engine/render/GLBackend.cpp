@@ -32,16 +32,22 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   glUniform3f(mu.lightDir, toLight.x, toLight.y, toLight.z);
   const Color lc = light ? light->color.linear() * light->intensity : Color::white();
   glUniform3f(mu.lightColor, lc.r, lc.g, lc.b);
+  // In shadow the light's side is multiplied by this: grey, or the ambiance's shadow colour by
+  // its alpha.
   const Color shadow = Shader::GetGlobalColor(id.shadowColor);
-  glUniform4f(mu.shadowColor, shadow.r, shadow.g, shadow.b, shadow.a);
+  auto shade = [&](float c) { return 0.45f + (c - 0.45f) * shadow.a; };
+  glUniform3f(mu.shadowTint, shade(shadow.r), shade(shadow.g), shade(shadow.b));
   const Color fog = Shader::GetGlobalColor(id.fogColor);
   glUniform4f(mu.fogColor, fog.r, fog.g, fog.b, fog.a);
   // Unset fog values fall back to the ambiance's own defaults.
   auto value = [](int pid, float fallback) { return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback; };
-  glUniform4f(mu.linearFog, value(id.linearFogStart, 100), value(id.linearFogDepth, 100), value(id.linearFogBlend, 1),
-              0);
-  glUniform4f(mu.verticalFog, value(id.verticalFogStart, -1), value(id.verticalFogDepth, 10),
-              value(id.verticalFogBlend, 1), 0);
+  // Distance fog rises from its start over its depth; height fog from its start height downwards.
+  const float linearScale = 1.0f / std::max(value(id.linearFogDepth, 100), 1e-4f);
+  const float verticalScale = 1.0f / std::max(value(id.verticalFogDepth, 10), 1e-4f);
+  glUniform4f(mu.linearFog, linearScale, -value(id.linearFogStart, 100) * linearScale,
+              std::max(value(id.linearFogBlend, 1), 0.01f), 0);
+  glUniform4f(mu.verticalFog, -verticalScale, value(id.verticalFogStart, -1) * verticalScale,
+              std::max(value(id.verticalFogBlend, 1), 0.01f), 0);
   glUniform1i(mu.tex, 0);
 }
 

@@ -79,7 +79,7 @@ bool GLBackend::Impl::CompileMeshProgram(int variant, std::string& error) {
   m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, error);
   if (!m.id) return false;
   auto loc = [&](const char* n) { return glGetUniformLocation(m.id, n); };
-  m.u = {loc("u_viewProj"), loc("u_tex"),       loc("u_lightDir"),    loc("u_lightColor"), loc("u_shadowColor"),
+  m.u = {loc("u_viewProj"), loc("u_tex"),       loc("u_lightDir"),    loc("u_lightColor"), loc("u_shadowTint"),
          loc("u_fogColor"), loc("u_linearFog"), loc("u_verticalFog"), loc("u_cameraPos")};
   return true;
 }

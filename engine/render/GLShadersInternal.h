@@ -28,6 +28,9 @@ layout(location = 11) in vec4 i_pulseColor;   // linear
 layout(location = 12) in vec4 i_params;       // exposure, pulse, alpha, outline thickness (world units)
 layout(location = 13) in vec4 i_outlineColor; // linear; alpha already times the outline's alpha
 uniform mat4 u_viewProj;
+#if MODE != 3 && MODE != 4
+uniform vec3 u_lightColor;      // linear
+#endif
 #if MODE != 4
 out vec3 v_world;
 #endif
@@ -38,17 +41,19 @@ flat out vec4 v_outlineColor;
 flat out int v_hull;
 #endif
 #if MODE != 3 && MODE != 4
+#if MODE != 2
 out vec3 v_normal;
+#endif
 #if TEXTURED
 out vec2 v_uv;
 #endif
-out vec4 v_color;
-flat out vec4 v_tint;
-flat out vec4 v_params;
+out vec4 v_color;               // what the pixel multiplies by its texture and light; alpha
 #endif
 #if MODE == 0
-flat out vec4 v_mask;
-flat out vec4 v_pulseColor;
+flat out vec3 v_pulse;          // added after the light: the pulse colour's share
+#if TEXTURED
+flat out vec3 v_maskColor;      // added to the textured colour before the light
+#endif
 #endif
 vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
 void main() {
@@ -71,21 +76,40 @@ void main() {
 #if MODE == 3 || WITH_HULLS
   v_outlineColor = i_outlineColor;
 #endif
+#if (MODE == 3 && TRANSPARENT) || WITH_HULLS
+  v_outlineColor.a *= i_params.z;  // a see-through item's hull fades with its surface
+#endif
 #if MODE != 3 && MODE != 4
+#if MODE != 2
   v_normal = normalize(cof * a_normal);
+#endif
 #if TEXTURED
   v_uv = a_uv;
 #endif
-  v_color = vec4(toLinear(a_color.rgb), a_color.a);
-  v_tint = i_tint;
-  v_params = i_params;
-#endif
+  vec3 albedo = i_tint.rgb * toLinear(a_color.rgb);
+  float alpha = i_tint.a * a_color.a;
 #if MODE == 0
-  v_mask = i_mask;
-  v_pulseColor = i_pulseColor;
+  // The instance's own values are the same at every pixel, and each enters the colour as a
+  // factor or a term: the mask's blend, the exposure, the light's colour and the pulse's share.
+  // They are applied here once, so the pixel is left its texture, its light band and its fog:
+  //   ((albedo·tex)(1 - m) + mask·m) · band · light · exposure · (1 - k) + pulse · k
+  float mk = clamp(i_mask.a, 0.0, 1.0);
+  float k = clamp(i_params.y, 0.0, 1.0) * i_pulseColor.a * 0.75;
+  vec3 scale = u_lightColor * (i_params.x * (1.0 - k));
+  vec3 maskColor = i_mask.rgb * (mk * scale);
+  v_pulse = i_pulseColor.rgb * k;
+  alpha *= i_params.z;
+#if TEXTURED
+  v_color = vec4(albedo * ((1.0 - mk) * scale), alpha);
+  v_maskColor = maskColor;
+#else
+  v_color = vec4(albedo * ((1.0 - mk) * scale) + maskColor, alpha);
 #endif
-#if MODE == 3 && TRANSPARENT
-  v_outlineColor.a *= i_params.z;  // a see-through item's hull fades with its surface
+#elif MODE == 1
+  v_color = vec4(albedo * u_lightColor, alpha);
+#else
+  v_color = vec4(albedo, alpha);
+#endif
 #endif
   gl_Position = u_viewProj * world;
 }
@@ -93,13 +117,20 @@ void main() {
 
 inline constexpr const char* kCommonFragment = R"(
 uniform vec4 u_fogColor;        // linear
-uniform vec4 u_linearFog;       // start, depth, blend
-uniform vec4 u_verticalFog;     // start height, depth, blend
+// Each fog curve as its ramp's scale and offset (the share of fog is clamp(x * scale + offset),
+// x the distance or the height) and its exponent, worked out once a frame.
+uniform vec4 u_linearFog;       // scale, offset, exponent
+uniform vec4 u_verticalFog;     // scale, offset, exponent
 uniform vec3 u_cameraPos;
 vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+// sRGB's curve 1.055 c^(1/2.4) - 0.055 made of three square roots rather than a power, which a
+// software rasteriser pays for with a logarithm and an exponential per channel; from 0.0031308
+// to 1 it stays within 0.02 of a 1/255 step of the exact curve (a few pixels round the other way).
 vec3 toGamma(vec3 c) {
   c = max(c, vec3(0.0));
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  vec3 curve = 0.642371180 * s1 + 0.712104092 * s2 - 0.336867296 * s3 - 0.017564909 * c;
+  return mix(c * 12.92, curve, step(0.0031308, c));
 }
 // FOG 0: none; 1: both curves linear (blend 1), 2: any curve.
 #ifndef FOG
@@ -111,11 +142,11 @@ vec3 applyFog(vec3 c, vec3 world) {
 #else
   if (u_fogColor.a <= 0.0) return c;
   float d = distance(world, u_cameraPos);
-  float lin = clamp((d - u_linearFog.x) / max(u_linearFog.y, 1e-4), 0.0, 1.0);
-  float ver = clamp((u_verticalFog.x - world.y) / max(u_verticalFog.y, 1e-4), 0.0, 1.0);
+  float lin = clamp(d * u_linearFog.x + u_linearFog.y, 0.0, 1.0);
+  float ver = clamp(world.y * u_verticalFog.x + u_verticalFog.y, 0.0, 1.0);
 #if FOG == 2
-  lin = pow(lin, max(u_linearFog.z, 0.01));
-  ver = pow(ver, max(u_verticalFog.z, 0.01));
+  lin = pow(lin, u_linearFog.z);
+  ver = pow(ver, u_verticalFog.z);
 #endif
   return mix(c, u_fogColor.rgb, max(lin, ver) * u_fogColor.a);
 #endif
@@ -133,21 +164,22 @@ flat in vec4 v_outlineColor;
 flat in int v_hull;
 #endif
 #if MODE != 3 && MODE != 4
+#if MODE != 2
 in vec3 v_normal;
+uniform vec3 u_lightDir;        // towards the light
+uniform vec3 u_shadowTint;      // linear: the colour the light's side is multiplied by in shadow
+#endif
 #if TEXTURED
 in vec2 v_uv;
+uniform sampler2D u_tex;        // decodes as sRGB
 #endif
 in vec4 v_color;
-flat in vec4 v_tint;
-flat in vec4 v_params;
-uniform sampler2D u_tex;        // decodes as sRGB
-uniform vec3 u_lightDir;        // towards the light
-uniform vec3 u_lightColor;      // linear
-uniform vec4 u_shadowColor;     // as set: rgb the shadow's tint, a how strong
 #endif
 #if MODE == 0
-flat in vec4 v_mask;
-flat in vec4 v_pulseColor;
+flat in vec3 v_pulse;
+#if TEXTURED
+flat in vec3 v_maskColor;
+#endif
 #endif
 out vec4 o_color;
 void main() {
@@ -160,34 +192,31 @@ void main() {
   // Faces culled here: a hull shows its inside, a surface its outside.
   if ((v_hull == 1) == gl_FrontFacing) discard;
   if (v_hull == 1) {
-    float oa = v_outlineColor.a * v_params.z;
-    o_color = vec4(toGamma(applyFog(v_outlineColor.rgb, v_world)), clamp(oa, 0.0, 1.0));
+    o_color = vec4(toGamma(applyFog(v_outlineColor.rgb, v_world)), clamp(v_outlineColor.a, 0.0, 1.0));
     return;
   }
 #endif
 #if TEXTURED
   vec4 tex = texture(u_tex, v_uv);
+  vec3 albedo = v_color.rgb * tex.rgb;
+  float alpha = v_color.a * tex.a;
 #else
-  const vec4 tex = vec4(1.0);
+  vec3 albedo = v_color.rgb;
+  float alpha = v_color.a;
 #endif
-  vec3 albedo = v_tint.rgb * tex.rgb * v_color.rgb;
-  float alpha = v_tint.a * tex.a * v_color.a;
   vec3 c;
 #if MODE == 2
   c = albedo;
 #else
   float ndl = dot(normalize(v_normal), u_lightDir);
-  vec3 shadowTint = mix(vec3(0.45), u_shadowColor.rgb, u_shadowColor.a);
 #if MODE == 0
-  albedo = mix(albedo, v_mask.rgb, clamp(v_mask.a, 0.0, 1.0));
+#if TEXTURED
+  albedo += v_maskColor;
+#endif
   // Two bands with a soft edge between them.
-  float lit = smoothstep(0.0, 0.08, ndl);
-  c = albedo * mix(shadowTint, vec3(1.0), lit) * u_lightColor;
-  c *= v_params.x;  // exposure
-  c = mix(c, v_pulseColor.rgb, clamp(v_params.y, 0.0, 1.0) * v_pulseColor.a * 0.75);
-  alpha *= v_params.z;
+  c = albedo * mix(u_shadowTint, vec3(1.0), smoothstep(0.0, 0.08, ndl)) + v_pulse;
 #else
-  c = albedo * mix(shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0)) * u_lightColor;
+  c = albedo * mix(u_shadowTint, vec3(1.0), clamp(ndl, 0.0, 1.0));
 #endif
 #endif
   c = applyFog(c, v_world);

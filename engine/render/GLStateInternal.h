@@ -65,7 +65,7 @@ const Ids& PropertyIds();
 
 struct GLBackend::Impl {
   struct MeshUniforms {
-    GLint viewProj, tex, lightDir, lightColor, shadowColor, fogColor, linearFog, verticalFog, cameraPos;
+    GLint viewProj, tex, lightDir, lightColor, shadowTint, fogColor, linearFog, verticalFog, cameraPos;
   };
   /// One compiled combination of the mesh program (see kMeshVertex): a mode, see-through or not,
   /// with hulls or not, textured or not, and a kind of fog.

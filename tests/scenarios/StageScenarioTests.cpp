@@ -101,6 +101,20 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   EXPECT_EQ(m[1], "12");
   const std::string wins = m[2];
   EXPECT_GT(std::stoi(wins), 0);
+  // Every loss is counted once, under one of the ways an attempt can end.
+  ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(\nlosses: ([^\n]*)\n)"))) << r.output;
+  const std::string losses = m[1];
+  int lost = 0;
+  const std::regex entry(R"(([a-z-]+) (\d+))");
+  for (auto it = std::sregex_iterator(losses.begin(), losses.end(), entry); it != std::sregex_iterator(); ++it) {
+    EXPECT_TRUE(std::regex_match(
+        (*it)[1].str(), std::regex("crashed|fell|stalled|stopped|thrown-low|out-of-time|no-stroke|no-vehicle")))
+        << losses;
+    lost += std::stoi((*it)[2]);
+  }
+  EXPECT_EQ(std::stoi(wins) + lost, 12) << losses;
+  if (lost == 0) EXPECT_EQ(losses, "none");
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\nattempts_per_cpu_second: [\d.]+\n)"))) << r.output;
   const StageOutcome o = PlayStageIsolated(kContent, 1, out);
   EXPECT_TRUE(o.won) << o.note;
 

@@ -2,9 +2,11 @@
 // no display. The tests skip only when no context can be made at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -285,6 +287,68 @@ TEST_F(GLRenderTest, TexturedAndPlainSurfacesDrawTogether) {
   EXPECT_TRUE(textured.r < 30 && textured.g > 225 && textured.b < 30)
       << textured.r << " " << textured.g << " " << textured.b;
   EXPECT_TRUE(plain.r > 225 && plain.g > 225 && plain.b < 30) << plain.r << " " << plain.g << " " << plain.b;
+}
+
+// A face towards the light, its colour from each mode's sums done here in floats: the instance's
+// values (mask, exposure, pulse, light, shadow tint) each belong at one place in the order.
+TEST_F(GLRenderTest, SurfaceColourIsTheSumOfItsValuesInOrder) {
+  struct Case {
+    const char* shader;
+    Color tint, mask;
+    float exposure, pulse;
+    Color pulseColor, shadow;
+  };
+  const Color none(0, 0, 0, 0), grey(0.5f, 0.5f, 0.5f, 1);
+  const Case cases[] = {
+      {"Shader Graphs/Toon-v4", Color(0.8f, 0.3f, 0.2f), none, 1, 0, grey, none},
+      {"Shader Graphs/Toon-v4", Color(0.8f, 0.3f, 0.2f), Color(0.1f, 0.9f, 0.4f, 0.5f), 1, 0, grey, none},
+      {"Shader Graphs/Toon-v4", Color(0.4f, 0.5f, 0.6f), none, 1.6f, 0.6f, Color(1, 1, 0.2f, 1), none},
+      {"Shader Graphs/Toon-v4", Color(0.9f, 0.6f, 0.1f), Color(0.2f, 0.2f, 0.9f, 0.3f), 0.7f, 1, Color(0, 1, 1, 0.5f),
+       none},
+      {"Standard", Color(0.7f, 0.7f, 0.3f), none, 1, 0, grey, Color(0.2f, 0.3f, 0.8f, 0.6f)},
+      {"Unlit/Color", Color(0.3f, 0.6f, 0.9f), none, 1, 0, grey, none},
+  };
+  // Without a light the renderer lights from this direction, in white.
+  const float ndl = Vector3::Dot(Vector3(0, 0, -1), Vector3(0.35f, 0.8f, -0.5f).normalized());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shader) + " exposure " + std::to_string(c.exposure) + " pulse " +
+                 std::to_string(c.pulse));
+    engine_.reset();  // one engine at a time
+    engine_ = std::make_unique<Engine>();
+    Shader::ResetGlobals();
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -5});
+    camera_ = cam->AddComponent<Camera>();
+    camera_->clearFlags = CameraClearFlags::SolidColor;
+    Shader::SetGlobalColor("_kavriAmbiance_shadowColor", c.shadow);
+    MeshRenderer* box = AddBox({0, 0, 0}, {2, 2, 2}, c.shader, c.tint);
+    Material* m = box->material();
+    m->SetFloat("_outlineThickness", 0.0f);
+    m->SetColor("_alphaOverride", c.mask);
+    m->SetFloat("_exposure", c.exposure);
+    m->SetFloat("_pulse", c.pulse);
+    m->SetColor("_pulseColor", c.pulseColor);
+    Draw();
+    const Pixel got = At(kSize / 2, kSize / 2);
+    const Color tint = c.tint.linear(), mask = c.mask.linear(), pulse = c.pulseColor.linear();
+    const float want[3] = {tint.r, tint.g, tint.b}, maskRgb[3] = {mask.r, mask.g, mask.b},
+                pulseRgb[3] = {pulse.r, pulse.g, pulse.b}, shadowRgb[3] = {c.shadow.r, c.shadow.g, c.shadow.b};
+    const int gotRgb[3] = {got.r, got.g, got.b};
+    const std::string name = c.shader;
+    for (int ch = 0; ch < 3; ++ch) {
+      float v = want[ch];
+      if (name == "Shader Graphs/Toon-v4") {
+        const float k = std::clamp(c.pulse, 0.0f, 1.0f) * c.pulseColor.a * 0.75f;
+        v = (v * (1 - c.mask.a) + maskRgb[ch] * c.mask.a) * c.exposure;  // the band: fully lit
+        v = v * (1 - k) + pulseRgb[ch] * k;
+      } else if (name == "Standard") {
+        const float shadowTint = 0.45f + (shadowRgb[ch] - 0.45f) * c.shadow.a;
+        v *= shadowTint + (1 - shadowTint) * ndl;
+      }
+      const int expected = static_cast<int>(std::lround(std::clamp(Color::ToGamma(v), 0.0f, 1.0f) * 255));
+      EXPECT_NEAR(gotRgb[ch], expected, 1) << "channel " << ch;
+    }
+  }
 }
 
 }  // namespace
