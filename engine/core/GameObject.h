@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
