@@ -76,10 +76,16 @@ def platform(name, x0, x1, top, color, notch=None, bottom=-4.0):
         return [block(name, x0, x1, bottom, top, color)]
     depth = NOTCH_DEPTH[notch]
     if notch == "right":
-        return [block(name, x0, x1 - NOTCH_WIDTH, bottom, top, color),
-                block(name + "Shelf", x1 - NOTCH_WIDTH, x1, bottom, top - depth, color)]
-    return [block(name, x0 + NOTCH_WIDTH, x1, bottom, top, color),
-            block(name + "Shelf", x0, x0 + NOTCH_WIDTH, bottom, top - depth, color)]
+        body, shelf = (block(name, x0, x1 - NOTCH_WIDTH, bottom, top, color),
+                       block(name + "Shelf", x1 - NOTCH_WIDTH, x1, bottom, top - depth, color))
+    else:
+        body, shelf = (block(name, x0 + NOTCH_WIDTH, x1, bottom, top, color),
+                       block(name + "Shelf", x0, x0 + NOTCH_WIDTH, bottom, top - depth, color))
+    # The body is drawn a little deeper than its collider: the shelf's outline would otherwise poke
+    # out of their shared front face and draw a seam down it.
+    look = body["components"][0]
+    look["size"] = look["size"][:2] + [DEPTH + 0.07]  # a list of its own: the collider shares the first
+    return [body, shelf]
 
 
 SPIKE = "prefabs/Spike.json"

@@ -27,6 +27,23 @@ def _scene_mesh(ms, kind, color, **params):
     return out
 
 
+def _box_span(o):
+    """(x0, x1, y0, y1) of a solid track block on the plane (a box collider that is no trigger,
+    not turned), else None."""
+    box = next((c for c in o.get("components", []) if c.get("type") == "BoxCollider" and not c.get("isTrigger")), None)
+    if box is None or o.get("rotation") or "position" not in o:
+        return None
+    (x, y, _), (w, h, _) = o["position"], box["size"]
+    return (x - w / 2, x + w / 2, y - h / 2, y + h / 2)
+
+
+def _ground_under(track, x, feet):
+    """The top of the highest block standing on the ground at x, else the ground itself: where a
+    prop behind the track stands."""
+    tops = [s[3] for s in map(_box_span, track) if s and s[0] <= x <= s[1] and s[2] <= feet + 0.01]
+    return max(tops, default=feet)
+
+
 def scenery(ms, name, cam, sky, amb, track):
     """Backdrop and world end for a stage whose drawing camera stands at `cam`; colours follow the
     stage's sky, horizon and ground so each stage keeps its own palette. Placed from a hash of the
@@ -38,13 +55,16 @@ def scenery(ms, name, cam, sky, amb, track):
     near = mix(ground, [0.05, 0.05, 0.08], 0.35)
     earth = mix(ground, [0.1, 0.08, 0.06], 0.6)
     cx = cam[0]
+    # The world's end: the ground the platforms stand on, its top at their feet and its front flush
+    # with theirs, so that every block rises out of it on any screen shape; a thin layer of topsoil
+    # on it, and far behind it the plain the hills stand on.
+    feet = min(_box_span(o)[2] for o in track if _box_span(o))
+    front, back = -ms.DEPTH / 2, 6.0
     objs = [
-        # The world's end: the ground the platforms stand in, reaching well past every screen's
-        # edge and below the level, in front of the far hills.
-        {"name": "WorldGround", "position": [cx, -9.0, 3.0],
-         "components": _scene_mesh(ms, "Box", earth, size=[60, 10, 4])},
-        {"name": "WorldGroundTop", "position": [cx, -4.05, 3.0],
-         "components": _scene_mesh(ms, "Box", near, size=[60, 0.3, 4.2])},
+        {"name": "WorldGround", "position": [cx, round(feet - 5.1, 4), round((front + back) / 2, 4)],
+         "components": _scene_mesh(ms, "Box", earth, size=[60, 10, back - front])},
+        {"name": "WorldGroundTop", "position": [cx, round(feet - 0.05, 4), round((front + back) / 2, 4)],
+         "components": _scene_mesh(ms, "Box", near, size=[60, 0.1, back - front])},
         {"name": "FarPlain", "position": [cx, -6.0, Z_HILLS + 2],
          "components": _scene_mesh(ms, "Box", far, size=[90, 10, 1])},
     ]
@@ -63,7 +83,8 @@ def scenery(ms, name, cam, sky, amb, track):
     # Props at the sides of the track, behind the plane the vehicle rides in: a tree or a post.
     trunk = mix(near, [0.25, 0.15, 0.08], 0.6)
     for i, x in enumerate((cx - 5.2, cx + 5.6)):
-        objs.append({"name": "Prop%d" % i, "position": [x, 0.9, 3.5], "children": [
+        base = _ground_under(track, x, feet)
+        objs.append({"name": "Prop%d" % i, "position": [x, round(base + 0.9, 4), 3.5], "children": [
             {"name": "Trunk", "components": _scene_mesh(ms, "Cylinder", trunk, radius=0.12, height=1.8)},
             {"name": "Crown", "position": [0, 1.5, 0],
              "components": _scene_mesh(ms, "Cone", mix(ground, [0.1, 0.4, 0.15], 0.5), radius=0.7, height=1.8)}]})

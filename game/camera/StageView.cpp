@@ -40,10 +40,58 @@ bool Finite(Vector2 v) { return engine::Mathf::IsFinite(v.x) && engine::Mathf::I
 // Damping as in the virtual cameras: 95% of the gap in `seconds`.
 float DampFactor(float seconds, float dt) { return seconds <= 0.0f ? 1.0f : 1.0f - std::exp(-3.0f * dt / seconds); }
 
+// A height H of the region over the free pixels F of the screen's P needs a half height of
+// H/2 · P/F at the plane, and the same across with the aspect; never less than `minHalf`.
+ViewFit FitInFreePart(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s, float minHalf) {
+  const float halfW = s.width * 0.5f, halfH = s.height * 0.5f;
+  const float aspect = s.width / s.height;
+  const float freeW = std::max(s.width - s.left - s.right, s.width * (1.0f - kMaxBandShare));
+  const float freeH = std::max(s.height - s.top - s.bottom, s.height * (1.0f - kMaxBandShare));
+  float half = (regionMax.y - regionMin.y) * 0.5f * s.height / freeH;
+  half = std::max(half, (regionMax.x - regionMin.x) * 0.5f * s.width / freeW / aspect);
+  half = std::max(half, minHalf);
+  // The free part's middle sits this far from the screen's middle, in pixels; in world units at
+  // the plane that is pixels / half-screen-pixels · half extent.
+  const float offX = (s.left + freeW * 0.5f) - halfW, offY = (s.bottom + freeH * 0.5f) - halfH;
+  const Vector2 mid = (regionMin + regionMax) * 0.5f;
+  ViewFit fit;
+  fit.fieldOfView = std::min(2.0f * std::atan(half / distance) * kRadToDeg, 170.0f);
+  fit.center = {mid.x - offX / halfW * half * aspect, mid.y - offY / halfH * half};
+  return fit;
+}
+
+// The track-plane rectangle a view shows in the free part of the screen.
+void FreeSpan(const ViewFit& f, float distance, const ViewportBands& s, Vector2& lo, Vector2& hi) {
+  const float halfH = distance * std::tan(f.fieldOfView * 0.5f * kDegToRad);
+  const float halfW = halfH * s.width / s.height;
+  lo = {f.center.x + (s.left / (s.width * 0.5f) - 1.0f) * halfW,
+        f.center.y + (s.bottom / (s.height * 0.5f) - 1.0f) * halfH};
+  hi = {f.center.x + (1.0f - s.right / (s.width * 0.5f)) * halfW,
+        f.center.y + (1.0f - s.top / (s.height * 0.5f)) * halfH};
+}
+
+// Along one axis: how far `by` to slide a view showing vlo..vhi so that the frame flo..fhi shows
+// too while the region rlo..rhi stays shown; false when no slide does.
+bool Slide(float flo, float fhi, float rlo, float rhi, float vlo, float vhi, float& by) {
+  constexpr float kSlack = 1e-4f;  // the field of view's round trip through degrees
+  by = 0.0f;
+  if (fhi > vhi) by = fhi - vhi;
+  if (flo < vlo) {
+    if (by > 0.0f) return false;
+    by = flo - vlo;
+  }
+  return rlo >= vlo + by - kSlack && rhi <= vhi + by + kSlack && flo >= vlo + by - kSlack && fhi <= vhi + by + kSlack;
+}
+
 }  // namespace
 
 ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float distance, const ViewportBands& s,
                        float minFieldOfView) {
+  return FitDrawingView(regionMin, regionMax, regionMin, regionMax, home, distance, s, minFieldOfView);
+}
+
+ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 frameMin, Vector2 frameMax, Vector2 home,
+                       float distance, const ViewportBands& s, float minFieldOfView) {
   const float halfW = s.width * 0.5f, halfH = s.height * 0.5f;
   const float aspect = s.width / s.height;
   const float own = distance * std::tan(minFieldOfView * 0.5f * kDegToRad);  // half height at the plane
@@ -56,22 +104,23 @@ ViewFit FitDrawingView(Vector2 regionMin, Vector2 regionMax, Vector2 home, float
   // must map fingers to the same points as ever.
   if (need <= own) return {minFieldOfView, home};
 
-  // Otherwise the region is centred in the screen's free part and the view widened until it fits:
-  // a height H of the region over the free pixels F of the screen's P needs a half height of
-  // H/2 · P/F at the plane, and the same across with the aspect.
-  const float freeW = std::max(s.width - s.left - s.right, s.width * (1.0f - kMaxBandShare));
-  const float freeH = std::max(s.height - s.top - s.bottom, s.height * (1.0f - kMaxBandShare));
-  float half = (regionMax.y - regionMin.y) * 0.5f * s.height / freeH;
-  half = std::max(half, (regionMax.x - regionMin.x) * 0.5f * s.width / freeW / aspect);
-  half = std::max(half, own);
-  // The free part's middle sits this far from the screen's middle, in pixels; in world units at
-  // the plane that is pixels / half-screen-pixels · half extent.
-  const float offX = (s.left + freeW * 0.5f) - halfW, offY = (s.bottom + freeH * 0.5f) - halfH;
-  const Vector2 mid = (regionMin + regionMax) * 0.5f;
-  ViewFit fit;
-  fit.fieldOfView = std::min(2.0f * std::atan(half / distance) * kRadToDeg, 170.0f);
-  fit.center = {mid.x - offX / halfW * half * aspect, mid.y - offY / halfH * half};
-  return fit;
+  // Otherwise the region is centred in the screen's free part and the view widened until it fits;
+  // then the frame is brought in by sliding the view where there is room, else by widening it
+  // until both fit.
+  ViewFit fit = FitInFreePart(regionMin, regionMax, distance, s, own);
+  Vector2 lo, hi, by;
+  FreeSpan(fit, distance, s, lo, hi);
+  if (Slide(frameMin.x, frameMax.x, regionMin.x, regionMax.x, lo.x, hi.x, by.x) &&
+      Slide(frameMin.y, frameMax.y, regionMin.y, regionMax.y, lo.y, hi.y, by.y)) {
+    fit.center = fit.center + by;
+    return fit;
+  }
+  return FitInFreePart({std::min(regionMin.x, frameMin.x), std::min(regionMin.y, frameMin.y)},
+                       {std::max(regionMax.x, frameMax.x), std::max(regionMax.y, frameMax.y)}, distance, s, own);
+}
+
+ViewFit FitRegionTightly(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s) {
+  return FitInFreePart(regionMin, regionMax, distance, s, 0.0f);
 }
 
 // ---- DrawingView ----
@@ -83,6 +132,12 @@ void DrawingView::Fields(engine::FieldVisitor& v) {
   v("minFieldOfView", minFieldOfView);
   v("topBand", topBand);
   v("bottomBand", bottomBand);
+  v("wideTopBand", wideTopBand);
+  v("wideLeftBand", wideLeftBand);
+  v("wideRightBand", wideRightBand);
+  v("wideBottomBand", wideBottomBand);
+  v("ownFrameMin", ownFrameMin);
+  v("ownFrameMax", ownFrameMax);
   v("canvas", canvas);
 }
 
@@ -99,8 +154,14 @@ bool DrawingView::Validate(std::string& error) {
     error = "DrawingView: minFieldOfView must lie between 0 and 170 degrees";
     return false;
   }
-  if (!(topBand >= 0.0f && bottomBand >= 0.0f)) {
-    error = "DrawingView: topBand and bottomBand are reference pixels, 0 or more";
+  if (!(topBand >= 0.0f && bottomBand >= 0.0f && wideLeftBand >= 0.0f && wideRightBand >= 0.0f && wideTopBand >= 0.0f &&
+        wideBottomBand >= 0.0f)) {
+    error = "DrawingView: its bands (topBand, bottomBand and the wide ones) are reference pixels, 0 or more";
+    return false;
+  }
+  if (!Finite(ownFrameMin) || !Finite(ownFrameMax) ||
+      !(ownFrameMin.x < ownFrameMax.x && ownFrameMin.y < ownFrameMax.y)) {
+    error = "DrawingView: ownFrameMin must lie below and left of ownFrameMax, as finite numbers";
     return false;
   }
   return true;
@@ -114,9 +175,27 @@ ViewFit DrawingView::Fit() const {
   bands.height = static_cast<float>(std::max(1, Screen::height));
   bands.left = static_cast<float>(Screen::safeLeft);
   bands.right = static_cast<float>(Screen::safeRight);
-  bands.top = topBand * scale + static_cast<float>(Screen::safeTop);
-  bands.bottom = bottomBand * scale + static_cast<float>(Screen::safeBottom);
-  return FitDrawingView(regionMin, regionMax, {home.x, home.y}, planeDistance, bands, minFieldOfView);
+  bands.top = static_cast<float>(Screen::safeTop);
+  bands.bottom = static_cast<float>(Screen::safeBottom);
+  const Vector2 at{home.x, home.y};
+  if (WideLayout(bands.width, bands.height)) {
+    bands.top += wideTopBand * scale;
+    bands.bottom += wideBottomBand * scale;
+    bands.left += wideLeftBand * scale;
+    bands.right += wideRightBand * scale;
+    const Vector2 lo = at + ownFrameMin, hi = at + ownFrameMax;
+    return FitRegionTightly({std::min(regionMin.x, lo.x), std::min(regionMin.y, lo.y)},
+                            {std::max(regionMax.x, hi.x), std::max(regionMax.y, hi.y)}, planeDistance, bands);
+  }
+  bands.top += topBand * scale;
+  bands.bottom += bottomBand * scale;
+  // The frame is brought in only on screens wider than the stages' own 9:16 (tablets), where the
+  // UI's bands take more of the height; on 9:16 and narrower the fit is the one the stages'
+  // winning scripts were made on.
+  if (bands.width * 16.0f <= bands.height * 9.0f)
+    return FitDrawingView(regionMin, regionMax, at, planeDistance, bands, minFieldOfView);
+  return FitDrawingView(regionMin, regionMax, at + ownFrameMin, at + ownFrameMax, at, planeDistance, bands,
+                        minFieldOfView);
 }
 
 float DrawingView::FittedFieldOfView() const { return Fit().fieldOfView; }

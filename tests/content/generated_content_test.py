@@ -34,6 +34,33 @@ def generated_by(path):
 MAX_STAGE_LINES = 400
 
 
+def ground_faults(name, path):
+    """A stage's blocks stand on the world's ground on every screen: the ground's top at the feet
+    of the lowest solid block and its front face flush with theirs or nearer, so no block shows
+    its foot in mid-air over the plain behind."""
+    with open(path, encoding="utf-8") as f:
+        objects = json.load(f)["objects"]
+    feet, front = None, None
+    for o in objects:
+        box = next((c for c in o.get("components", []) if c.get("type") == "BoxCollider" and not c.get("isTrigger")), None)
+        if box and "position" in o and not o.get("rotation"):
+            bottom = o["position"][1] - box["size"][1] / 2
+            near = o["position"][2] - box["size"][2] / 2
+            feet = bottom if feet is None else min(feet, bottom)
+            front = near if front is None else min(front, near)
+    scenery = next((o for o in objects if o.get("name") == "Scenery"), {"children": []})
+    top = next((o for o in scenery["children"] if o.get("name") == "WorldGroundTop"), None)
+    if feet is None or top is None:
+        return ["%s: no blocks or no WorldGroundTop to stand them on" % name]
+    size = next(c["size"] for c in top["components"] if c.get("type") == "MeshFilter")
+    faults = []
+    if abs(top["position"][1] + size[1] / 2 - feet) > 1e-3:
+        faults.append("%s: the ground's top is at %.3f, the blocks' feet at %.3f" % (name, top["position"][1] + size[1] / 2, feet))
+    if top["position"][2] - size[2] / 2 > front + 1e-3:
+        faults.append("%s: the ground's front stands behind the blocks' front" % name)
+    return faults
+
+
 def main():
     content = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "content")
     faults = []
@@ -58,6 +85,8 @@ def main():
             lines = sum(1 for _ in f)
         if lines > MAX_STAGE_LINES:
             faults.append("%s: %d lines, more than %d" % (scene["path"], lines, MAX_STAGE_LINES))
+        if scene["name"].startswith("Stage"):
+            faults += ground_faults(scene["path"], os.path.join(content, scene["path"]))
     for f in faults:
         print("content/" + f)
     if faults:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/Verify.h"
 #include "engine/audio/Audio.h"
@@ -88,6 +89,34 @@ class StageFeedback : public ::testing::Test {
     Frames(app_->script().lastFrame() - app_->frameIndex() + 30, each);
   }
   static fs::path Solution(int stage) { return kContent / "solutions" / ("Stage" + std::to_string(stage) + ".json"); }
+
+  // The stage's winning script carried to a `w`×`h` screen: each touch moved to where the same
+  // point of the track plane shows there, as a player on that screen would draw the same stroke.
+  fs::path CarriedSolution(int stage, int w, int h) {
+    std::ifstream in(Solution(stage));
+    nlohmann::json script = nlohmann::json::parse(in);
+    const auto cameraAt = [&](int sw, int sh) {
+      Launch(stage, "", sw, sh);
+      Frames(20);
+      return engine::Camera::main();
+    };
+    std::vector<Vector3> world;
+    const engine::Camera* made = cameraAt(script["screen"][0], script["screen"][1]);
+    for (const auto& e : script["events"])
+      if (e.contains("x")) world.push_back(made->ScreenToWorldPoint({e["x"].get<float>(), e["y"].get<float>(), 11.0f}));
+    const engine::Camera* there = cameraAt(w, h);
+    size_t i = 0;
+    for (auto& e : script["events"]) {
+      if (!e.contains("x")) continue;
+      const Vector3 px = there->WorldToScreenPoint(world[i++]);
+      e["x"] = px.x;
+      e["y"] = px.y;
+    }
+    script["screen"] = {w, h};
+    const fs::path out = temp_ / ("carried" + std::to_string(stage) + ".json");
+    std::ofstream(out) << script.dump();
+    return out;
+  }
 
   tests::TempDir temp_{"pathfall-feedback"};
   fs::path data_ = temp_ / "data";
@@ -192,49 +221,98 @@ TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
 }
 
 // The rider stays on the screen from Start to the finish of every winning ride (Stage 4's board
-// crashes into the saws after the Jump: the camera keeps following the thrown rider).
+// crashes into the saws after the Jump: the camera keeps following the thrown rider), on the
+// portrait screen the scripts were made at and with the same strokes on a landscape one and a tablet.
 TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
-  for (int stage = 1; stage <= 4; ++stage) {
-    Launch(stage, Solution(stage));
-    float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
-    RunScript([&] {
-      Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
-      if (!v || !v->RiderHead || !engine::Camera::main()) return;
-      if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
-      const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
-      worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
-    });
-    EXPECT_LE(worst, 0.0f) << "Stage" << stage;
+  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1536, 2048}}) {
+    for (int stage = 1; stage <= 4; ++stage) {
+      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
+      Launch(stage, w == 1080 ? Solution(stage) : CarriedSolution(stage, w, h), w, h);
+      ASSERT_EQ(engine::Screen::width, w) << where;
+      float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
+      RunScript([&] {
+        Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
+        if (!v || !v->RiderHead || !engine::Camera::main()) return;
+        if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
+        const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
+        worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
+      });
+      EXPECT_TRUE(FinishLineController::instance->isLevelSuccessful) << where << ": the same stroke wins";
+      EXPECT_LE(worst, 0.0f) << where;
+    }
   }
 }
 
-// While drawing, the whole declared region shows between the UI bands, whatever the screen.
-TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionOnEveryScreen) {
-  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048},
-                                         {1920, 1080}, {2048, 1536}, {720, 1600}};
+// While drawing, the whole declared region shows clear of the interface, whatever the screen, and
+// the interface's pieces keep clear of each other (on a wide screen they move into side columns).
+TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEveryScreen) {
+  using engine::UiRect;
+  const std::pair<int, int> screens[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1536, 2048}, {1080, 1080},
+                                         {1920, 1080}, {2400, 1080}, {2048, 1536}, {720, 1600}};
+  const auto rectOf = [](const char* path) {
+    const engine::GameObject* go = engine::GameObject::Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    return go ? go->GetComponent<engine::RectTransform>()->GetScreenRect() : UiRect{};
+  };
+  const auto overlap = [](const UiRect& a, const UiRect& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  const char* const hud[] = {"LevelBadge", "InkBarBack", "TopRetryButton", "StartButton", "JumpButton"};
   for (int stage = 1; stage <= 4; ++stage) {
     for (auto [w, h] : screens) {
       Launch(stage, "", w, h);
       Frames(20);
+      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       const DrawingView* view = engine::GameObject::Find("GameCam")->GetComponent<DrawingView>();
       ASSERT_NE(view, nullptr);
       const engine::Camera* cam = engine::Camera::main();
-      const float scale = view->canvas->ScaleFactor();
-      // The real ink bar, not only the band meant to keep clear of it (its frame reaches 8 px lower).
-      const float inkBarBottom =
-          LevelManager::instance->inkBar->GetComponent<engine::RectTransform>()->GetScreenRect().yMin - 8.0f * scale;
-      const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
-      for (float x : {view->regionMin.x, view->regionMax.x}) {
-        for (float y : {view->regionMin.y, view->regionMax.y}) {
-          const Vector3 px = cam->WorldToScreenPoint({x, y, 0});
-          EXPECT_GE(px.x, -0.5f) << where;
-          EXPECT_LE(px.x, w + 0.5f) << where;
-          EXPECT_GE(px.y, view->bottomBand * scale - 0.5f) << where;
-          EXPECT_LE(px.y, h - view->topBand * scale + 0.5f) << where;
-          EXPECT_LE(px.y, inkBarBottom) << where << ": under the ink bar";
-        }
+      const bool wide = WideLayout(static_cast<float>(w), static_cast<float>(h));
+      const Vector3 lo = cam->WorldToScreenPoint({view->regionMin.x, view->regionMin.y, 0});
+      const Vector3 hi = cam->WorldToScreenPoint({view->regionMax.x, view->regionMax.y, 0});
+      const UiRect region{lo.x, lo.y, hi.x, hi.y};
+      EXPECT_GE(region.xMin, -0.5f) << where;
+      EXPECT_LE(region.xMax, w + 0.5f) << where;
+      EXPECT_GE(region.yMin, -0.5f) << where;
+      EXPECT_LE(region.yMax, h + 0.5f) << where;
+      const UiRect inside{region.xMin + 1, region.yMin + 1, region.xMax - 1, region.yMax - 1};  // rounding
+
+      std::vector<UiRect> rects;
+      for (const char* name : hud) rects.push_back(rectOf(name));
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const UiRect& r = rects[i];
+        EXPECT_TRUE(r.xMin >= 0 && r.yMin >= 0 && r.xMax <= w && r.yMax <= h)
+            << where << ": " << hud[i] << " off screen";
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(overlap(r, rects[j])) << where << ": " << hud[i] << " on " << hud[j];
+        // Start and Jump come up once the stroke is drawn: in portrait a pit's floor may lie behind them.
+        const bool button = i >= 3;
+        if (wide || !button) EXPECT_FALSE(overlap(inside, r)) << where << ": the region under " << hud[i];
       }
-      EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
+      if (wide) {
+        // The wide screen is used: the region (or the frame the stage was laid out in) takes most
+        // of its height, and a stage zooms in past its own portrait view.
+        EXPECT_GT(region.height(), 0.6f * h) << where;
+        EXPECT_LT(cam->fieldOfView, view->minFieldOfView) << where;
+      } else {
+        EXPECT_GE(cam->fieldOfView, view->minFieldOfView) << where;
+      }
+      if (wide || w * 16 > h * 9) {
+        // Where the view is fitted for a shape the stages were not laid out on, what hangs over
+        // the track (up to the stage's frame) shows below the top of the interface too.
+        const float frameTop = cam->WorldToScreenPoint({0.0f, view->Home().y + view->ownFrameMax.y, 0.0f}).y;
+        if (wide) EXPECT_LE(frameTop, h + 0.5f) << where;  // the columns stand beside it
+        for (size_t i = 0; i < 3 && !wide; ++i)
+          EXPECT_LE(frameTop, rects[i].yMin + 0.5f) << where << ": under " << hud[i];
+      }
+      if (stage == 1) {
+        // The tutorial: its hint clear of the top of the interface, its hand's track on the gap.
+        const UiRect hint = rectOf("Hint");
+        for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(overlap(hint, rects[i])) << where << ": the hint on " << hud[i];
+        const engine::Vector2 track = rectOf("Track").center();
+        const Vector3 gap = cam->WorldToScreenPoint({0.0f, -0.1f, 0.0f});
+        EXPECT_NEAR(track.x, gap.x, 1.0f) << where;
+        EXPECT_NEAR(track.y, gap.y, 1.0f) << where;
+      }
     }
   }
 }

@@ -64,5 +64,88 @@ TEST(FitDrawingView, FitsTheRegionTightlyByTheLimitingSide) {
   }
 }
 
+// Where the view is refitted anyway, the frame the stage was laid out in is brought in too: by a
+// slide where the region leaves room (the same zoom), else by zooming out.
+TEST(FitDrawingView, BringsInTheFrameBySlidingElseByWidening) {
+  const Vector2 lo{-3.57f, -3.6f}, hi{3.57f, 4.2f}, home{0, 1};
+  struct Case {
+    ViewportBands screen;
+    Vector2 frameHi;
+    bool slides;
+  } cases[] = {
+      {{1080, 2400, 0, 0, 380, 291}, {3.57f, 6.5f}, true},   // 20:9: room above the region
+      {{1536, 2048, 0, 0, 419, 320}, {3.57f, 5.9f}, false},  // 3:4 tablet: the UI takes the height
+  };
+  for (const Case& c : cases) {
+    const ViewportBands& s = c.screen;
+    const std::string where =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    const ViewFit plain = FitDrawingView(lo, hi, home, kDistance, s, 60.0f);
+    const ViewFit fit = FitDrawingView(lo, hi, lo, c.frameHi, home, kDistance, s, 60.0f);
+    if (c.slides) {
+      EXPECT_EQ(fit.fieldOfView, plain.fieldOfView) << where;
+      EXPECT_GT(fit.center.y, plain.center.y) << where;
+    } else {
+      EXPECT_GT(fit.fieldOfView, plain.fieldOfView) << where;
+    }
+    for (Vector2 p : {lo, hi, c.frameHi}) {
+      const Vector2 px = ToPixels(p, fit.center, fit.fieldOfView, s);
+      EXPECT_GE(px.y, s.bottom - 0.5f) << where;
+      EXPECT_LE(px.y, s.height - s.top + 0.5f) << where;
+      EXPECT_GE(px.x, s.left - 0.5f) << where;
+      EXPECT_LE(px.x, s.width - s.right + 0.5f) << where;
+    }
+  }
+  // A frame the region's own fit already shows changes nothing.
+  const ViewportBands tall{1080, 2400, 0, 0, 380, 291};
+  const ViewFit plain = FitDrawingView(lo, hi, home, kDistance, tall, 60.0f);
+  const ViewFit same = FitDrawingView(lo, hi, lo, {3.57f, 5.9f}, home, kDistance, tall, 60.0f);
+  EXPECT_EQ(same.fieldOfView, plain.fieldOfView);
+  EXPECT_EQ(same.center.y, plain.center.y);
+}
+
+// The wide screens' fit: no floor at the stage's own zoom, so a landscape screen zooms in until
+// the region fills the free middle along its limiting side.
+TEST(FitRegionTightly, FillsTheFreeMiddleAlongTheLimitingSideAtAnyZoom) {
+  const Vector2 lo{-3.57f, -3.6f}, hi{3.57f, 5.9f};
+  struct Case {
+    ViewportBands screen;
+    bool byWidth;
+  } cases[] = {
+      {{1920, 1080, 510, 390, 40, 100}, false},  // 16:9 landscape, the columns at 1x
+      {{2400, 1080, 570, 436, 45, 112}, false},  // 20:9 landscape
+      {{1440, 1080, 442, 338, 35, 87}, true},    // 4:3 landscape: the columns leave a narrow middle
+      {{1350, 1080, 428, 327, 34, 84}, true},    // 5:4, the squarest wide screen
+  };
+  for (const Case& c : cases) {
+    const ViewportBands& s = c.screen;
+    const std::string where =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    ASSERT_TRUE(WideLayout(s.width, s.height)) << where;
+    const ViewFit fit = FitRegionTightly(lo, hi, kDistance, s);
+    const Vector2 a = ToPixels(lo, fit.center, fit.fieldOfView, s), b = ToPixels(hi, fit.center, fit.fieldOfView, s);
+    EXPECT_GE(a.x, s.left - 0.5f) << where;
+    EXPECT_LE(b.x, s.width - s.right + 0.5f) << where;
+    EXPECT_GE(a.y, s.bottom - 0.5f) << where;
+    EXPECT_LE(b.y, s.height - s.top + 0.5f) << where;
+    const float spareX = (a.x - s.left) + (s.width - s.right - b.x);
+    const float spareY = (a.y - s.bottom) + (s.height - s.top - b.y);
+    EXPECT_NEAR(c.byWidth ? spareX : spareY, 0.0f, 1.0f) << where;
+    EXPECT_NEAR(a.x - s.left, s.width - s.right - b.x, 1.0f) << where << ": centred between the columns";
+    EXPECT_NEAR(a.y - s.bottom, s.height - s.top - b.y, 1.0f) << where;
+    if (!c.byWidth) EXPECT_LT(fit.fieldOfView, 60.0f) << where << ": nearer than the portrait view";
+  }
+}
+
+TEST(WideLayout, TakesLandscapeScreensFromFiveByFour) {
+  EXPECT_TRUE(WideLayout(1920, 1080));
+  EXPECT_TRUE(WideLayout(2048, 1536));
+  EXPECT_TRUE(WideLayout(1350, 1080));
+  EXPECT_FALSE(WideLayout(1349, 1080));
+  EXPECT_FALSE(WideLayout(1080, 1080)) << "a square keeps the portrait layout: its stage is bigger there";
+  EXPECT_FALSE(WideLayout(1536, 2048));
+  EXPECT_FALSE(WideLayout(1080, 2400));
+}
+
 }  // namespace
 }  // namespace game
