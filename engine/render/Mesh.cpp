@@ -165,6 +165,23 @@ void BuildTorus(Builder& b, float radius, float tube, int segments, int tubeSegm
   b.Grid(first, segments, tubeSegments);
 }
 
+// Drops the triangles with two corners at one point (a sphere's or a capsule's rows that meet at
+// a pole, a capsule's side when it is all caps): they cover no pixel, but each still costs the
+// rasteriser its vertices and its setup.
+void DropDegenerateTriangles(Mesh& m) {
+  constexpr float kSame = 1e-12f;  // squared distance: a micrometre
+  auto same = [&](uint32_t a, uint32_t b) { return (m.vertices[a] - m.vertices[b]).sqrMagnitude() <= kSame; };
+  size_t kept = 0;
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    const uint32_t a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+    if (same(a, b) || same(b, c) || same(c, a)) continue;
+    m.triangles[kept++] = a;
+    m.triangles[kept++] = b;
+    m.triangles[kept++] = c;
+  }
+  m.triangles.resize(kept);
+}
+
 // Makes every triangle wind clockwise seen from the side its vertex normals face (the front
 // faces of the renderer), whatever order the builders above produced.
 void OrientToNormals(Mesh& m) {
@@ -270,6 +287,7 @@ bool Mesh::Build(const std::string& kind, const Params& p, Mesh& out) {
     case kUnknown:
       break;
   }
+  DropDegenerateTriangles(out);
   OrientToNormals(out);
   out.MarkChanged();
   return true;

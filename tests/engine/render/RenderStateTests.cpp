@@ -347,15 +347,19 @@ TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
     ASSERT_EQ(m->normals.size(), m->vertices.size());
     ASSERT_EQ(m->triangles.size() % 3, 0u);
     // Every triangle winds clockwise seen from where its normals point.
-    int wrong = 0;
+    int wrong = 0, flat = 0;
     for (size_t i = 0; i < m->triangles.size(); i += 3) {
       const Vector3 a = m->vertices[m->triangles[i]], b = m->vertices[m->triangles[i + 1]],
                     cc = m->vertices[m->triangles[i + 2]];
       const Vector3 face = Vector3::Cross(b - a, cc - a);
-      if (face.sqrMagnitude() < 1e-12f) continue;
+      if (face.sqrMagnitude() < 1e-12f) {
+        ++flat;  // covers no pixel: the builder should have dropped it
+        continue;
+      }
       if (Vector3::Dot(face, m->normals[m->triangles[i]]) <= 0) ++wrong;
     }
     EXPECT_EQ(wrong, 0) << c.kind;
+    EXPECT_EQ(flat, 0) << c.kind;
     const Vector3 size = m->bounds().size();
     EXPECT_NEAR(size.x, c.size.x, 0.02f) << c.kind;
     EXPECT_NEAR(size.y, c.size.y, 0.02f) << c.kind;
