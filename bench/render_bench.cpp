@@ -162,7 +162,8 @@ void BM_RenderFrameNull(benchmark::State& state) {
   const DrawBatches& batches = render.lastBatches();
   for (const DrawBatch& b : batches.batches()) {
     const int perMesh = static_cast<int>(b.mesh->triangles.size() / 3);
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) (batches.isHull(i) ? g_hullTriangles : g_surfaceTriangles) += perMesh;
+    for (uint32_t i = b.first; i < b.first + b.count; ++i)
+      (batches.isHull(i) ? g_hullTriangles : g_surfaceTriangles) += perMesh;
     g_meshTriangles[b.mesh->name + "(" + std::to_string(perMesh) + ")"] += perMesh * static_cast<int>(b.count);
   }
 }
@@ -356,7 +357,8 @@ int main(int argc, char** argv) {
   std::printf("render_ui_triangles: %d\n", g_uiTriangles);
   std::printf("render_triangles_per_frame: %d (surfaces %d, outline hulls %d)\n", g_triangles, g_surfaceTriangles,
               g_hullTriangles);
-  for (const auto& [mesh, triangles] : g_meshTriangles) std::printf("  render_triangles %s: %d\n", mesh.c_str(), triangles);
+  for (const auto& [mesh, triangles] : g_meshTriangles)
+    std::printf("  render_triangles %s: %d\n", mesh.c_str(), triangles);
   if (g_hasGl) {
     std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
     std::printf("render_submit_thread_cpu_us_per_frame: %.1f\n", g_submitThreadUs);
