@@ -192,6 +192,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   solve->add_option("--jobs", out.jobs, "Attempts played at once (default: one per core)")
       ->type_name("J")
       ->transform(Whole(1, kMaxJobs, jobsNeed));
+  solve->add_flag("--no-jump", so.noJump, "No attempt taps Jump: does the stage need it?");
+  solve->add_flag("--no-boost", so.noBoost, "The stage's boost pads are switched off: does it need them?");
   solve->add_option("--out", so.outFile, "Write the first winning play as an input script")->type_name("FILE");
   solve->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
 

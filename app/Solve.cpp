@@ -30,6 +30,7 @@
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/vehicle/BoostController.h"
 #include "game/vehicle/Ragdoller.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
@@ -159,7 +160,7 @@ bool ReadGeometry(StageGeometry& g, std::string& error) {
 float Uniform(std::mt19937& rng, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 
 /// The attempt `index` of the search: the same index always gives the same attempt.
-Attempt MakeAttempt(const StageGeometry& g, int index, float dt) {
+Attempt MakeAttempt(const StageGeometry& g, int index, float dt, bool noJump) {
   std::seed_seq seq{static_cast<uint32_t>(index), 0x5eed5u};
   std::mt19937 rng(seq);
   Attempt a;
@@ -204,6 +205,8 @@ Attempt MakeAttempt(const StageGeometry& g, int index, float dt) {
   a.startDelay = button + std::uniform_int_distribution<int>(0, kStartDelaySpread)(rng);
   if (std::uniform_int_distribution<int>(0, 1)(rng) == 1)
     a.jumpDelay = std::uniform_int_distribution<int>(button, std::max(button, kMaxJumpDelay))(rng);
+  // Without Jump the attempt is otherwise the same: the same stroke and Start.
+  if (noJump) a.jumpDelay = -1;
   return a;
 }
 
@@ -357,6 +360,17 @@ class AttemptPlayer {
   int bestFrame_ = 0;
 };
 
+/// Switches off every boost pad of the stage (the pad is a trigger and its visual: nothing else
+/// changes for a ride); returns how many there were.
+int SwitchOffBoostPads(const engine::Scene& scene) {
+  std::vector<engine::GameObject*> roots;
+  scene.GetRootGameObjects(roots);
+  std::vector<game::Booster*> pads;
+  for (engine::GameObject* root : roots) root->GetComponentsInChildren<game::Booster>(pads);
+  for (game::Booster* pad : pads) pad->gameObject()->SetActive(false);
+  return static_cast<int>(pads.size());
+}
+
 }  // namespace
 
 int FindStage(const std::string& contentDir, const std::string& stage, std::string& error) {
@@ -403,6 +417,8 @@ SolveResult Solve(const SolveOptions& options) {
       error = "the stage did not open within " + std::to_string(maxLoadFrames) + " frames";
     }
     if (ready) ready = ReadGeometry(geometry, error);
+    if (ready && options.noBoost)
+      result.boostPadsOff = SwitchOffBoostPads(gameApp.engine().sceneManager().GetActiveScene());
     result.scene = gameApp.engine().sceneManager().GetActiveScene().name();
     if (!ready) {
       result.error = "the stage did not load: " + (error.empty() ? std::string("see the debug log") : error);
@@ -428,7 +444,7 @@ SolveResult Solve(const SolveOptions& options) {
       double lastReport = 0;
       for (;;) {
         while (pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
-          const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime);
+          const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime, options.noJump);
           if (!pool.Start(
                   next, [&] { return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt); },
                   error)) {
@@ -473,8 +489,9 @@ SolveResult Solve(const SolveOptions& options) {
       result.cpuSeconds = CpuSeconds() - cpu0;
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
-        result.firstWin.events = ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, runOptions.frameTime),
-                                          snapshotFrame + 1, startFrame);
+        result.firstWin.events =
+            ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, runOptions.frameTime, options.noJump),
+                     snapshotFrame + 1, startFrame);
       }
     }
   }
@@ -497,6 +514,9 @@ int RunSolve(const SolveOptions& options) {
   }
   if (!r.error.empty()) std::fprintf(stderr, "pathfall solve: %s\n", r.error.c_str());
   const int jobs = std::max(1, options.jobs);
+  if (options.noJump) std::printf("without Jump: no attempt taps it\n");
+  if (options.noBoost)
+    std::printf("without boosts: %d boost pad%s switched off\n", r.boostPadsOff, r.boostPadsOff == 1 ? "" : "s");
   std::printf("%s (build index %d): %d attempts in %.1f s on %d job%s, %d won: win rate %.1f%%\n", r.scene.c_str(),
               r.buildIndex, r.attempts, r.wallSeconds, jobs, jobs == 1 ? "" : "s", r.wins, 100.0 * r.winRate());
   std::printf("attempts: %d\nwins: %d\nwin_rate: %.4f\n", r.attempts, r.wins, r.winRate());

@@ -21,6 +21,10 @@ struct SolveOptions {
   int jobs = 1;           ///< attempts played at once
   std::string outFile;    ///< the first winning play as an input script; empty: not written
   bool quiet = false;     ///< no progress lines (verify --difficulty)
+  /// Plays without a lesson, to show that a stage needs it: no attempt taps Jump; the stage's
+  /// boost pads are switched off, so that no ride gets a boost.
+  bool noJump = false;
+  bool noBoost = false;
 };
 
 struct SolveResult {
@@ -39,6 +43,7 @@ struct SolveResult {
   engine::InputScript firstWin;  ///< from launch: the events of the first winning attempt
   int firstWinAttempt = -1;
   double firstWinSeconds = 0;  ///< into the search when that attempt's win came in
+  int boostPadsOff = 0;        ///< boost pads switched off by `noBoost`
 };
 
 /// One attempt's input, in stage coordinates: a stroke (world points on the drawing plane), the

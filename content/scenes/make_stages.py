@@ -492,25 +492,26 @@ def main(out):
     ground = [0.45, 0.75, 0.35, 1]
     # Stage 1 (bicycle) teaches the stroke: a pit of spikes between two platforms that only a
     # drawn bridge crosses. Each edge has a shelf where a bridge's end lies flush with the top.
+    # The finish reaches high, so that a rider who comes in flying counts too: a first stroke wins.
     stage(out, "Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
           {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
           platform("StartPlatform", -6, -0.9, 0, ground, "right") +
           platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
           [spikes("Spikes", -0.9, 0.9, -3.4),
            boost(1.5, 0),
-           finish(2.6, 0),
+           finish(2.6, 0, height=3.0, width=2.0),
            tutorial()],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
     stone = [0.6, 0.55, 0.5, 1]
-    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 14, [0.1, 0.85, 0.35, 1], [0.95, 0.75, 0.55, 1],
+    stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 16, [0.1, 0.85, 0.35, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
           platform("StartLedge", -6, -1.6, 2, stone, "right") +
           platform("FinishFloor", 1.8, 10, 0, stone, "left") +
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
-           finish(3.4, 0)],
+           finish(3.4, 0, height=3.5, width=2.0)],
           stroke=[(-1.9, 1.95), (2.2, -0.03)],
           region=((-3.27, -4.1), (4.25, 4.35)))  # the flag's cloth reaches x = 4.1
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
@@ -520,10 +521,10 @@ def main(out):
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
           platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
-          [block("Overhang", -0.9, 0.9, 2.2, 3.2, [0.45, 0.5, 0.6, 1]),
+          [block("Overhang", -0.9, 0.9, 2.6, 3.5, [0.45, 0.5, 0.6, 1]),
            spikes("Spikes", -1.1, 1.1, -3.4),
            boost(1.7, 0),
-           finish(2.6, 0)],
+           finish(2.8, 0, height=3.0, width=2.0)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)])
     # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
     # it, a rider thrown at the right moment flies over it into the finish. The roof over the
@@ -533,7 +534,7 @@ def main(out):
           {"skyColor": [0.3, 0.25, 0.5, 1], "horizonColor": [0.8, 0.5, 0.6, 1]},
           platform("StartPlatform", -6, -1.0, 0, brick, "right") +
           platform("FinishPlatform", 0.8, 10, 0, brick, "left") +
-          [block("Roof", -6, -0.4, 2.0, 2.5, [0.5, 0.45, 0.5, 1]),
+          [block("Roof", -6, -1.4, 2.0, 2.5, [0.5, 0.45, 0.5, 1]),
            saw_wall("SawWall", 1.6, 1.9, 1.9, [0.85, 0.85, 0.9, 1]),
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
@@ -550,7 +551,7 @@ def main(out):
           [block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.3, 0.32, 0.38, 1]),
            laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
            spikes("Spikes", -0.9, 0.9, -3.4),
-           finish(2.7, 0)],
+           finish(2.7, 0, height=1.3)],
           stroke=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
     # bridge and the boost carry the rider past it in time, a sagging stroke does not.
@@ -587,7 +588,7 @@ def main(out):
           [block("Beam", -1.0, 1.0, 4.4, 4.8, [0.2, 0.18, 0.2, 1]),
            cutter("Cutter", 0.1, 2.8, arm=1.6),
            pool("Lava", -1.1, 1.1, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
-           finish(2.6, 0)],
+           finish(2.6, 0, height=1.6)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)])
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.
@@ -605,19 +606,21 @@ def main(out):
     # Stage 10 (skateboard): everything at once. A laser sweeps the far platform and swings up out
     # of the way, a crate beside the bridge's end blows 2.6 s after Start, a cutter guards the
     # finish: ride under the laser as it swings up, then Jump over the cutter into the finish before
-    # the crate goes off.
+    # the crate goes off. The roof over the start catches a rider thrown too early; the ink is
+    # tight.
     neon = [0.25, 0.2, 0.35, 1]
-    stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
+    stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 8, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
           {"skyColor": [0.15, 0.05, 0.2, 1], "horizonColor": [0.6, 0.2, 0.45, 1]},
           platform("StartPlatform", -6, -1.0, 0, neon, "right") +
           platform("FinishPlatform", 0.8, 10, 0, neon, "left") +
           [block("Ceiling", 0.4, 2.0, 4.6, 5.0, [0.35, 0.3, 0.45, 1]),
+           block("Roof", -6, -1.65, 2.0, 2.5, [0.35, 0.3, 0.45, 1]),
            laser("Laser", 1.2, 4.6, [(0, 0.35, 1.4), (100, 0.4, 2.8)]),
            cutter("Cutter", 1.9, 0.6, arm=0.01),
            tnt("TNT", 0.6, 0, 2.6, rng=1.6),
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
-           finish(2.85, 0, height=4.5, width=1.5)],
+           finish(2.85, 0, height=2.0, width=1.2)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70)
 
     more_stages.add_stages(sys.modules[__name__], out)

@@ -13,7 +13,8 @@ import math
 # Behind the track plane (z = 0); the far hills stand well back so that they read as distance.
 Z_HILLS = 14.0
 Z_CLOUDS = 22.0
-PIT_END = 3.7  # where the first Jump's far pit ends
+BARRIER = 1.4
+PIT_END = 4.3  # where the first Jump's far pit ends
 
 
 def mix(a, b, t):
@@ -104,19 +105,21 @@ def add_stages(ms, out):
              [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
               ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.7, 0)],
+              ms.finish(2.7, 0, height=2.0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
-    # Stage 12 (skateboard): the first Jump. Past the bridge the track ends at a second pit, too
-    # wide for the ink: the board drops into it, a rider thrown off the edge lands in the finish.
+    # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
+    # middle platform, and past it a second pit too wide for the ink: the board stops at the
+    # barrier (or a ramp over it drops the board into the pit), a rider thrown over it lands in the
+    # finish. No boost: the throw alone carries the rider.
     clay = [0.8, 0.55, 0.35, 1]
-    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 11, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
+    ms.stage(out, "Stage12", (0.4, 1.0), "Skateboard", (-2.7, 0.05), 8, [0.1, 0.8, 0.3, 1], [1, 0.85, 0.7, 1],
              {"skyColor": [1, 0.78, 0.6, 1], "horizonColor": [1, 0.95, 0.85, 1]},
              ms.platform("StartPlatform", -6, -1.0, 0, clay, "right") +
              ms.platform("MiddlePlatform", 0.8, 1.6, 0, clay, "left") +
              ms.platform("FinishPlatform", PIT_END, 10, 0, clay) +
-             [ms.spikes("Spikes", -1.0, 0.8, -3.4),
+             [ms.block("Barrier", 1.4, 1.6, 0, BARRIER, clay),
+              ms.spikes("Spikes", -1.0, 0.8, -3.4),
               ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
-              ms.boost(-1.55, 0, length=0.6),
               ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
              stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
              region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
@@ -132,13 +135,13 @@ def add_stages(ms, out):
               ms.spikes("Spikes", -1.7, 0.0, -3.4),
               ms.spikes("Spikes2", 1.3, 3.8, -3.4),
               ms.boost(0.85, 0, length=0.6),
-              ms.finish(4.7, -0.6)],
+              ms.finish(4.7, -0.6, height=2.0)],
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
              region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
-    # crate by the finish blows soon after: cross at once, without a sagging stroke.
+    # crate by the finish blows soon after: cross at once, without a sagging stroke, on tight ink.
     dune = [0.75, 0.6, 0.45, 1]
-    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 9, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
+    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 7, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
              {"skyColor": [0.85, 0.6, 0.7, 1], "horizonColor": [1, 0.9, 0.85, 1]},
              ms.platform("StartPlatform", -6, -0.9, 0, dune, "right") +
              ms.platform("FinishPlatform", 0.9, 10, 0, dune, "left") +

@@ -117,10 +117,13 @@ void Engine::RunFixedSteps(float dt) {
     Time::inFixedTimeStep = true;
     Time::deltaTime = step;
     Time::fixedTime += step;
-    const size_t n = components_.size();
+    const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && !c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      Component* c = fixedUpdaters_[i];
+      if (c && !c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) {
+        c->FixedUpdate();
+        if (c->noFixedUpdate_) stepListsDirty_ = true;
+      }
     }
     for (EngineSystem* s : systems_) s->OnPhysicsStep(step);
     Time::inFixedTimeStep = false;
@@ -130,20 +133,24 @@ void Engine::RunFixedSteps(float dt) {
 }
 
 void Engine::RunUpdates(bool late) {
-  const size_t n = components_.size();
+  std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
     if (late) {
       c->LateUpdate();
+      if (c->noLateUpdate_) stepListsDirty_ = true;
     } else {
       c->Update();
+      if (c->noUpdate_) stepListsDirty_ = true;
     }
   }
 }
 
 void Engine::ReserveComponents(size_t count) {
   components_.reserve(components_.size() + count);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) list->reserve(list->size() + count);
   pendingStart_.reserve(pendingStart_.size() + count);
   startBatch_.reserve(startBatch_.size() + count);
   // Routines belong to components: room for one each, so a routine started mid-play (a laser's
@@ -154,7 +161,12 @@ void Engine::ReserveComponents(size_t count) {
 void Engine::ActivateComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
-    if (c != c->gameObject()->transform()) components_.push_back(c);
+    if (c != c->gameObject()->transform()) {
+      components_.push_back(c);
+      fixedUpdaters_.push_back(c);
+      updaters_.push_back(c);
+      lateUpdaters_.push_back(c);
+    }
     c->Awake();
     if (c->IsDestroyPending() && !c->gameObject()->activeInHierarchy()) return;
   }
@@ -178,8 +190,11 @@ void Engine::ComponentRemoved(Component* c) {
   for (Component*& p : components_)
     if (p == c) {
       p = nullptr;
-      componentsDirty_ = true;
+      componentsDirty_ = stepListsDirty_ = true;
     }
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    for (Component*& p : *list)
+      if (p == c) p = nullptr;
   for (Component*& p : pendingStart_)
     if (p == c) p = nullptr;
   for (Component*& p : startBatch_)  // one destroyed at once by an earlier Start of this frame
@@ -258,6 +273,16 @@ void Engine::Compact() {
   if (componentsDirty_) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     componentsDirty_ = false;
+  }
+  if (stepListsDirty_) {
+    auto drop = [](std::vector<Component*>& list, bool Component::*lacks) {
+      list.erase(std::remove_if(list.begin(), list.end(), [lacks](Component* c) { return !c || c->*lacks; }),
+                 list.end());
+    };
+    drop(fixedUpdaters_, &Component::noFixedUpdate_);
+    drop(updaters_, &Component::noUpdate_);
+    drop(lateUpdaters_, &Component::noLateUpdate_);
+    stepListsDirty_ = false;
   }
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
   if (routinesDirty_) {

@@ -101,7 +101,11 @@ class Engine {
 
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<EngineSystem*> systems_;
-  std::vector<Component*> components_;    // every awoken component; null once removed
+  std::vector<Component*> components_;  // every awoken component; null once removed
+  // The components that may have each step, in the order of components_; null once removed. One
+  // whose class turns out to lack the step leaves that list at the end of the frame.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+  bool stepListsDirty_ = false;
   std::vector<Component*> pendingStart_;  // awoken, not yet started
   std::vector<Component*> startBatch_;    // the starts being run this frame
   std::vector<RoutineEntry> routines_;

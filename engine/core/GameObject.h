@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -72,6 +74,19 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
 };
 
+namespace detail {
+// `c` as a T, or null. A final class is recognised by its type alone, much cheaper than a cast
+// that searches the class hierarchy.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
   if constexpr (std::is_same_v<T, Transform>) {
@@ -79,7 +94,7 @@ T* GameObject::GetComponent() const {
   } else {
     for (const auto& c : components_)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
 }
@@ -88,7 +103,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (!c->IsDestroyPending())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

@@ -44,13 +44,13 @@ class DeterministicPairCache final : public btHashedOverlappingPairCache {
       return;
     }
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    order_.clear();
-    for (int i = 0; i < pairs.size(); ++i) {
-      const btBroadphasePair& p = pairs[i];
-      order_.push_back({p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1, i});
+    // Sorted again only when a pair came or went (a removal moves the last pair into its place).
+    if (!OrderHolds(pairs)) {
+      order_.clear();
+      for (int i = 0; i < pairs.size(); ++i) order_.push_back({Uid(pairs[i].m_pProxy0), Uid(pairs[i].m_pProxy1), i});
+      std::sort(order_.begin(), order_.end(),
+                [](const Entry& a, const Entry& b) { return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1; });
     }
-    std::sort(order_.begin(), order_.end(),
-              [](const Entry& a, const Entry& b) { return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1; });
     for (const Entry& e : order_) {
       btBroadphasePair& pair = pairs[e.index];
       // The dispatcher's callback never asks for removal; a callback that does gets the plain pass.
@@ -66,6 +66,16 @@ class DeterministicPairCache final : public btHashedOverlappingPairCache {
   struct Entry {
     int uid0, uid1, index;
   };
+  static int Uid(const btBroadphaseProxy* p) { return p ? p->m_uniqueId : -1; }
+  // True while every entry still names the pair at its index: the same pairs, so the same order.
+  bool OrderHolds(const btBroadphasePairArray& pairs) const {
+    if (order_.size() != static_cast<size_t>(pairs.size())) return false;
+    for (const Entry& e : order_) {
+      const btBroadphasePair& p = pairs[e.index];
+      if (Uid(p.m_pProxy0) != e.uid0 || Uid(p.m_pProxy1) != e.uid1) return false;
+    }
+    return true;
+  }
   std::vector<Entry> order_;
 };
 

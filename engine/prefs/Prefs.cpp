@@ -79,6 +79,9 @@ class Store {
   }
 
   const std::string& file() const { return file_; }
+  /// Reads are answered from memory once a key has been read or written: only for a store no other
+  /// process writes (memory, or a file in a data folder whose lock we hold).
+  void CacheReads();
   std::optional<Value> Get(const std::string& key);
   void Set(const std::string& key, const Value& value);
   void Delete(const std::string& key);
@@ -86,7 +89,9 @@ class Store {
   std::vector<Prefs::Entry> All();
 
  private:
-  explicit Store(std::string file) : file_(std::move(file)) {}
+  explicit Store(std::string file) : file_(std::move(file)) {
+    if (file_.empty()) CacheReads();
+  }
   // Sets the connection up, checks the file and prepares the statements; `what` may get details.
   int Setup(std::string& what);
   // Runs a one-off statement to its end; `firstValue` gets the first row's first column.
@@ -94,7 +99,23 @@ class Store {
   std::optional<Value> Decode(sqlite3_stmt* row, int typeColumn, const char* key);
   void Report(const char* doing, const std::string& key);
 
+  // What the file holds for one key (nullopt: nothing usable).
+  struct Known {
+    std::string key;
+    std::optional<Value> value;
+  };
+  // Keys remembered at most, each up to the length reserved: the room is made when caching starts,
+  // so remembering a key mid-ride allocates nothing. Keys beyond either are read from the file.
+  static constexpr size_t kKnownKeys = 64, kKnownKeyLength = 64;
+  Known* Find(const std::string& key);
+  // Notes what the file holds for `key` after a read or a write; a failed write (`known` false)
+  // forgets the key, so the next read asks the file again.
+  void Remember(const std::string& key, const std::optional<Value>& value, bool known);
+
   std::string file_;
+  bool cacheReads_ = false;
+  std::vector<Known> known_;  // kKnownKeys entries, the first knownCount_ in use
+  size_t knownCount_ = 0;
   std::set<std::string> warned_;  // keys whose bad rows were reported already
   sqlite3* db_ = nullptr;
   bool wal_ = false;  // the file is open in write-ahead-log mode
@@ -231,13 +252,50 @@ std::optional<Value> Store::Decode(sqlite3_stmt* row, int typeColumn, const char
   return std::nullopt;
 }
 
+void Store::CacheReads() {
+  if (cacheReads_) return;
+  cacheReads_ = true;
+  known_.resize(kKnownKeys);
+  for (Known& k : known_) k.key.reserve(kKnownKeyLength);
+}
+
+Store::Known* Store::Find(const std::string& key) {
+  for (size_t i = 0; i < knownCount_; ++i)
+    if (known_[i].key == key) return &known_[i];
+  return nullptr;
+}
+
+void Store::Remember(const std::string& key, const std::optional<Value>& value, bool known) {
+  if (!cacheReads_) return;
+  Known* k = Find(key);
+  if (!known) {
+    if (k) std::swap(*k, known_[--knownCount_]);  // swapping strings keeps both buffers
+    return;
+  }
+  if (!k) {
+    if (knownCount_ == known_.size() || key.size() > kKnownKeyLength) return;
+    k = &known_[knownCount_++];
+    k->key.assign(key);
+  }
+  k->value = value;
+  if (value && value->isFloat && value->f == 0.0f) k->value->f = 0.0f;  // -0 reads back as 0
+}
+
 std::optional<Value> Store::Get(const std::string& key) {
+  if (cacheReads_)
+    if (const Known* k = Find(key)) return k->value;
   StatementUse use(get_);
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW) return Decode(get_, 0, key.c_str());
-  if (rc != SQLITE_DONE) Report("read", key);
-  return std::nullopt;
+  std::optional<Value> value;
+  if (rc == SQLITE_ROW) {
+    value = Decode(get_, 0, key.c_str());
+  } else if (rc != SQLITE_DONE) {
+    Report("read", key);
+    return std::nullopt;  // a failed read says nothing of the file: not remembered
+  }
+  Remember(key, value, true);
+  return value;
 }
 
 void Store::Set(const std::string& key, const Value& value) {
@@ -248,18 +306,23 @@ void Store::Set(const std::string& key, const Value& value) {
     sqlite3_bind_double(set_, 4, value.f);
   else
     sqlite3_bind_int(set_, 3, value.i);
-  if (sqlite3_step(set_) != SQLITE_DONE) Report("save", key);
+  const bool written = sqlite3_step(set_) == SQLITE_DONE;
+  if (!written) Report("save", key);
+  Remember(key, value, written);
 }
 
 void Store::Delete(const std::string& key) {
   StatementUse use(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(delete_) != SQLITE_DONE) Report("delete", key);
+  const bool written = sqlite3_step(delete_) == SQLITE_DONE;
+  if (!written) Report("delete", key);
+  Remember(key, std::nullopt, written);
 }
 
 void Store::DeleteAll() {
   StatementUse use(deleteAll_);
   if (sqlite3_step(deleteAll_) != SQLITE_DONE) Report("delete", "all keys");
+  knownCount_ = 0;  // done or not, the next reads ask the file
 }
 
 std::vector<Prefs::Entry> Store::All() {
@@ -406,8 +469,10 @@ void Prefs::Open(const std::string& dataDir) {
   }
   const std::string file = (fs::path(dataDir) / "prefs.sqlite").string();
   std::string what;
+  bool held = false;
   switch (LockFolder(dataDir, what)) {
     case LockResult::kHeld:
+      held = true;
       break;
     case LockResult::kTaken: {
       // Another game plays on this folder: play from its values, but save nothing.
@@ -427,6 +492,8 @@ void Prefs::Open(const std::string& dataDir) {
       break;
   }
   Slot() = OpenOrRecover(file);
+  // With the folder's lock no other game writes the file, and `pathfall prefs` opens it the same way.
+  if (held) Slot()->CacheReads();
 }
 
 void Prefs::Close() {

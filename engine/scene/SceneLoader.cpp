@@ -49,8 +49,6 @@ struct LoadContext {
   std::vector<std::shared_ptr<const json>> prefabDocs;  // keeps prefab JSON alive for the passes
   int depth = 0;
   int nesting = 0;  // object levels of the file being built
-  // Reference paths already walked: from the load's roots (key null) or from one object.
-  std::unordered_map<GameObject*, std::unordered_map<std::string, GameObject*>> pathIndex;
 };
 
 // `file` is named by content (a prefab) and must stay in the content folder, unless `checked`:
@@ -114,40 +112,38 @@ std::shared_ptr<const json> ReadSceneDoc(const std::string& contentDir, const st
 // called "type" of its own (an obstacle's kind, say); then "type" is an ordinary field.
 const char* TypeKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
 
-// Registers every path that Transform::Find resolves below `t`: at each level the first live child
-// of a name, and only that child's subtree, as Find takes no other.
-void IndexSubtree(const Transform* t, const std::string& prefix, std::unordered_map<std::string, GameObject*>& out) {
-  for (Transform* c : t->children()) {
-    const std::string& name = c->gameObject()->name;
-    if (c->gameObject()->IsDestroyPending() || name.find('/') != std::string::npos)
-      continue;  // Find never reaches them
-    std::string path = prefix.empty() ? name : prefix + "/" + name;
-    if (out.emplace(path, c->gameObject()).second) IndexSubtree(c, path, out);
+// Transform::Find without its copies of each name: at each level the first live child of the
+// name. Every object of the load exists when references are resolved.
+GameObject* FindBelow(const Transform* t, std::string_view path) {
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const Transform* next = nullptr;
+    for (const Transform* c : t->children())
+      if (c->gameObject()->name == part && !c->gameObject()->IsDestroyPending()) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+    if (slash == std::string_view::npos) return t->gameObject();
+    start = slash + 1;
   }
 }
 
-// FindByPath through an index built once per starting point; every object of the load exists
-// when references are resolved, and none is made or removed meanwhile.
+// FindByPath over the load's roots (`root` null) or below `root`.
 GameObject* FindIndexed(LoadContext& ctx, GameObject* root, const std::string& path) {
-  if (root && (path.empty() || path == ".")) return root;
-  auto [it, fresh] = ctx.pathIndex.try_emplace(root);
-  std::unordered_map<std::string, GameObject*>& index = it->second;
-  if (fresh) {
-    if (root) {
-      IndexSubtree(root->transform(), "", index);
-    } else {
-      // A path from the roots tries every root of its first name, in order.
-      for (GameObject* r : ctx.roots) {
-        if (r->name.find('/') != std::string::npos) continue;
-        index.emplace(r->name, r);
-        std::unordered_map<std::string, GameObject*> below;
-        IndexSubtree(r->transform(), "", below);
-        for (auto& [p, go] : below) index.emplace(r->name + "/" + p, go);
-      }
+  if (root) return path.empty() || path == "." ? root : FindBelow(root->transform(), path);
+  // A path from the roots tries every root of its first name, in order.
+  const size_t slash = path.find('/');
+  const std::string_view first = std::string_view(path).substr(0, slash);
+  for (GameObject* r : ctx.roots)
+    if (r->name == first) {
+      if (slash == std::string::npos) return r;
+      if (GameObject* go = FindBelow(r->transform(), std::string_view(path).substr(slash + 1))) return go;
     }
-  }
-  auto found = index.find(path);
-  return found == index.end() ? nullptr : found->second;
+  return nullptr;
 }
 
 GameObject* FindByPath(const std::vector<GameObject*>& roots, GameObject* root, const std::string& path) {

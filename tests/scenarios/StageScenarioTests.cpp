@@ -123,5 +123,24 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   EXPECT_NE(serial.output.find("attempts: 12\nwins: " + wins + "\n"), std::string::npos) << serial.output;
 }
 
+// The first Jump stage cannot be won without its Jump: the search's strokes and Start times,
+// played without the Jump tap, win none (its barrier stops the board, its far pit is too wide
+// for the ink).
+TEST(StageScenario, TheJumpStageIsWonOnlyWithAJump) {
+  std::smatch m;
+  const std::regex wins(R"(attempts: (\d+)\nwins: (\d+)\n)");
+  const testing::ExeResult with = testing::RunPathfall("solve Stage12 --attempts 60 --seconds 300 --jobs 4");
+  ASSERT_EQ(with.status, 0) << with.output;
+  ASSERT_TRUE(std::regex_search(with.output, m, wins)) << with.output;
+  EXPECT_GT(std::stoi(m[2]), 0);
+  const testing::ExeResult without =
+      testing::RunPathfall("solve Stage12 --no-jump --attempts 300 --seconds 300 --jobs 4");
+  EXPECT_EQ(without.status, 1) << without.output;
+  EXPECT_NE(without.output.find("without Jump"), std::string::npos) << without.output;
+  ASSERT_TRUE(std::regex_search(without.output, m, wins)) << without.output;
+  EXPECT_EQ(m[1], "300");
+  EXPECT_EQ(m[2], "0");
+}
+
 }  // namespace
 }  // namespace app

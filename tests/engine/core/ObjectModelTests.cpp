@@ -100,6 +100,43 @@ TEST_F(ObjectModel, StepsRunInOrderAndOncePerFrame) {
                                                  "s.Update", "s.LateUpdate"}));
 }
 
+class OnlyUpdate : public Component {
+  PF_COMPONENT(OnlyUpdate)
+ public:
+  std::string tag = "u";
+  void Update() override { Journal().push_back(tag + ".Update"); }
+};
+
+class OnlyLate : public Component {
+  PF_COMPONENT(OnlyLate)
+ public:
+  std::string tag = "l";
+  void LateUpdate() override { Journal().push_back(tag + ".LateUpdate"); }
+};
+
+// Components without a step leave the frame loop's lists for it; the rest keep their order
+// through removals and additions.
+TEST_F(ObjectModel, StepsKeepTheirOrderAsComponentsComeAndGo) {
+  GameObject::Create("A")->AddComponent<Steps>()->tag = "a";
+  GameObject::Create("B")->AddComponent<OnlyLate>()->tag = "b";
+  GameObject* c = GameObject::Create("C");
+  c->AddComponent<Steps>()->tag = "c";
+  GameObject::Create("D")->AddComponent<OnlyUpdate>()->tag = "d";
+  engine_.RunFrames(2, kDt);
+  Journal().clear();
+  engine_.RunFrames(1, kDt);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "c.LateUpdate"}));
+
+  GameObject::Destroy(c);
+  GameObject::Create("E")->AddComponent<Steps>()->tag = "e";
+  engine_.RunFrames(2, kDt);
+  Journal().clear();
+  engine_.RunFrames(1, kDt);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Update", "d.Update", "e.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "e.LateUpdate"}));
+}
+
 TEST_F(ObjectModel, AnInactiveObjectGetsItsCreationStepsWhenFirstActivated) {
   GameObject* parent = GameObject::Create("Screen");
   parent->SetActive(false);

@@ -344,6 +344,35 @@ TEST_F(PrefsTest, AFileLockedByAnotherProgramIsLeftInPlace) {
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
 }
 
+// Reads are answered from memory; a write the file refused must not show in them.
+TEST_F(PrefsTest, AWriteTheFileRefusedIsNotReadBack) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("k_cumulativeStages", 6);
+  Prefs::SetFloat("k_volume", 0.5f);
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
+  EXPECT_EQ(Prefs::GetFloat("k_volume"), 0.5f);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Prefs::SetInt("k_cumulativeStages", 7);  // waits for the lock, then gives up
+  Prefs::DeleteKey("k_volume");
+  EXPECT_TRUE(Debug::HistoryContains("could not save 'k_cumulativeStages'"));
+  EXPECT_TRUE(Debug::HistoryContains("could not delete 'k_volume'"));
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
+  EXPECT_EQ(Prefs::GetFloat("k_volume"), 0.5f);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  Prefs::SetInt("k_cumulativeStages", 8);
+  Prefs::SetFloat("k_volume", -0.0f);
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 8);
+  EXPECT_FALSE(std::signbit(Prefs::GetFloat("k_volume", 1.0f)));
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 8);
+  EXPECT_EQ(Prefs::GetFloat("k_volume", 1.0f), 0.0f);
+}
+
 TEST_F(PrefsTest, AFileThatTakesNoWritesKeepsItsValues) {
   struct Case {
     fs::perms file, dir;
