@@ -10,6 +10,8 @@
 //   render_cpu_us_per_frame:     the renderer's CPU cost of a frame (collect, cull, sort, count,
 //                                and the UI's draw list) on the null backend
 //   render_ui_us_per_frame:      the UI's share of it: building the UI draw list
+//   render_triangles_per_frame:  3D triangles of a frame, split into surfaces and outline hulls, and
+//                                each mesh's share
 //   render_submit_us_per_frame:  the CPU time of Render() on the GL backend, without waiting
 //   render_submit_thread_cpu_us_per_frame: the same counted on the calling thread's own CPU clock,
 //                                which a loaded machine's waiting for a core does not inflate
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -131,6 +134,8 @@ bool g_hasGl = false;
 double g_submitThreadUs = 0;
 double g_cpuUs = 0, g_submitUs = 0, g_fps = 0, g_uiUs = 0, g_ceilingFps = 0;
 int g_uiTriangles = 0;
+int g_triangles = 0, g_surfaceTriangles = 0, g_hullTriangles = 0;
+std::map<std::string, int> g_meshTriangles;  // "name(triangles of one)" → triangles of the frame
 
 template <class F>
 double MicrosPerCall(benchmark::State& state, F&& f) {
@@ -150,6 +155,17 @@ void BM_RenderFrameNull(benchmark::State& state) {
   g_cpuUs = MicrosPerCall(state, [&] { render.Render(kWidth, kHeight); });
   state.counters["draw_calls"] = render.stats().drawCalls;
   state.counters["triangles"] = render.stats().triangles;
+  // Where the triangles go: surfaces and outline hulls, and each mesh's share.
+  g_triangles = render.stats().triangles;
+  g_surfaceTriangles = g_hullTriangles = 0;
+  g_meshTriangles.clear();
+  const DrawBatches& batches = render.lastBatches();
+  for (const DrawBatch& b : batches.batches()) {
+    const int perMesh = static_cast<int>(b.mesh->triangles.size() / 3);
+    for (uint32_t i = b.first; i < b.first + b.count; ++i)
+      (batches.isHull(i) ? g_hullTriangles : g_surfaceTriangles) += perMesh;
+    g_meshTriangles[b.mesh->name + "(" + std::to_string(perMesh) + ")"] += perMesh * static_cast<int>(b.count);
+  }
 }
 BENCHMARK(BM_RenderFrameNull)->Unit(benchmark::kMicrosecond);
 
@@ -339,6 +355,10 @@ int main(int argc, char** argv) {
   std::printf("render_cpu_us_per_frame: %.1f\n", g_cpuUs);
   std::printf("render_ui_us_per_frame: %.1f\n", g_uiUs);
   std::printf("render_ui_triangles: %d\n", g_uiTriangles);
+  std::printf("render_triangles_per_frame: %d (surfaces %d, outline hulls %d)\n", g_triangles, g_surfaceTriangles,
+              g_hullTriangles);
+  for (const auto& [mesh, triangles] : g_meshTriangles)
+    std::printf("  render_triangles %s: %d\n", mesh.c_str(), triangles);
   if (g_hasGl) {
     std::printf("render_submit_us_per_frame: %.1f\n", g_submitUs);
     std::printf("render_submit_thread_cpu_us_per_frame: %.1f\n", g_submitThreadUs);

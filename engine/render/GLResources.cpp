@@ -238,7 +238,8 @@ const GpuMesh& GLBackend::Impl::Upload(const Mesh& mesh) {
     float* v = &scratch[i * kFloatsPerVertex];
     const Vector3 p = mesh.vertices[i], nn = hasNormals ? mesh.normals[i] : Vector3::up();
     const Vector2 uv = hasUv ? mesh.uv[i] : Vector2::zero();
-    const Color c = hasColors ? mesh.colors[i] : Color::white();
+    // Vertex colours are authored in sRGB; decoded here once rather than at every vertex drawn.
+    const Color c = hasColors ? mesh.colors[i].linear() : Color::white();
     const Vector3 s = hasNormals ? smooth[i] : nn;
     const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y,
                                             c.r, c.g, c.b, c.a,  s.x,  s.y,  s.z};

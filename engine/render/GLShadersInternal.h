@@ -19,7 +19,7 @@ inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
+layout(location = 3) in vec4 a_color;          // linear (decoded from sRGB when uploaded)
 layout(location = 4) in vec3 a_smooth;
 layout(location = 5) in mat4 i_model;         // locations 5-8
 layout(location = 9) in vec4 i_tint;          // linear
@@ -55,7 +55,6 @@ flat out vec3 v_pulse;          // added after the light: the pulse colour's sha
 flat out vec3 v_maskColor;      // added to the textured colour before the light
 #endif
 #endif
-vec3 toLinear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
 void main() {
   // Normals under non-uniform scale: the inverse transpose, which is the cofactor matrix over the
   // determinant; only its sign matters once normalised.
@@ -86,7 +85,7 @@ void main() {
 #if TEXTURED
   v_uv = a_uv;
 #endif
-  vec3 albedo = i_tint.rgb * toLinear(a_color.rgb);
+  vec3 albedo = i_tint.rgb * a_color.rgb;
   float alpha = i_tint.a * a_color.a;
 #if MODE == 0
   // The instance's own values are the same at every pixel, and each enters the colour as a

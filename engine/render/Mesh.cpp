@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -165,6 +166,23 @@ void BuildTorus(Builder& b, float radius, float tube, int segments, int tubeSegm
   b.Grid(first, segments, tubeSegments);
 }
 
+// Drops the triangles with two corners at one point (a sphere's or a capsule's rows that meet at
+// a pole, a capsule's side when it is all caps): they cover no pixel, but each still costs the
+// rasteriser its vertices and its setup.
+void DropDegenerateTriangles(Mesh& m) {
+  constexpr float kSame = 1e-12f;  // squared distance: a micrometre
+  auto same = [&](uint32_t a, uint32_t b) { return (m.vertices[a] - m.vertices[b]).sqrMagnitude() <= kSame; };
+  size_t kept = 0;
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    const uint32_t a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+    if (same(a, b) || same(b, c) || same(c, a)) continue;
+    m.triangles[kept++] = a;
+    m.triangles[kept++] = b;
+    m.triangles[kept++] = c;
+  }
+  m.triangles.resize(kept);
+}
+
 // Makes every triangle wind clockwise seen from the side its vertex normals face (the front
 // faces of the renderer), whatever order the builders above produced.
 void OrientToNormals(Mesh& m) {
@@ -270,6 +288,7 @@ bool Mesh::Build(const std::string& kind, const Params& p, Mesh& out) {
     case kUnknown:
       break;
   }
+  DropDegenerateTriangles(out);
   OrientToNormals(out);
   out.MarkChanged();
   return true;
@@ -328,6 +347,49 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   Mesh* raw = mesh.get();
   cache.emplace(key, std::move(mesh));
   return raw;
+}
+
+namespace {
+
+// Segments a circle of `pixels` radius needs so that no chord falls more than a pixel inside it,
+// rounded up to a multiple of 4 (fewer distinct meshes), at least 8.
+int SegmentsFor(float pixels) {
+  constexpr float kSagPixels = 1.0f;
+  if (!(pixels > kSagPixels)) return 8;
+  const float needed = Mathf::PI / std::acos(1.0f - kSagPixels / pixels);
+  if (!(needed < 1024.0f)) return 1024;
+  return Mathf::Max(8, (static_cast<int>(std::ceil(needed)) + 3) / 4 * 4);
+}
+
+}  // namespace
+
+const Mesh* Mesh::ForScreenScale(float pixelsPerUnit) const {
+  const Kind k = KindOf(resourceName_);
+  if (k == kUnknown || k == kBox || k == kQuad || !(pixelsPerUnit > 0.0f)) return this;
+  const Params& p = params_;
+  Params q = p;
+  q.segments = Mathf::Min(p.segments, SegmentsFor(p.radius * pixelsPerUnit));
+  switch (k) {
+    case kSphere:
+    case kCapsule:
+      // Pole to pole is half a turn: the rings keep their share of the segments.
+      q.rings = Mathf::Min(p.rings, Mathf::Max(4, (p.rings * q.segments + p.segments - 1) / Mathf::Max(1, p.segments)));
+      break;
+    case kTorus:
+      q.segments = Mathf::Min(p.segments, SegmentsFor((p.radius + p.tubeRadius) * pixelsPerUnit));
+      q.rings = Mathf::Min(p.rings, SegmentsFor(p.tubeRadius * pixelsPerUnit));
+      break;
+    default:
+      break;
+  }
+  if (q.segments == p.segments && q.rings == p.rings) return this;
+  const uint32_t key = static_cast<uint32_t>(q.segments) << 16 | static_cast<uint32_t>(q.rings & 0xffff);
+  for (const auto& [k2, mesh] : coarser_)
+    if (k2 == key) return mesh;
+  const Mesh* mesh = Primitive(resourceName_, q);
+  if (!mesh) mesh = this;
+  coarser_.emplace_back(key, mesh);
+  return mesh;
 }
 
 Mesh* Mesh::Box(Vector3 size) { return Primitive("Box", {.size = size}); }

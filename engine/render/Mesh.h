@@ -87,10 +87,17 @@ class Mesh {
   const std::string& resourceName() const { return resourceName_; }
   /// The parameters a shared primitive was made with.
   const Params& primitiveParams() const { return params_; }
+  /// For a shared round primitive (sphere, capsule, cylinder, torus, cone) drawn at
+  /// `pixelsPerUnit` screen pixels per unit of its own space: the shared primitive with the fewest
+  /// segments (never more than this one's) whose outline stays within a pixel of the true curve
+  /// there. This mesh itself for anything else or when no fewer segments would do.
+  const Mesh* ForScreenScale(float pixelsPerUnit) const;
 
  private:
   std::string resourceName_;
   Params params_;
+  // Coarser versions already looked up: (segments << 16 | rings) → mesh.
+  mutable std::vector<std::pair<uint32_t, const Mesh*>> coarser_;
   Bounds bounds_;
   uint32_t version_ = 1;
   uint64_t uid_;

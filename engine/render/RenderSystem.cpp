@@ -52,6 +52,13 @@ bool Degenerate(const Matrix4x4& m) {
   return Mathf::Abs(det) < 1e-12f;
 }
 
+// The largest length the matrix gives one of its axes.
+float MaxAxisScale(const Matrix4x4& m) {
+  float most = 0;
+  for (int c = 0; c < 3; ++c) most = Mathf::Max(most, Vector3(m.at(0, c), m.at(1, c), m.at(2, c)).magnitude());
+  return most;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem() = default;
@@ -76,7 +83,7 @@ void RenderSystem::OnRender() {
   Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width, drawableHeight_ > 0 ? drawableHeight_ : Screen::height);
 }
 
-void RenderSystem::Collect(const Camera* camera, float aspect) {
+void RenderSystem::Collect(const Camera* camera, float aspect, int height) {
   list_.Clear();
   for (Renderer* r : Renderer::All()) r->visible_ = false;
   if (!camera) return;
@@ -88,8 +95,11 @@ void RenderSystem::Collect(const Camera* camera, float aspect) {
   for (DrawSource* s : DrawSource::All()) s->Submit(list_);
 
   // Cull what the camera cannot see; what is left marks its renderer visible.
-  const Matrix4x4 viewProj = camera->ProjectionFor(aspect) * camera->worldToCameraMatrix();
+  const Matrix4x4 projection = camera->ProjectionFor(aspect);
+  const Matrix4x4 viewProj = projection * camera->worldToCameraMatrix();
   const Vector3 eye = camera->transform()->position(), forward = camera->transform()->forward();
+  // Screen pixels per world unit at unit depth (perspective) or anywhere (orthographic).
+  const float pixelsPerUnit = Mathf::Abs(projection.at(1, 1)) * 0.5f * static_cast<float>(height);
   auto& items = list_.items();
   size_t kept = 0;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -101,6 +111,11 @@ void RenderSystem::Collect(const Camera* camera, float aspect) {
       continue;
     }
     item.viewDepth = Vector3::Dot(world.center - eye, forward);
+    // A round mesh far enough away is drawn with the fewer segments its size on screen needs,
+    // judged where it comes nearest the camera.
+    const float nearest = camera->orthographic ? 1.0f : item.viewDepth - world.extents.magnitude();
+    if (nearest > 0.0f)
+      item.mesh = item.mesh->ForScreenScale(pixelsPerUnit * MaxAxisScale(item.localToWorld) / nearest);
     if (item.renderer) const_cast<Renderer*>(item.renderer)->visible_ = true;
     items[kept++] = item;
   }
@@ -147,7 +162,7 @@ void RenderSystem::Render(int width, int height) {
   stats_ = RenderStats{};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const Camera* camera = Camera::main();
-  Collect(camera, aspect);
+  Collect(camera, aspect, height);
   Sort();
   CountDraws();
 

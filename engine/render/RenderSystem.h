@@ -94,7 +94,7 @@ class RenderSystem final : public EngineSystem {
   uint64_t drawnFrameCount() const { return drawnFrames_; }
 
  private:
-  void Collect(const Camera* camera, float aspect);
+  void Collect(const Camera* camera, float aspect, int height);
   void Sort();
   void CountDraws();
 

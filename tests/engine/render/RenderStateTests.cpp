@@ -2,12 +2,15 @@
 // everything the game relies on, without a GPU.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -325,6 +328,22 @@ TEST_F(RenderSystemTest, MainCameraIsTheActiveOneOfLowestDepth) {
   EXPECT_EQ(Camera::main(), camera_);
 }
 
+TEST_F(RenderSystemTest, FarRoundMeshesDrawWithFewerSegments) {
+  Material toon(Shader::Find(kToon));
+  Mesh* sphere = Mesh::Sphere(0.5f, 32, 16);
+  MeshRenderer* near = Add("Near", {0, 0, -7}, &toon);
+  MeshRenderer* far = Add("Far", {0, 0, 200}, &toon);
+  for (MeshRenderer* r : {near, far}) r->GetComponent<MeshFilter>()->SetSharedMesh(sphere);
+  engine_->Frame(0.02f);
+  const Mesh* nearMesh = nullptr;
+  const Mesh* farMesh = nullptr;
+  for (const DrawItem& item : render().lastDrawList().items()) (item.renderer == near ? nearMesh : farMesh) = item.mesh;
+  EXPECT_EQ(nearMesh, sphere);
+  ASSERT_NE(farMesh, nullptr);
+  EXPECT_LT(farMesh->triangles.size(), sphere->triangles.size() / 4);
+  EXPECT_TRUE(far->isVisible());
+}
+
 // ---- meshes ----
 
 TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
@@ -347,15 +366,19 @@ TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
     ASSERT_EQ(m->normals.size(), m->vertices.size());
     ASSERT_EQ(m->triangles.size() % 3, 0u);
     // Every triangle winds clockwise seen from where its normals point.
-    int wrong = 0;
+    int wrong = 0, flat = 0;
     for (size_t i = 0; i < m->triangles.size(); i += 3) {
       const Vector3 a = m->vertices[m->triangles[i]], b = m->vertices[m->triangles[i + 1]],
                     cc = m->vertices[m->triangles[i + 2]];
       const Vector3 face = Vector3::Cross(b - a, cc - a);
-      if (face.sqrMagnitude() < 1e-12f) continue;
+      if (face.sqrMagnitude() < 1e-12f) {
+        ++flat;  // covers no pixel: the builder should have dropped it
+        continue;
+      }
       if (Vector3::Dot(face, m->normals[m->triangles[i]]) <= 0) ++wrong;
     }
     EXPECT_EQ(wrong, 0) << c.kind;
+    EXPECT_EQ(flat, 0) << c.kind;
     const Vector3 size = m->bounds().size();
     EXPECT_NEAR(size.x, c.size.x, 0.02f) << c.kind;
     EXPECT_NEAR(size.y, c.size.y, 0.02f) << c.kind;
@@ -367,5 +390,36 @@ TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
   EXPECT_EQ(Mesh::Primitive("Teapot", p), nullptr);
 }
 
+TEST(MeshTest, RoundPrimitivesSeenSmallUseFewerSegmentsWithinAPixel) {
+  Mesh::Params p;
+  p.radius = 0.5f;
+  p.height = 2.0f;
+  p.tubeRadius = 0.15f;
+  p.segments = 32;
+  p.rings = 16;
+  for (const char* kind : {"Sphere", "Capsule", "Cylinder", "Cone", "Torus"}) {
+    const Mesh* full = Mesh::Primitive(kind, p);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->ForScreenScale(5000.0f), full) << kind << ": large on screen keeps every segment";
+    EXPECT_EQ(full->ForScreenScale(0.0f), full) << kind;
+    for (float pixelsPerUnit : {200.0f, 40.0f, 2.0f}) {
+      const Mesh* m = full->ForScreenScale(pixelsPerUnit);
+      EXPECT_EQ(full->ForScreenScale(pixelsPerUnit), m) << kind << ": shared, not rebuilt";
+      EXPECT_LT(m->triangles.size(), full->triangles.size()) << kind << " at " << pixelsPerUnit;
+      EXPECT_EQ(m->resourceName(), kind);
+      const Mesh::Params& q = m->primitiveParams();
+      EXPECT_GE(q.segments, 8);
+      // The outline's chords stay within a pixel of the round shape.
+      const float outer = (std::string(kind) == "Torus" ? p.radius + p.tubeRadius : p.radius) * pixelsPerUnit;
+      EXPECT_LE(outer * (1 - std::cos(Mathf::PI / static_cast<float>(q.segments))), 1.0f + 1e-4f) << kind;
+      EXPECT_NEAR(m->bounds().size().y, full->bounds().size().y, 0.05f) << kind;
+    }
+  }
+  // Shapes with flat sides, and meshes that are not shared primitives, are left alone.
+  EXPECT_EQ(Mesh::Box()->ForScreenScale(1.0f), Mesh::Box());
+  Mesh own;
+  Mesh::Build("Sphere", p, own);
+  EXPECT_EQ(own.ForScreenScale(1.0f), &own);
+}
 }  // namespace
 }  // namespace engine

@@ -224,7 +224,7 @@ TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
 // crashes into the saws after the Jump: the camera keeps following the thrown rider), on the
 // portrait screen the scripts were made at and with the same strokes on a landscape one and a tablet.
 TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
-  for (const auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1536, 2048}}) {
+  for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{1536, 2048}}) {
     for (int stage = 1; stage <= 4; ++stage) {
       const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       Launch(stage, w == 1080 ? Solution(stage) : CarriedSolution(stage, w, h), w, h);
@@ -286,7 +286,9 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEver
           EXPECT_FALSE(overlap(r, rects[j])) << where << ": " << hud[i] << " on " << hud[j];
         // Start and Jump come up once the stroke is drawn: in portrait a pit's floor may lie behind them.
         const bool button = i >= 3;
-        if (wide || !button) EXPECT_FALSE(overlap(inside, r)) << where << ": the region under " << hud[i];
+        if (wide || !button) {
+          EXPECT_FALSE(overlap(inside, r)) << where << ": the region under " << hud[i];
+        }
       }
       if (wide) {
         // The wide screen is used: the region (or the frame the stage was laid out in) takes most
@@ -300,7 +302,9 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEver
         // Where the view is fitted for a shape the stages were not laid out on, what hangs over
         // the track (up to the stage's frame) shows below the top of the interface too.
         const float frameTop = cam->WorldToScreenPoint({0.0f, view->Home().y + view->ownFrameMax.y, 0.0f}).y;
-        if (wide) EXPECT_LE(frameTop, h + 0.5f) << where;  // the columns stand beside it
+        if (wide) {
+          EXPECT_LE(frameTop, h + 0.5f) << where;  // the columns stand beside it
+        }
         for (size_t i = 0; i < 3 && !wide; ++i)
           EXPECT_LE(frameTop, rects[i].yMin + 0.5f) << where << ": under " << hud[i];
       }

@@ -22,6 +22,28 @@ Vector2 ToPixels(Vector2 p, Vector2 c, float fov, const ViewportBands& s) {
   return {(0.5f + (p.x - c.x) / (2 * halfW)) * s.width, (0.5f + (p.y - c.y) / (2 * halfH)) * s.height};
 }
 
+// The name of a screen for messages.
+std::string SizeOf(const ViewportBands& s) {
+  return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+}
+
+// Checks that the region [lo, hi] seen through `fit` lies inside the free part of the screen and
+// fills it along the limiting side, centred across the columns; returns the spare pixels along the
+// other side.
+float ExpectRegionFillsFreePart(Vector2 lo, Vector2 hi, const ViewFit& fit, const ViewportBands& s, bool byWidth) {
+  const std::string where = SizeOf(s);
+  const Vector2 a = ToPixels(lo, fit.center, fit.fieldOfView, s), b = ToPixels(hi, fit.center, fit.fieldOfView, s);
+  EXPECT_GE(a.x, s.left - 0.5f) << where;
+  EXPECT_LE(b.x, s.width - s.right + 0.5f) << where;
+  EXPECT_GE(a.y, s.bottom - 0.5f) << where;
+  EXPECT_LE(b.y, s.height - s.top + 0.5f) << where;
+  const float spareX = (a.x - s.left) + (s.width - s.right - b.x);
+  const float spareY = (a.y - s.bottom) + (s.height - s.top - b.y);
+  EXPECT_NEAR(byWidth ? spareX : spareY, 0.0f, 1.0f) << where;
+  EXPECT_NEAR(a.x - s.left, s.width - s.right - b.x, 1.0f) << where << ": centred between the columns";
+  return byWidth ? spareY : spareX;
+}
+
 TEST(FitDrawingView, KeepsTheStagesOwnViewWhereTheRegionAlreadyFits) {
   const ViewportBands phone{1080, 1920, 0, 0, 340, 260};
   const ViewFit fit = FitDrawingView({-3.57f, -3.6f}, {3.57f, 4.2f}, {0, 1}, kDistance, phone, 60.0f);
@@ -44,23 +66,11 @@ TEST(FitDrawingView, FitsTheRegionTightlyByTheLimitingSide) {
   };
   for (const Case& c : cases) {
     const ViewportBands& s = c.screen;
-    const std::string where =
-        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
     const ViewFit fit = FitDrawingView(lo, hi, home, kDistance, s, 60.0f);
-    EXPECT_GT(fit.fieldOfView, 60.0f) << where;
+    EXPECT_GT(fit.fieldOfView, 60.0f) << SizeOf(s);
+    EXPECT_GT(ExpectRegionFillsFreePart(lo, hi, fit, s, c.byWidth), 50.0f) << SizeOf(s);
     const Vector2 a = ToPixels(lo, fit.center, fit.fieldOfView, s), b = ToPixels(hi, fit.center, fit.fieldOfView, s);
-    // Inside the free part of the screen...
-    EXPECT_GE(a.x, s.left - 0.5f) << where;
-    EXPECT_LE(b.x, s.width - s.right + 0.5f) << where;
-    EXPECT_GE(a.y, s.bottom - 0.5f) << where;
-    EXPECT_LE(b.y, s.height - s.top + 0.5f) << where;
-    // ...filling it along the limiting side, centred along the other.
-    const float spareX = (a.x - s.left) + (s.width - s.right - b.x);
-    const float spareY = (a.y - s.bottom) + (s.height - s.top - b.y);
-    EXPECT_NEAR(c.byWidth ? spareX : spareY, 0.0f, 1.0f) << where;
-    EXPECT_GT(c.byWidth ? spareY : spareX, 50.0f) << where;
-    EXPECT_NEAR(a.x - s.left, s.width - s.right - b.x, 1.0f) << where;
-    EXPECT_NEAR(a.y - s.bottom, s.height - s.top - b.y, 1.0f) << where;
+    EXPECT_NEAR(a.y - s.bottom, s.height - s.top - b.y, 1.0f) << SizeOf(s);
   }
 }
 
@@ -78,8 +88,7 @@ TEST(FitDrawingView, BringsInTheFrameBySlidingElseByWidening) {
   };
   for (const Case& c : cases) {
     const ViewportBands& s = c.screen;
-    const std::string where =
-        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    const std::string where = SizeOf(s);
     const ViewFit plain = FitDrawingView(lo, hi, home, kDistance, s, 60.0f);
     const ViewFit fit = FitDrawingView(lo, hi, lo, c.frameHi, home, kDistance, s, 60.0f);
     if (c.slides) {
@@ -119,21 +128,15 @@ TEST(FitRegionTightly, FillsTheFreeMiddleAlongTheLimitingSideAtAnyZoom) {
   };
   for (const Case& c : cases) {
     const ViewportBands& s = c.screen;
-    const std::string where =
-        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    const std::string where = SizeOf(s);
     ASSERT_TRUE(WideLayout(s.width, s.height)) << where;
     const ViewFit fit = FitRegionTightly(lo, hi, kDistance, s);
+    ExpectRegionFillsFreePart(lo, hi, fit, s, c.byWidth);
     const Vector2 a = ToPixels(lo, fit.center, fit.fieldOfView, s), b = ToPixels(hi, fit.center, fit.fieldOfView, s);
-    EXPECT_GE(a.x, s.left - 0.5f) << where;
-    EXPECT_LE(b.x, s.width - s.right + 0.5f) << where;
-    EXPECT_GE(a.y, s.bottom - 0.5f) << where;
-    EXPECT_LE(b.y, s.height - s.top + 0.5f) << where;
-    const float spareX = (a.x - s.left) + (s.width - s.right - b.x);
-    const float spareY = (a.y - s.bottom) + (s.height - s.top - b.y);
-    EXPECT_NEAR(c.byWidth ? spareX : spareY, 0.0f, 1.0f) << where;
-    EXPECT_NEAR(a.x - s.left, s.width - s.right - b.x, 1.0f) << where << ": centred between the columns";
     EXPECT_NEAR(a.y - s.bottom, s.height - s.top - b.y, 1.0f) << where;
-    if (!c.byWidth) EXPECT_LT(fit.fieldOfView, 60.0f) << where << ": nearer than the portrait view";
+    if (!c.byWidth) {
+      EXPECT_LT(fit.fieldOfView, 60.0f) << where << ": nearer than the portrait view";
+    }
   }
 }
 
