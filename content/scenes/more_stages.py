@@ -124,20 +124,27 @@ def add_stages(ms, out):
              stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
              region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
     # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
-    # the pad throws the scooter over the second pit, which the ink cannot bridge as well, onto the
-    # lower finish floor.
+    # past it a long, steep ramp climbs to the finish, higher than a thrown rider rises. The pad is
+    # stronger than the prefab's so that the scooter climbs the whole ramp on it; without it the
+    # scooter stalls low on the ramp and rolls back. The ramp is rough, so that a rider thrown onto
+    # it does not slide on up to the top; the finish stands back from the top
+    # edge and is wide, so that a rider thrown from the top is still caught.
     slate = [0.45, 0.5, 0.62, 1]
+    ledge_end, run, high = 1.3, 6.0, 4.75
+    top = ledge_end + run
+    pad = ms.boost(0.85, 0, length=0.6)
+    pad["overrides"].append({"path": "", "type": "Booster", "speedBoost": 15})
     ms.stage(out, "Stage13", (1.0, 1.0), "Scooter", (-2.9, 0.05), 7, [1, 0.1, 0.45, 1], [0.6, 0.75, 0.95, 1],
              {"skyColor": [0.5, 0.65, 0.95, 1], "horizonColor": [0.9, 0.92, 1, 1]},
              ms.platform("StartPlatform", -6, -1.7, 0, slate, "right") +
-             ms.platform("Ledge", 0.0, 1.3, 0, slate, "left") +
-             [ms.block("FinishFloor", 3.8, 10, -4.0, -0.6, slate),
+             ms.platform("Ledge", 0.0, ledge_end, 0, slate, "left") +
+             [ramp(ms, "Ramp", ledge_end, top, 0, high, slate, friction=2.0),
+              ms.block("FinishFloor", top, 12, -4.0, high, slate),
               ms.spikes("Spikes", -1.7, 0.0, -3.4),
-              ms.spikes("Spikes2", 1.3, 3.8, -3.4),
-              ms.boost(0.85, 0, length=0.6),
-              ms.finish(4.7, -0.6, height=2.0)],
+              pad,
+              ms.finish(top + 2.0, high, height=3.0, width=2.5)],
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
-             region=((-3.6, -4.1), (5.4, 4.2)))  # from behind the scooter to the flag's cloth
+             region=((-3.6, -4.1), (top + 2.8, high + 2.6)))  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
     # crate by the finish blows soon after: cross at once, without a sagging stroke, on tight ink.
     dune = [0.75, 0.6, 0.45, 1]
@@ -152,6 +159,21 @@ def add_stages(ms, out):
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.9, 0)],
              stroke=[(-1.2, -0.1), (1.38, -0.1)])
+
+
+def ramp(ms, name, x0, x1, y0, y1, color, friction=None, thickness=0.5):
+    """A slab whose top runs straight from (x0, y0) up to (x1, y1); `friction` overrides its
+    collider's."""
+    angle = math.atan2(y1 - y0, x1 - x0)
+    length = math.hypot(x1 - x0, y1 - y0)
+    # The slab's centre lies half its thickness below the middle of its top face.
+    cx = (x0 + x1) / 2 + math.sin(angle) * thickness / 2
+    cy = (y0 + y1) / 2 - math.cos(angle) * thickness / 2
+    o = ms.block(name, cx - length / 2, cx + length / 2, cy - thickness / 2, cy + thickness / 2, color,
+                 rot=[0, 0, round(math.degrees(angle), 3)])
+    if friction is not None:
+        next(c for c in o["components"] if c["type"] == "BoxCollider")["friction"] = friction
+    return o
 
 
 def spike_wall(ms, name, x0, x1, height):

@@ -123,23 +123,37 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   EXPECT_NE(serial.output.find("attempts: 12\nwins: " + wins + "\n"), std::string::npos) << serial.output;
 }
 
-// The first Jump stage cannot be won without its Jump: the search's strokes and Start times,
-// played without the Jump tap, win none (its barrier stops the board, its far pit is too wide
-// for the ink).
-TEST(StageScenario, TheJumpStageIsWonOnlyWithAJump) {
-  std::smatch m;
+// The first Jump stage and the boost stage are the lessons of their tool: the search's strokes
+// and Start times win some plays, and none with the tool taken away. The Jump stage's barrier
+// stops the board before a pit the ink cannot bridge; the boost stage's ramp is too steep for the
+// scooter on its own and its finish higher than a thrown rider rises.
+TEST(StageScenario, TheJumpAndBoostStagesAreWonOnlyWithThem) {
+  struct Lesson {
+    const char* stage;
+    const char* without;  // the solve option that takes the tool away
+    const char* says;     // what solve prints about it
+  };
+  const Lesson lessons[] = {
+      {"Stage12", "--no-jump", "without Jump"},
+      {"Stage13", "--no-boost", "without boosts: 1 boost pad switched off"},
+  };
   const std::regex wins(R"(attempts: (\d+)\nwins: (\d+)\n)");
-  const testing::ExeResult with = testing::RunPathfall("solve Stage12 --attempts 60 --seconds 300 --jobs 4");
-  ASSERT_EQ(with.status, 0) << with.output;
-  ASSERT_TRUE(std::regex_search(with.output, m, wins)) << with.output;
-  EXPECT_GT(std::stoi(m[2]), 0);
-  const testing::ExeResult without =
-      testing::RunPathfall("solve Stage12 --no-jump --attempts 300 --seconds 300 --jobs 4");
-  EXPECT_EQ(without.status, 1) << without.output;
-  EXPECT_NE(without.output.find("without Jump"), std::string::npos) << without.output;
-  ASSERT_TRUE(std::regex_search(without.output, m, wins)) << without.output;
-  EXPECT_EQ(m[1], "300");
-  EXPECT_EQ(m[2], "0");
+  for (const Lesson& l : lessons) {
+    SCOPED_TRACE(l.stage);
+    std::smatch m;
+    const testing::ExeResult with =
+        testing::RunPathfall(std::string("solve ") + l.stage + " --attempts 60 --seconds 300 --jobs 4");
+    ASSERT_EQ(with.status, 0) << with.output;
+    ASSERT_TRUE(std::regex_search(with.output, m, wins)) << with.output;
+    EXPECT_GT(std::stoi(m[2]), 0);
+    const testing::ExeResult without = testing::RunPathfall(std::string("solve ") + l.stage + " " + l.without +
+                                                            " --attempts 300 --seconds 300 --jobs 4");
+    EXPECT_EQ(without.status, 1) << without.output;
+    EXPECT_NE(without.output.find(l.says), std::string::npos) << without.output;
+    ASSERT_TRUE(std::regex_search(without.output, m, wins)) << without.output;
+    EXPECT_EQ(m[1], "300");
+    EXPECT_EQ(m[2], "0");
+  }
 }
 
 }  // namespace
