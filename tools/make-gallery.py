@@ -21,7 +21,7 @@ SHOTS = [
     ("1-stroke.png", "Stage1", "draw a bridge", 40),
     ("2-timing.png", "Stage11", "Start when the beam swings away", 70),
     ("3-jump.png", "Stage4", "Jump over the saws", 80),
-    ("4-boost.png", "Stage13", "a boost over a pit", 75),
+    ("4-boost.png", "Stage13", "a boost up a ramp", 75),
     ("5-laser.png", "Stage5", "a laser", 80),
     ("6-cutter.png", "Stage8", "a cutter over lava", 60),
     ("7-all.png", "Stage10", "everything at once", 60),
