@@ -113,7 +113,9 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
     lost += std::stoi((*it)[2]);
   }
   EXPECT_EQ(std::stoi(wins) + lost, 12) << losses;
-  if (lost == 0) EXPECT_EQ(losses, "none");
+  if (lost == 0) {
+    EXPECT_EQ(losses, "none");
+  }
   EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\nattempts_per_cpu_second: [\d.]+\n)"))) << r.output;
   const StageOutcome o = PlayStageIsolated(kContent, 1, out);
   EXPECT_TRUE(o.won) << o.note;
