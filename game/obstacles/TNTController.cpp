@@ -14,6 +14,7 @@
 #include "game/base/Logger.h"
 #include "game/base/Sounds.h"
 #include "game/obstacles/HazardTargets.h"
+#include "game/obstacles/TuningChecks.h"
 
 namespace game {
 
@@ -35,16 +36,12 @@ void TNTController::Fields(engine::FieldVisitor& v) {
 }
 
 bool TNTController::Validate(std::string& error) {
-  const struct {
-    const char* name;
-    float value;
-  } values[] = {{"range", range}, {"explosionForce", explosionForce}, {"timer", timer}};
-  for (const auto& f : values)
-    if (!std::isfinite(f.value) || f.value < 0.0f) {
-      error = std::string("TNTController: ") + f.name + " is " + std::to_string(f.value) +
-              ": it must be finite and not negative";
-      return false;
-    }
+  if (const auto bad =
+          FirstNegativeOrNonFinite({{"range", range}, {"explosionForce", explosionForce}, {"timer", timer}})) {
+    error = std::string("TNTController: ") + bad->name + " is " + std::to_string(bad->value) +
+            ": it must be finite and not negative";
+    return false;
+  }
   if (!std::isfinite(expoAnimForce)) {
     error = "TNTController: expoAnimForce is not finite";
     return false;
