@@ -93,6 +93,10 @@ void TNTController::MeshExplodeAnimation() {
   if (engine::GameObject* m = mesh.Get()) m->SetActive(false);
 }
 
+engine::Vector3 TNTController::BlastCentre() const {
+  return rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+}
+
 void TNTController::Explode() {
   Logger::Log("Boom!");
   fuseLit_ = false;
@@ -101,7 +105,7 @@ void TNTController::Explode() {
   MeshExplodeAnimation();
   if (engine::ParticleSystem* fx = ExplosionFX.Get()) fx->Play();
 
-  const engine::Vector3 centre = rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+  const engine::Vector3 centre = BlastCentre();
   engine::Physics::OverlapSphereNonAlloc(centre, range, colliders, engine::Physics::AllLayers);
   // Cutting a limb clones its loose copy, which may add colliders to the world; the list of this
   // blast stays as the query returned it.
@@ -124,7 +128,7 @@ void TNTController::Explode() {
 }
 
 void TNTController::OnDrawGizmos() {
-  const engine::Vector3 centre = rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+  const engine::Vector3 centre = BlastCentre();
   engine::Gizmos::color = engine::Color(1, 0, 0, 1);
   engine::Gizmos::DrawWireSphere(centre, range);
 }
