@@ -317,6 +317,7 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   Build(kind, p, *mesh);
   mesh->resourceName_ = kind;
   mesh->params_ = p;
+  mesh->primitiveKind_ = k;
   Mesh* raw = mesh.get();
   cache.emplace(key, std::move(mesh));
   return raw;
@@ -337,7 +338,8 @@ int SegmentsFor(float pixels) {
 }  // namespace
 
 const Mesh* Mesh::ForScreenScale(float pixelsPerUnit) const {
-  const Kind k = KindOf(resourceName_);
+  // Asked for every item drawn, every frame: the kind was noted when the mesh was made.
+  const Kind k = primitiveKind_ < 0 ? kUnknown : static_cast<Kind>(primitiveKind_);
   if (k == kUnknown || k == kBox || k == kQuad || !(pixelsPerUnit > 0.0f)) return this;
   const Params& p = params_;
   Params q = p;
