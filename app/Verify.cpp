@@ -1,8 +1,5 @@
 #include "app/Verify.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,53 +96,33 @@ StageOutcome FromJson(const nlohmann::json& j) {
   return o;
 }
 
+// The outcome a stage run's child (its id the stage's build index) handed back, or why there is none.
+StageOutcome OutcomeOf(const ChildPool::Done& done) {
+  try {
+    return FromJson(nlohmann::json::parse(done.text));
+  } catch (const std::exception&) {
+    StageOutcome failed;
+    failed.buildIndex = done.id;
+    failed.note = done.ok ? "the stage run ended without a result" : "the stage run " + done.note;
+    return failed;
+  }
+}
+
 }  // namespace
 
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
-  StageOutcome failed;
-  failed.buildIndex = buildIndex;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    failed.note = "could not make a pipe for the stage run";
+  ChildPool one(1);
+  std::string error;
+  ChildPool::Done done;
+  if (!one.Start(
+          buildIndex, [&] { return ToJson(PlayStage(contentDir, buildIndex, scriptFile)).dump(); }, error)) {
+    StageOutcome failed;
+    failed.buildIndex = buildIndex;
+    failed.note = error;
     return failed;
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string line = ToJson(PlayStage(contentDir, buildIndex, scriptFile)).dump();
-    size_t written = 0;
-    while (written < line.size()) {
-      const ssize_t n = write(fds[1], line.data() + written, line.size() - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-    close(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    failed.note = "could not start the stage run";
-    return failed;
-  }
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
-    failed.note = "the stage run crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-    return failed;
-  }
-  try {
-    return FromJson(nlohmann::json::parse(text));
-  } catch (const std::exception&) {
-    failed.note = "the stage run ended without a result (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-    return failed;
-  }
+  one.WaitOne(done);
+  return OutcomeOf(done);
 }
 
 void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
@@ -351,13 +328,7 @@ int RunVerify(const VerifyOptions& options) {
     }
     ChildPool::Done done;
     if (!pool.WaitOne(done)) break;
-    StageOutcome& o = outcomes[static_cast<size_t>(done.id)];
-    try {
-      o = FromJson(nlohmann::json::parse(done.text));
-    } catch (const std::exception&) {
-      o.note = done.ok ? "the stage run ended without a result" : "the stage run " + done.note;
-    }
-    o.buildIndex = done.id;
+    outcomes[static_cast<size_t>(done.id)] = OutcomeOf(done);
     finished[static_cast<size_t>(done.id)] = true;
     if (!options.difficulty) printReady();  // with the search, rows wait until every stage has played
   }
