@@ -239,6 +239,40 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
   return out;
 }
 
+namespace {
+
+// The win rate column of stage `buildIndex`: the share of a stroke search's attempts that win.
+std::string WinRate(const VerifyOptions& options, int buildIndex) {
+  SolveOptions solve;
+  solve.contentDir = options.contentDir;
+  solve.stage = std::to_string(buildIndex);
+  solve.attempts = options.difficultyAttempts;
+  solve.seconds = options.difficultySeconds;
+  solve.jobs = options.jobs;
+  solve.quiet = true;
+  // The search loads the stage into this process's engine: a child of its own keeps this one
+  // clean for the next stage.
+  ChildPool one(1);
+  std::string error;
+  ChildPool::Done done;
+  if (!one.Start(
+          buildIndex,
+          [&] {
+            const SolveResult r = Solve(solve);
+            return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
+          },
+          error) ||
+      !one.WaitOne(done) || !done.ok || done.text.empty())
+    return "  -";
+  const int wins = std::atoi(done.text.c_str());
+  const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
+  return buf;
+}
+
+}  // namespace
+
 int RunVerify(const VerifyOptions& options) {
   const std::string& contentDir = options.contentDir;
   std::vector<std::string> names;
@@ -268,37 +302,7 @@ int RunVerify(const VerifyOptions& options) {
       StageOutcome& o = outcomes[static_cast<size_t>(i)];
       if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
       if (o.won) ++won;
-      std::string rate;
-      if (options.difficulty) {
-        SolveOptions solve;
-        solve.contentDir = contentDir;
-        solve.stage = std::to_string(i);
-        solve.attempts = options.difficultyAttempts;
-        solve.seconds = options.difficultySeconds;
-        solve.jobs = options.jobs;
-        solve.quiet = true;
-        // The search loads the stage into this process's engine: a child of its own keeps this
-        // one clean for the next stage.
-        ChildPool one(1);
-        std::string error;
-        ChildPool::Done done;
-        if (one.Start(
-                i,
-                [&] {
-                  const SolveResult r = Solve(solve);
-                  return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
-                },
-                error) &&
-            one.WaitOne(done) && done.ok && !done.text.empty()) {
-          const int wins = std::atoi(done.text.c_str());
-          const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
-          rate = buf;
-        } else {
-          rate = "  -";
-        }
-      }
+      const std::string rate = options.difficulty ? WinRate(options, i) : "";
       std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s%s\n", i, o.scene.c_str(), o.vehicle.c_str(),
                   o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), engine::HashText(o.hash).c_str(),
                   rate.c_str());
