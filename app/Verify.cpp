@@ -1,8 +1,5 @@
 #include "app/Verify.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,53 +96,33 @@ StageOutcome FromJson(const nlohmann::json& j) {
   return o;
 }
 
+// The outcome a stage run's child (its id the stage's build index) handed back, or why there is none.
+StageOutcome OutcomeOf(const ChildPool::Done& done) {
+  try {
+    return FromJson(nlohmann::json::parse(done.text));
+  } catch (const std::exception&) {
+    StageOutcome failed;
+    failed.buildIndex = done.id;
+    failed.note = done.ok ? "the stage run ended without a result" : "the stage run " + done.note;
+    return failed;
+  }
+}
+
 }  // namespace
 
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
-  StageOutcome failed;
-  failed.buildIndex = buildIndex;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    failed.note = "could not make a pipe for the stage run";
+  ChildPool one(1);
+  std::string error;
+  ChildPool::Done done;
+  if (!one.Start(
+          buildIndex, [&] { return ToJson(PlayStage(contentDir, buildIndex, scriptFile)).dump(); }, error)) {
+    StageOutcome failed;
+    failed.buildIndex = buildIndex;
+    failed.note = error;
     return failed;
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string line = ToJson(PlayStage(contentDir, buildIndex, scriptFile)).dump();
-    size_t written = 0;
-    while (written < line.size()) {
-      const ssize_t n = write(fds[1], line.data() + written, line.size() - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-    close(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    failed.note = "could not start the stage run";
-    return failed;
-  }
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
-    failed.note = "the stage run crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-    return failed;
-  }
-  try {
-    return FromJson(nlohmann::json::parse(text));
-  } catch (const std::exception&) {
-    failed.note = "the stage run ended without a result (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-    return failed;
-  }
+  one.WaitOne(done);
+  return OutcomeOf(done);
 }
 
 void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
@@ -262,6 +239,40 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
   return out;
 }
 
+namespace {
+
+// The win rate column of stage `buildIndex`: the share of a stroke search's attempts that win.
+std::string WinRate(const VerifyOptions& options, int buildIndex) {
+  SolveOptions solve;
+  solve.contentDir = options.contentDir;
+  solve.stage = std::to_string(buildIndex);
+  solve.attempts = options.difficultyAttempts;
+  solve.seconds = options.difficultySeconds;
+  solve.jobs = options.jobs;
+  solve.quiet = true;
+  // The search loads the stage into this process's engine: a child of its own keeps this one
+  // clean for the next stage.
+  ChildPool one(1);
+  std::string error;
+  ChildPool::Done done;
+  if (!one.Start(
+          buildIndex,
+          [&] {
+            const SolveResult r = Solve(solve);
+            return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
+          },
+          error) ||
+      !one.WaitOne(done) || !done.ok || done.text.empty())
+    return "  -";
+  const int wins = std::atoi(done.text.c_str());
+  const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
+  return buf;
+}
+
+}  // namespace
+
 int RunVerify(const VerifyOptions& options) {
   const std::string& contentDir = options.contentDir;
   std::vector<std::string> names;
@@ -291,37 +302,7 @@ int RunVerify(const VerifyOptions& options) {
       StageOutcome& o = outcomes[static_cast<size_t>(i)];
       if (o.scene.empty()) o.scene = names[static_cast<size_t>(i)];
       if (o.won) ++won;
-      std::string rate;
-      if (options.difficulty) {
-        SolveOptions solve;
-        solve.contentDir = contentDir;
-        solve.stage = std::to_string(i);
-        solve.attempts = options.difficultyAttempts;
-        solve.seconds = options.difficultySeconds;
-        solve.jobs = options.jobs;
-        solve.quiet = true;
-        // The search loads the stage into this process's engine: a child of its own keeps this
-        // one clean for the next stage.
-        ChildPool one(1);
-        std::string error;
-        ChildPool::Done done;
-        if (one.Start(
-                i,
-                [&] {
-                  const SolveResult r = Solve(solve);
-                  return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
-                },
-                error) &&
-            one.WaitOne(done) && done.ok && !done.text.empty()) {
-          const int wins = std::atoi(done.text.c_str());
-          const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
-          rate = buf;
-        } else {
-          rate = "  -";
-        }
-      }
+      const std::string rate = options.difficulty ? WinRate(options, i) : "";
       std::printf("%-5d  %-12s  %-10s  %-6s  %6d  %8.2f  %s%s\n", i, o.scene.c_str(), o.vehicle.c_str(),
                   o.won ? "won" : "lost", o.frames, static_cast<double>(o.seconds), engine::HashText(o.hash).c_str(),
                   rate.c_str());
@@ -351,13 +332,7 @@ int RunVerify(const VerifyOptions& options) {
     }
     ChildPool::Done done;
     if (!pool.WaitOne(done)) break;
-    StageOutcome& o = outcomes[static_cast<size_t>(done.id)];
-    try {
-      o = FromJson(nlohmann::json::parse(done.text));
-    } catch (const std::exception&) {
-      o.note = done.ok ? "the stage run ended without a result" : "the stage run " + done.note;
-    }
-    o.buildIndex = done.id;
+    outcomes[static_cast<size_t>(done.id)] = OutcomeOf(done);
     finished[static_cast<size_t>(done.id)] = true;
     if (!options.difficulty) printReady();  // with the search, rows wait until every stage has played
   }

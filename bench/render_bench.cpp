@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <new>
@@ -51,6 +50,7 @@
 #include "game/app/GameComponents.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/ThreadClock.h"
 
 namespace {
 
@@ -285,12 +285,6 @@ int DrawFixedFrames(int frames, bool ceiling) {
   return 0;
 }
 
-double ThreadCpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   Stage stage(StandardEngine::kTweens | StandardEngine::kRender);
@@ -307,9 +301,9 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
   double total = 0, threadTotal = 0;
   for (int i = 0; i < kFrames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
-    const double c0 = ThreadCpuMicros();
+    const double c0 = bench::ThreadCpuSeconds();
     render.Render(kWidth, kHeight);
-    threadTotal += ThreadCpuMicros() - c0;
+    threadTotal += (bench::ThreadCpuSeconds() - c0) * 1e6;
     total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     render.Finish();  // not timed: the GPU's share
   }

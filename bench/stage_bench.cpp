@@ -40,6 +40,7 @@
 #include "engine/core/Time.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/ThreadClock.h"
 
 namespace {
 // PATHFALL_TRACE_ALLOCS set: print the call stack of every allocation while riding.
@@ -63,12 +64,6 @@ using Clock = std::chrono::steady_clock;
 std::string g_contentDir = PATHFALL_CONTENT_DIR;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 /// Times every hook of the engine system it stands in for.
 class TimedSystem final : public engine::EngineSystem {
@@ -179,7 +174,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       int rideStart = 0;
       double ridePhysics = 0, rideSystems = 0, rideWall = 0;
       const auto t0 = Clock::now();
-      const double cpu0 = ThreadCpuSeconds();
+      const double cpu0 = bench::ThreadCpuSeconds();
       while (!watcher.done() && gameApp.frameIndex() < limit) {
         if (watcher.startFrame >= 0 && allocsAtRide < 0 && gameApp.frameIndex() > watcher.startFrame) {
           allocsAtRide = bench::Allocations();
@@ -212,7 +207,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       }
       g_traceAllocations = false;
       fig.wallSeconds = Seconds(Clock::now() - t0);
-      fig.cpuSeconds = ThreadCpuSeconds() - cpu0;
+      fig.cpuSeconds = bench::ThreadCpuSeconds() - cpu0;
       if (allocsAtRide >= 0) {
         const bool endFrame = watcher.done();
         fig.rideFrames = gameApp.frameIndex() - rideStart - (endFrame ? 1 : 0);
