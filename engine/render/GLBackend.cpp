@@ -14,6 +14,16 @@ namespace engine {
 
 using namespace gldetail;
 
+namespace {
+
+// A global float of the ambiance, or the ambiance's own default where it is unset.
+float GlobalOr(int pid, float fallback) { return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback; }
+
+// The exponent of a fog curve: one unless the ambiance says otherwise, never quite zero.
+float FogBlend(int pid) { return std::max(GlobalOr(pid, 1), 0.01f); }
+
+}  // namespace
+
 void GLBackend::Impl::BindTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
@@ -39,15 +49,13 @@ void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
   glUniform3f(mu.shadowTint, shade(shadow.r), shade(shadow.g), shade(shadow.b));
   const Color fog = Shader::GetGlobalColor(id.fogColor);
   glUniform4f(mu.fogColor, fog.r, fog.g, fog.b, fog.a);
-  // Unset fog values fall back to the ambiance's own defaults.
-  auto value = [](int pid, float fallback) { return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback; };
   // Distance fog rises from its start over its depth; height fog from its start height downwards.
-  const float linearScale = 1.0f / std::max(value(id.linearFogDepth, 100), 1e-4f);
-  const float verticalScale = 1.0f / std::max(value(id.verticalFogDepth, 10), 1e-4f);
-  glUniform4f(mu.linearFog, linearScale, -value(id.linearFogStart, 100) * linearScale,
-              std::max(value(id.linearFogBlend, 1), 0.01f), 0);
-  glUniform4f(mu.verticalFog, -verticalScale, value(id.verticalFogStart, -1) * verticalScale,
-              std::max(value(id.verticalFogBlend, 1), 0.01f), 0);
+  const float linearScale = 1.0f / std::max(GlobalOr(id.linearFogDepth, 100), 1e-4f);
+  const float verticalScale = 1.0f / std::max(GlobalOr(id.verticalFogDepth, 10), 1e-4f);
+  glUniform4f(mu.linearFog, linearScale, -GlobalOr(id.linearFogStart, 100) * linearScale, FogBlend(id.linearFogBlend),
+              0);
+  glUniform4f(mu.verticalFog, -verticalScale, GlobalOr(id.verticalFogStart, -1) * verticalScale,
+              FogBlend(id.verticalFogBlend), 0);
   glUniform1i(mu.tex, 0);
 }
 
@@ -280,17 +288,11 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
       flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.frameView = view;
   ++s.frameSerial;
-  {
-    // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
-    auto value = [](int pid, float fallback) {
-      return Shader::HasGlobal(pid) ? Shader::GetGlobalFloat(pid) : fallback;
-    };
-    const bool linear =
-        std::max(value(id.linearFogBlend, 1), 0.01f) == 1.0f && std::max(value(id.verticalFogBlend, 1), 0.01f) == 1.0f;
-    s.frameFog = Shader::GetGlobalColor(id.fogColor).a <= 0.0f ? Impl::kNoFog
-                 : linear                                      ? Impl::kLinearFog
-                                                               : Impl::kCurvedFog;
-  }
+  // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
+  const bool linearFog = FogBlend(id.linearFogBlend) == 1.0f && FogBlend(id.verticalFogBlend) == 1.0f;
+  s.frameFog = Shader::GetGlobalColor(id.fogColor).a <= 0.0f ? Impl::kNoFog
+               : linearFog                                   ? Impl::kLinearFog
+                                                             : Impl::kCurvedFog;
   s.ResetState();
   s.UploadInstances(list, batches);
   const auto& all = batches.batches();

@@ -298,45 +298,18 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   const Kind k = KindOf(kind);
   if (k == kUnknown) return nullptr;
   // Only the parameters a kind uses are part of its key, so equal shapes share one mesh.
-  CacheKey key{k, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto& [kk, sx, sy, sz, r, h, t, seg, rings] = key;
-  (void)kk;
-  switch (k) {
-    case kBox:
-      sx = p.size.x;
-      sy = p.size.y;
-      sz = p.size.z;
-      break;
-    case kQuad:
-      sx = p.size.x;
-      sy = p.size.y;
-      break;
-    case kSphere:
-      r = p.radius;
-      seg = p.segments;
-      rings = p.rings;
-      break;
-    case kCapsule:
-      r = p.radius;
-      h = p.height;
-      seg = p.segments;
-      rings = p.rings;
-      break;
-    case kCylinder:
-    case kCone:
-      r = p.radius;
-      h = p.height;
-      seg = p.segments;
-      break;
-    case kTorus:
-      r = p.radius;
-      t = p.tubeRadius;
-      seg = p.segments;
-      rings = p.rings;
-      break;
-    case kUnknown:
-      break;
-  }
+  const bool flat = k == kBox || k == kQuad;
+  const bool ringed = k == kSphere || k == kCapsule || k == kTorus;
+  const bool tall = k == kCapsule || k == kCylinder || k == kCone;
+  const CacheKey key{k,
+                     flat ? p.size.x : 0,
+                     flat ? p.size.y : 0,
+                     k == kBox ? p.size.z : 0,
+                     flat ? 0 : p.radius,
+                     tall ? p.height : 0,
+                     k == kTorus ? p.tubeRadius : 0,
+                     flat ? 0 : p.segments,
+                     ringed ? p.rings : 0};
   auto& cache = Cache();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
@@ -344,6 +317,7 @@ Mesh* Mesh::Primitive(const std::string& kind, const Params& p) {
   Build(kind, p, *mesh);
   mesh->resourceName_ = kind;
   mesh->params_ = p;
+  mesh->primitiveKind_ = k;
   Mesh* raw = mesh.get();
   cache.emplace(key, std::move(mesh));
   return raw;
@@ -364,7 +338,8 @@ int SegmentsFor(float pixels) {
 }  // namespace
 
 const Mesh* Mesh::ForScreenScale(float pixelsPerUnit) const {
-  const Kind k = KindOf(resourceName_);
+  // Asked for every item drawn, every frame: the kind was noted when the mesh was made.
+  const Kind k = primitiveKind_ < 0 ? kUnknown : static_cast<Kind>(primitiveKind_);
   if (k == kUnknown || k == kBox || k == kQuad || !(pixelsPerUnit > 0.0f)) return this;
   const Params& p = params_;
   Params q = p;

@@ -96,6 +96,7 @@ class Mesh {
  private:
   std::string resourceName_;
   Params params_;
+  int primitiveKind_ = -1;  // which shared primitive this is, or -1 for any other mesh
   // Coarser versions already looked up: (segments << 16 | rings) → mesh.
   mutable std::vector<std::pair<uint32_t, const Mesh*>> coarser_;
   Bounds bounds_;

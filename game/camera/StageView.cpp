@@ -258,9 +258,9 @@ void RideCamera::Start() {
   if (LevelSignals* level = LevelSignals::instance.Get()) level->StartButtonEvent.Subscribe(this, &RideCamera::OnStart);
 }
 
-Vector3 RideCamera::Wanted(const DrawingView& view, const engine::Transform& target) const {
+Vector3 RideCamera::Wanted(const DrawingView& view, float fieldOfView, const engine::Transform& target) const {
   const Vector3 home = view.transform()->position();
-  const float halfH = view.planeDistance * std::tan(view.FittedFieldOfView() * 0.5f * 0.0174532925f);
+  const float halfH = view.planeDistance * std::tan(fieldOfView * 0.5f * kDegToRad);
   const float halfW =
       halfH * static_cast<float>(engine::Screen::width) / static_cast<float>(std::max(1, engine::Screen::height));
   // Ahead of the rider, never back past the drawing view, and never so far that the view leaves
@@ -277,14 +277,16 @@ Vector3 RideCamera::Wanted(const DrawingView& view, const engine::Transform& tar
 void RideCamera::Update() {
   DrawingView* view = drawingView.Get();
   if (!view) return;
-  if (engine::VirtualCamera* vc = cam.Get()) vc->fieldOfView = view->FittedFieldOfView();
+  // The fit is worked out once a frame: the lens and the framing below both use it.
+  const float fieldOfView = view->FittedFieldOfView();
+  if (engine::VirtualCamera* vc = cam.Get()) vc->fieldOfView = fieldOfView;
   const float dt = engine::Time::deltaTime;
   if (!started) {
     base = view->transform()->position();
   } else if (!CameraCues::framingHeld()) {
     // A crash holds the framing where it is, so the player sees what happened.
     if (const engine::Transform* target = rider.Get()) {
-      const Vector3 wanted = Wanted(*view, *target);
+      const Vector3 wanted = Wanted(*view, fieldOfView, *target);
       if (engine::Mathf::IsFinite(wanted.x) && engine::Mathf::IsFinite(wanted.y))
         base = base + (wanted - base) * DampFactor(damping, dt);
     }

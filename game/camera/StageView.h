@@ -132,7 +132,8 @@ class RideCamera final : public engine::MonoBehaviour {
 
  private:
   void OnStart() { started = true; }
-  engine::Vector3 Wanted(const DrawingView& view, const engine::Transform& rider) const;
+  // `fieldOfView` is the drawing view's fitted one this frame.
+  engine::Vector3 Wanted(const DrawingView& view, float fieldOfView, const engine::Transform& rider) const;
 
   engine::Ref<engine::VirtualCamera> cam;
   engine::Ref<engine::Transform> rider;  // the virtual camera's follow target, taken over

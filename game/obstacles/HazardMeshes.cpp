@@ -93,9 +93,8 @@ void HazardMeshes::Register() {
   static const std::unique_ptr<engine::Mesh> saw = ToothedDisc("Hazard/SawBlade", 20, 0.5f, 0.58f, 0.8f, 0.05f);
   static const std::unique_ptr<engine::Mesh> cutter = ToothedDisc("Hazard/Cutter", 4, 0.14f, 0.6f, 0.3f, 0.08f);
   static const std::unique_ptr<engine::Mesh> rock = Rock();
-  engine::Mesh::RegisterNamed("Hazard/SawBlade", saw.get());
-  engine::Mesh::RegisterNamed("Hazard/Cutter", cutter.get());
-  engine::Mesh::RegisterNamed("Hazard/Rock", rock.get());
+  // Each under the name it was made with.
+  for (engine::Mesh* m : {saw.get(), cutter.get(), rock.get()}) engine::Mesh::RegisterNamed(m->name, m);
 }
 
 }  // namespace game

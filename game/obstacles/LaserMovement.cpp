@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/obstacles/LaserController.h"
+#include "game/obstacles/TuningChecks.h"
 
 namespace game {
 
@@ -18,15 +19,11 @@ void MovementSettings::Fields(engine::FieldVisitor& v) {
 }
 
 bool MovementSettings::Check(std::string& why) const {
-  const struct {
-    const char* name;
-    float value;
-  } times[] = {{"blinkSpeed", blinkSpeed}, {"duration", duration}, {"rotationSpeed", rotationSpeed}};
-  for (const auto& t : times)
-    if (!std::isfinite(t.value) || t.value < 0.0f) {
-      why = std::string(t.name) + " is " + std::to_string(t.value) + ": a time must be finite and not negative";
-      return false;
-    }
+  if (const auto bad = FirstNegativeOrNonFinite(
+          {{"blinkSpeed", blinkSpeed}, {"duration", duration}, {"rotationSpeed", rotationSpeed}})) {
+    why = std::string(bad->name) + " is " + std::to_string(bad->value) + ": a time must be finite and not negative";
+    return false;
+  }
   const float angles[] = {rotationVector.x, rotationVector.y, rotationVector.z};
   for (float a : angles)
     if (!std::isfinite(a)) {

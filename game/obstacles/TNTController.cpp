@@ -14,6 +14,7 @@
 #include "game/base/Logger.h"
 #include "game/base/Sounds.h"
 #include "game/obstacles/HazardTargets.h"
+#include "game/obstacles/TuningChecks.h"
 
 namespace game {
 
@@ -35,16 +36,12 @@ void TNTController::Fields(engine::FieldVisitor& v) {
 }
 
 bool TNTController::Validate(std::string& error) {
-  const struct {
-    const char* name;
-    float value;
-  } values[] = {{"range", range}, {"explosionForce", explosionForce}, {"timer", timer}};
-  for (const auto& f : values)
-    if (!std::isfinite(f.value) || f.value < 0.0f) {
-      error = std::string("TNTController: ") + f.name + " is " + std::to_string(f.value) +
-              ": it must be finite and not negative";
-      return false;
-    }
+  if (const auto bad =
+          FirstNegativeOrNonFinite({{"range", range}, {"explosionForce", explosionForce}, {"timer", timer}})) {
+    error = std::string("TNTController: ") + bad->name + " is " + std::to_string(bad->value) +
+            ": it must be finite and not negative";
+    return false;
+  }
   if (!std::isfinite(expoAnimForce)) {
     error = "TNTController: expoAnimForce is not finite";
     return false;
@@ -96,6 +93,10 @@ void TNTController::MeshExplodeAnimation() {
   if (engine::GameObject* m = mesh.Get()) m->SetActive(false);
 }
 
+engine::Vector3 TNTController::BlastCentre() const {
+  return rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+}
+
 void TNTController::Explode() {
   Logger::Log("Boom!");
   fuseLit_ = false;
@@ -104,7 +105,7 @@ void TNTController::Explode() {
   MeshExplodeAnimation();
   if (engine::ParticleSystem* fx = ExplosionFX.Get()) fx->Play();
 
-  const engine::Vector3 centre = rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+  const engine::Vector3 centre = BlastCentre();
   engine::Physics::OverlapSphereNonAlloc(centre, range, colliders, engine::Physics::AllLayers);
   // Cutting a limb clones its loose copy, which may add colliders to the world; the list of this
   // blast stays as the query returned it.
@@ -127,7 +128,7 @@ void TNTController::Explode() {
 }
 
 void TNTController::OnDrawGizmos() {
-  const engine::Vector3 centre = rangeSphere ? rangeSphere->transform()->position() : transform()->position();
+  const engine::Vector3 centre = BlastCentre();
   engine::Gizmos::color = engine::Color(1, 0, 0, 1);
   engine::Gizmos::DrawWireSphere(centre, range);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Gizmos.h"
 
 namespace engine {
@@ -68,6 +69,8 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   engine::Routine StartTimer();
   void MeshExplodeAnimation();
   void SyncRangeSphere();
+  /// The range sphere's position, or the crate's own without a sphere.
+  engine::Vector3 BlastCentre() const;
 
   bool fuseLit_ = false;  // from Start to the blast: the fuse is heard
 };
