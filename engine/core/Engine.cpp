@@ -187,18 +187,13 @@ void Engine::DeactivateComponent(Component* c) {
 }
 
 void Engine::ComponentRemoved(Component* c) {
-  for (Component*& p : components_)
-    if (p == c) {
-      p = nullptr;
-      componentsDirty_ = stepListsDirty_ = true;
-    }
-  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+  // startBatch_: one destroyed at once by an earlier Start of this frame.
+  for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStart_, &startBatch_})
     for (Component*& p : *list)
-      if (p == c) p = nullptr;
-  for (Component*& p : pendingStart_)
-    if (p == c) p = nullptr;
-  for (Component*& p : startBatch_)  // one destroyed at once by an earlier Start of this frame
-    if (p == c) p = nullptr;
+      if (p == c) {
+        p = nullptr;
+        componentsDirty_ = stepListsDirty_ = true;
+      }
   StopRoutines(c);
 }
 

@@ -128,9 +128,12 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
                         btClamped(p.z(), -half.z(), half.z()));
       return (p - q).length2();
     };
-    btScalar lo = -1, hi = 1;
-    if (!axis.isZero()) {
+    btScalar at = 0, best;  // the closest approach: where along the segment, and its squared gap
+    if (axis.isZero()) {
+      best = gap2(0);
+    } else {
       const btScalar k = 0.6180339887f;
+      btScalar lo = -1, hi = 1;
       btScalar x1 = hi - k * (hi - lo), x2 = lo + k * (hi - lo);
       btScalar f1 = gap2(x1), f2 = gap2(x2);
       for (int i = 0; i < 40 && f1 > 0 && f2 > 0; ++i) {
@@ -142,15 +145,14 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
           x2 = lo + k * (hi - lo), f2 = gap2(x2);
         }
       }
-      lo = hi = f1 <= f2 ? x1 : x2;
-      if (gap2(-1) < gap2(lo)) lo = hi = -1;
-      if (gap2(1) < gap2(lo)) lo = hi = 1;
-    } else {
-      lo = hi = 0;
+      at = f1 <= f2 ? x1 : x2;
+      best = f1 <= f2 ? f1 : f2;
+      for (const btScalar end : {btScalar(-1), btScalar(1)})
+        if (const btScalar g = gap2(end); g < best) at = end, best = g;
     }
-    const btScalar distance = btSqrt(gap2(lo)) - radius;
+    const btScalar distance = btSqrt(best) - radius;
     // Any unit normal does: a trigger contact is read for its distance only.
-    result->addContactPoint(boxPose.getBasis().getColumn(1), boxPose * along(lo), distance);
+    result->addContactPoint(boxPose.getBasis().getColumn(1), boxPose * along(at), distance);
     return true;
   }
 

@@ -107,9 +107,8 @@ struct BodyState {
   bool hasMove = false, hasRotate = false;
   bool movedKinematic = false;  // a kinematic move happened this step
   bool reportedNonFinite = false;
-  int groundedWheels = 0;
-  bool carriesWheels = false;  // a vehicle: swept against thin geometry                // wheels on the ground this
-                               // step (they share its mass)
+  int groundedWheels = 0;      // wheels on the ground this step (they share its mass)
+  bool carriesWheels = false;  // a vehicle: swept against thin geometry
   Vector3 movePosition;
   Quaternion moveRotation;
 };
