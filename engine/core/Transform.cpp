@@ -26,9 +26,28 @@ void Transform::SetLocalScale(Vector3 s) {
   MarkChanged(true);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::ForgetWorldPose() {
+  worldPositionStamp_ = worldRotationStamp_ = 0;
+  for (Transform* c : children_) c->ForgetWorldPose();
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  if (worldPositionStamp_ != poseVersion_ + 1) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldPositionStamp_ = poseVersion_ + 1;
+  }
+  return worldPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  if (worldRotationStamp_ != poseVersion_ + 1) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotationStamp_ = poseVersion_ + 1;
+  }
+  return worldRotation_;
+}
 
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -153,6 +172,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  ForgetWorldPose();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
@@ -192,6 +212,7 @@ void Transform::Fields(FieldVisitor& v) {
   v("localPosition", localPosition_);
   v("localRotation", localRotation_);
   v("localScale", localScale_);
+  ForgetWorldPose();
 }
 
 }  // namespace engine
