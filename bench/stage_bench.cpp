@@ -14,6 +14,9 @@
 // two TNT, ten rocks and two cutters beside a plain ride), played from a copy of the content folder
 // whose build list holds it:
 //   hazard_stage_sim_speed, hazard_ride_allocs_per_frame (goals >= 300 and 0)
+// The speeds, the load and the allocations come from the fastest of five plays with only each
+// frame timed; the shares from the fastest of three more with a stopwatch around every engine
+// system (about 16 clock reads a frame, which would otherwise count against the game's speed).
 // `--plays N` plays the first stage N times and prints nothing: the loop to run under a profiler
 // (callgrind's --toggle-collect='game::GameApp::Step*' keeps to the timed frames).
 // PATHFALL_TRACE_ALLOCS=1 prints the call stack and frame of each allocation while riding.
@@ -62,6 +65,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string g_contentDir = PATHFALL_CONTENT_DIR;
+// Plays timed for the speeds: the fastest is the one least disturbed by the rest of the machine.
+constexpr int kSpeedPlays = 5;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -146,7 +151,10 @@ struct PlayFigures {
   bool won = false;
 };
 
-PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::string& script) {
+/// One play of the stage's script. With `timeSystems` a stopwatch stands in for every engine
+/// system (for the shares); without, only each frame is timed, so the play's speed is the game's
+/// own and not the stopwatches'.
+PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::string& script, bool timeSystems) {
   PlayFigures fig;
   const std::string dir = app::MakeTempDir("pathfall-bench-");
   app::SeedStore(dir, buildIndex);
@@ -164,10 +172,12 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       engine::Engine& eng = gameApp.engine();
       std::vector<engine::EngineSystem*> inner = eng.systems();
       std::vector<std::unique_ptr<TimedSystem>> timed;
-      for (engine::EngineSystem* s : inner) eng.RemoveSystem(s);
-      for (engine::EngineSystem* s : inner) {
-        timed.push_back(std::make_unique<TimedSystem>(s));
-        eng.AddSystem(timed.back().get());
+      if (timeSystems) {
+        for (engine::EngineSystem* s : inner) eng.RemoveSystem(s);
+        for (engine::EngineSystem* s : inner) {
+          timed.push_back(std::make_unique<TimedSystem>(s));
+          eng.AddSystem(timed.back().get());
+        }
       }
       const int limit = app::FrameLimit(gameApp.script(), options.frameTime);
       long long allocsAtRide = -1, allocsBeforeStep = 0;
@@ -223,8 +233,10 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       fig.systemSeconds = rideSystems;
       fig.rideWallSeconds = rideWall;
       fig.gameSeconds = engine::Time::time;
-      for (const auto& t : timed) eng.RemoveSystem(t.get());
-      for (engine::EngineSystem* s : inner) eng.AddSystem(s);
+      if (timeSystems) {
+        for (const auto& t : timed) eng.RemoveSystem(t.get());
+        for (engine::EngineSystem* s : inner) eng.AddSystem(s);
+      }
       fig.won = watcher.done() && watcher.outcome().won;
       fig.ok = fig.note.empty() && watcher.startFrame >= 0;
       if (fig.note.empty() && watcher.startFrame < 0) fig.note = "the solution never presses Start";
@@ -260,11 +272,11 @@ std::string HazardContent(const std::string& contentDir, std::string& script) {
   return dir;
 }
 
-/// The fastest of three plays: the least disturbed by whatever else runs on the machine.
-bool BestOfThree(const std::string& contentDir, const std::string& scene, const std::string& script,
-                 PlayFigures& best) {
-  for (int i = 0; i < 3; ++i) {
-    PlayFigures fig = PlayOnce(contentDir, 1, script);
+/// The fastest of `plays` plays: the least disturbed by whatever else runs on the machine.
+bool BestOf(int plays, bool timeSystems, const std::string& contentDir, const std::string& scene,
+            const std::string& script, PlayFigures& best) {
+  for (int i = 0; i < plays; ++i) {
+    PlayFigures fig = PlayOnce(contentDir, 1, script, timeSystems);
     if (!fig.ok) {
       std::fprintf(stderr, "stage_bench: %s: %s\n", scene.c_str(), fig.note.c_str());
       return false;
@@ -282,7 +294,7 @@ void BM_StagePlay(benchmark::State& state) {
   std::string scene;
   const std::string script = StageOneScript(g_contentDir, scene);
   for (auto _ : state) {
-    PlayFigures fig = PlayOnce(g_contentDir, 1, script);
+    PlayFigures fig = PlayOnce(g_contentDir, 1, script, false);
     if (!fig.ok) state.SkipWithError(fig.note.c_str());
     state.counters["sim_speed"] = fig.wallSeconds > 0 ? fig.gameSeconds / fig.wallSeconds : 0;
   }
@@ -314,7 +326,7 @@ int main(int argc, char** argv) {
     const std::string script = StageOneScript(g_contentDir, scene);
     const int plays = std::atoi(argv[2]);
     for (int i = 0; i < plays; ++i)
-      if (!PlayOnce(g_contentDir, 1, script).ok) return 1;
+      if (!PlayOnce(g_contentDir, 1, script, false).ok) return 1;
     return 0;
   }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -327,22 +339,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stage_bench: no solution for the first stage (%s)\n", script.c_str());
     return 1;
   }
-  PlayFigures best;
-  if (!BestOfThree(g_contentDir, scene, script, best)) return 1;
+  // The speeds from plays without the systems' stopwatches, the shares from plays with them.
+  PlayFigures best, timedBest;
+  if (!BestOf(kSpeedPlays, false, g_contentDir, scene, script, best) ||
+      !BestOf(3, true, g_contentDir, scene, script, timedBest))
+    return 1;
   // Over the riding frames: everything but the engine systems is the game's own cost (its
   // components' steps, routines and the engine's dispatch of them).
-  const double gameCost = best.rideWallSeconds - best.systemSeconds;
+  const double gameCost = timedBest.rideWallSeconds - timedBest.systemSeconds;
   std::printf(
       "stage: %s, %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
       "physics %.3f s, game %.3f s, %lld allocations\n",
-      scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, best.rideFrames,
-      best.physicsSeconds, gameCost, best.rideAllocations);
+      scene.c_str(), best.won ? "won" : "not won", best.gameSeconds, best.wallSeconds, timedBest.rideFrames,
+      timedBest.physicsSeconds, gameCost, timedBest.rideAllocations);
   std::printf("slowest frame: %d, %.1f ms\n", best.slowestFrame, best.slowestFrameSeconds * 1e3);
-  std::printf("engine systems over the whole run: %s\n", best.systemCosts.c_str());
+  std::printf("engine systems over the whole run: %s\n", timedBest.systemCosts.c_str());
   std::printf("stage_sim_speed: %.1f\n", best.gameSeconds / best.wallSeconds);
   std::printf("stage_sim_speed_cpu: %.1f\n", best.cpuSeconds > 0 ? best.gameSeconds / best.cpuSeconds : 0.0);
   std::printf("stage_load_ms: %.2f\n", best.loadSeconds * 1e3);
-  std::printf("game_share_of_physics: %.3f\n", best.physicsSeconds > 0 ? gameCost / best.physicsSeconds : 0.0);
+  std::printf("game_share_of_physics: %.3f\n",
+              timedBest.physicsSeconds > 0 ? gameCost / timedBest.physicsSeconds : 0.0);
   std::printf("ride_allocs_per_frame: %.3f\n", AllocsPerFrame(best));
 
   std::string hazardScript;
@@ -351,16 +367,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stage_bench: no hazard stage in %s\n", g_contentDir.c_str());
     return 1;
   }
-  PlayFigures hazard;
-  const bool played = BestOfThree(hazardContent, "HazardBench", hazardScript, hazard);
+  PlayFigures hazard, timedHazard;
+  const bool played = BestOf(kSpeedPlays, false, hazardContent, "HazardBench", hazardScript, hazard) &&
+                      BestOf(3, true, hazardContent, "HazardBench", hazardScript, timedHazard);
   std::error_code ec;
   std::filesystem::remove_all(hazardContent, ec);
   if (!played) return 1;
   std::printf(
       "hazard stage: %s after %.2f s of game time in %.3f s of wall time; over %d riding frames: "
       "physics %.3f s, %lld allocations\n",
-      hazard.won ? "won" : "not won", hazard.gameSeconds, hazard.wallSeconds, hazard.rideFrames, hazard.physicsSeconds,
-      hazard.rideAllocations);
+      hazard.won ? "won" : "not won", hazard.gameSeconds, hazard.wallSeconds, hazard.rideFrames,
+      timedHazard.physicsSeconds, hazard.rideAllocations);
   std::printf("hazard_stage_sim_speed: %.1f\n", hazard.gameSeconds / hazard.wallSeconds);
   std::printf("hazard_ride_allocs_per_frame: %.3f\n", AllocsPerFrame(hazard));
   return 0;

@@ -6,6 +6,17 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
+namespace {
+
+// v divided by the scale, 0 on an axis scaled to 0. Most transforms are unscaled, and a division
+// by exactly 1 changes nothing, so those skip the three divisions (a deep skeleton makes many).
+Vector3 UnscaleBy(Vector3 v, Vector3 scale) {
+  if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return v;
+  auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
+  return {safeDiv(v.x, scale.x), safeDiv(v.y, scale.y), safeDiv(v.z, scale.z)};
+}
+
+}  // namespace
 
 void Transform::MarkChanged(bool setHasChanged) {
   if (setHasChanged) hasChanged = true;
@@ -26,9 +37,28 @@ void Transform::SetLocalScale(Vector3 s) {
   MarkChanged(true);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::ForgetWorldPose() {
+  worldPositionStamp_ = worldRotationStamp_ = 0;
+  for (Transform* c : children_) c->ForgetWorldPose();
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  if (worldPositionStamp_ != poseVersion_ + 1) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldPositionStamp_ = poseVersion_ + 1;
+  }
+  return worldPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  if (worldRotationStamp_ != poseVersion_ + 1) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotationStamp_ = poseVersion_ + 1;
+  }
+  return worldRotation_;
+}
 
 Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -64,9 +94,7 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
   Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
-  auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
-          safeDiv(unrotated.z, localScale_.z)};
+  return UnscaleBy(unrotated, localScale_);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
@@ -76,9 +104,7 @@ Vector3 Transform::TransformVector(Vector3 v) const {
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
-  Vector3 u = Quaternion::Inverse(localRotation_) * inParent;
-  auto safeDiv = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
-  return {safeDiv(u.x, localScale_.x), safeDiv(u.y, localScale_.y), safeDiv(u.z, localScale_.z)};
+  return UnscaleBy(Quaternion::Inverse(localRotation_) * inParent, localScale_);
 }
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
@@ -153,6 +179,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  ForgetWorldPose();
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
@@ -192,6 +219,7 @@ void Transform::Fields(FieldVisitor& v) {
   v("localPosition", localPosition_);
   v("localRotation", localRotation_);
   v("localScale", localScale_);
+  ForgetWorldPose();
 }
 
 }  // namespace engine

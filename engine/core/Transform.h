@@ -8,8 +8,9 @@ namespace engine {
 
 enum class Space : int { World = 0, Self = 1 };
 
-/// Position, rotation and scale in a hierarchy. World values are derived from the parents on
-/// every read; setters of world values convert into the parent's space.
+/// Position, rotation and scale in a hierarchy. World values are derived from the parents (the
+/// world position and rotation are kept until this transform or an ancestor changes); setters of
+/// world values convert into the parent's space.
 class Transform final : public Component {
   PF_COMPONENT(Transform)
 
@@ -80,6 +81,9 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Engine;
   void MarkChanged(bool setHasChanged);
+  /// Forgets the kept world pose of this transform and its descendants (for changes that do not
+  /// go through MarkChanged).
+  void ForgetWorldPose();
   void DetachFromParent();
   void NotifyParentChanged();
 
@@ -89,6 +93,13 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t poseVersion_ = 0;
+  // The world position and rotation as last derived, valid while the stamp is poseVersion_ + 1
+  // (0: none kept). Read far more often than poses change: physics, cameras and hazards ask for
+  // the same ones several times a step.
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable uint32_t worldPositionStamp_ = 0;
+  mutable uint32_t worldRotationStamp_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -70,23 +73,25 @@ constexpr int kMaxNesting = 64;
 
 // A parsed file kept while its size and modification time stay the same.
 struct CachedDoc {
-  std::filesystem::file_time_type mtime;
-  std::uintmax_t size = 0;
+  int64_t mtimeNs = 0;
+  int64_t size = 0;
   std::shared_ptr<const json> doc;
 };
 
 std::shared_ptr<const json> ReadCachedDoc(std::unordered_map<std::string, CachedDoc>& cache,
                                           const std::string& contentDir, const std::string& file, bool checked) {
   const std::string full = contentDir + "/" + file;
-  std::error_code ec, sizeEc;
-  const auto mtime = std::filesystem::last_write_time(full, ec);
-  const std::uintmax_t size = std::filesystem::file_size(full, sizeEc);
-  if (ec || sizeEc) return std::make_shared<const json>(ReadJsonFile(contentDir, file, checked));  // names the fault
+  // One stat for both: a load asks for several files, and each call into the system counts.
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::make_shared<const json>(ReadJsonFile(contentDir, file, checked));  // names the fault
+  const int64_t mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const int64_t size = static_cast<int64_t>(st.st_size);
   CachedDoc& c = cache[full];
-  if (!c.doc || c.mtime != mtime || c.size != size) {
+  if (!c.doc || c.mtimeNs != mtimeNs || c.size != size) {
     c.doc.reset();
     c.doc = std::make_shared<const json>(ReadJsonFile(contentDir, file, checked));
-    c.mtime = mtime;
+    c.mtimeNs = mtimeNs;
     c.size = size;
   }
   return c.doc;

@@ -71,6 +71,34 @@ TEST_F(ObjectModel, SetParentKeepsTheWorldPose) {
   ExpectNear(other->transform()->position(), {1, 2, 1});
 }
 
+// A world pose read once is kept: every later change above or at the transform must still show.
+TEST_F(ObjectModel, AKeptWorldPoseFollowsEveryChangeAboveIt) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid", root->transform());
+  GameObject* leaf = GameObject::Create("Leaf", mid->transform());
+  mid->transform()->SetLocalPosition({1, 0, 0});
+  leaf->transform()->SetLocalPosition({0, 1, 0});
+  Transform* t = leaf->transform();
+  ExpectNear(t->position(), {1, 1, 0});
+
+  root->transform()->SetPosition({0, 0, 5});
+  ExpectNear(t->position(), {1, 1, 5});
+  root->transform()->SetRotation(Quaternion::Euler(0, 0, 90));  // local +x becomes world +y
+  ExpectNear(t->position(), {-1, 1, 5});
+  ExpectNear(t->up(), {-1, 0, 0});
+  mid->transform()->SetWorldPoseFromPhysics({3, 3, 3}, Quaternion::identity());
+  ExpectNear(t->position(), {3, 4, 3});
+  ExpectNear(t->up(), {0, 1, 0});
+  mid->transform()->SetLocalScale({2, 2, 2});
+  ExpectNear(t->position(), {3, 5, 3});
+
+  // Taken out from under its parent (a destroyed object) and given a new one.
+  leaf->transform()->SetParent(nullptr, false);
+  ExpectNear(t->position(), {0, 1, 0});
+  leaf->transform()->SetParent(root->transform(), false);
+  ExpectNear(t->position(), root->transform()->TransformPoint({0, 1, 0}));
+}
+
 TEST_F(ObjectModel, PointConversionsRoundTripAndRotateIsLocal) {
   GameObject* go = GameObject::Create("A");
   Transform* t = go->transform();
