@@ -41,7 +41,7 @@ function(pathfall_drop_sources target regex)
   list(FILTER sources EXCLUDE REGEX "${regex}")
   set_property(TARGET ${target} PROPERTY SOURCES ${sources})
 endfunction()
-pathfall_drop_sources(engine "/engine/platform/(Platform|PlatformEvents)\\.cpp$|/engine/render/OffscreenContext\\.cpp$")
+pathfall_drop_sources(engine "/engine/platform/(Platform|PlatformEvents)\\.cpp$|/engine/render/OffscreenContext\\.cpp$|/engine/sdl/")
 
 set(PATHFALL_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page and what it loads go")
 add_executable(pathfall "${CMAKE_SOURCE_DIR}/app/WebMain.cpp")

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioOutputInternal.h"
 
 #ifndef __EMSCRIPTEN__
-#include <SDL.h>
+#include "engine/sdl/SdlLibrary.h"
 #endif
 
 namespace engine::audio_output {
@@ -15,9 +15,11 @@ bool g_ownsSubsystem = false;
 
 bool Open(int sampleRate, std::string& error) {
   if (g_device) return true;
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = SDL_GetError();
+  const sdl::Api* sdl = sdl::Load(error);
+  if (!sdl) return false;
+  if (!sdl->WasInit(SDL_INIT_AUDIO)) {
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = sdl->GetError();
       return false;
     }
     g_ownsSubsystem = true;
@@ -29,27 +31,30 @@ bool Open(int sampleRate, std::string& error) {
   want.samples = 1024;
   want.callback = nullptr;  // queued from the main thread: no audio callback thread of ours
   SDL_AudioSpec have{};
-  g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  g_device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!g_device) {
-    error = SDL_GetError();
+    error = sdl->GetError();
     Close();
     return false;
   }
-  SDL_PauseAudioDevice(g_device, 0);
+  sdl->PauseAudioDevice(g_device, 0);
   return true;
 }
 
 void Close() {
-  if (g_device) SDL_CloseAudioDevice(g_device);
+  // A device or subsystem of ours means SDL was loaded; with none, nothing is loaded to close it.
+  const sdl::Api* sdl = sdl::Loaded();
+  if (!sdl) return;
+  if (g_device) sdl->CloseAudioDevice(g_device);
   g_device = 0;
-  if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (g_ownsSubsystem) sdl->QuitSubSystem(SDL_INIT_AUDIO);
   g_ownsSubsystem = false;
 }
 
-int Queued() { return g_device ? static_cast<int>(SDL_GetQueuedAudioSize(g_device) / sizeof(int16_t)) : 0; }
+int Queued() { return g_device ? static_cast<int>(sdl::Loaded()->GetQueuedAudioSize(g_device) / sizeof(int16_t)) : 0; }
 
 void Queue(const int16_t* samples, int count) {
-  if (g_device && count > 0) SDL_QueueAudio(g_device, samples, static_cast<Uint32>(count) * sizeof(int16_t));
+  if (g_device && count > 0) sdl::Loaded()->QueueAudio(g_device, samples, static_cast<Uint32>(count) * sizeof(int16_t));
 }
 
 #else

@@ -18,19 +18,19 @@ bool EnvSet(const char* name) {
   return v && *v;
 }
 
-void SetGlAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE,
-                      0);  // nothing draws with a stencil; without one, depth writes are plain stores
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+void SetGlAttributes(const sdl::Api* sdl) {
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl->GL_SetAttribute(SDL_GL_STENCIL_SIZE,
+                       0);  // nothing draws with a stencil; without one, depth writes are plain stores
+  sdl->GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  sdl->GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  sdl->GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  sdl->GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
 // A medium-impact pulse on a rumble device: half strength, briefly.
@@ -47,43 +47,46 @@ bool Platform::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_
 bool Platform::Open(const WindowSettings& s, std::string& error) {
   Close();
   Impl& p = *impl_;
+  const sdl::Api* sdl = sdl::Load(error);
+  if (!sdl) return false;
+  p.sdl = sdl;
   // The SDL_VIDEODRIVER variable, when set, wins over the hint (so a user can pick a driver).
   if (s.offscreen) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   } else {
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    sdl->ResetHint(SDL_HINT_VIDEODRIVER);
   }
   // Touches are fingers and the mouse is one more finger: no synthetic touches from the mouse.
   // Mouse events that SDL makes from touches are dropped in the pump (SDL_TOUCH_MOUSEID).
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("could not start SDL's video: ") + SDL_GetError();
+  sdl->SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (sdl->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("could not start SDL's video: ") + sdl->GetError();
     return false;
   }
-  SetGlAttributes();
+  SetGlAttributes(sdl);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   p.window =
-      SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+      sdl->CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
   if (!p.window) {
     error = std::string("could not open a ") + std::to_string(s.width) + "x" + std::to_string(s.height) +
-            " window: " + SDL_GetError();
+            " window: " + sdl->GetError();
     Close();
     return false;
   }
-  p.context = SDL_GL_CreateContext(p.window);
-  if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) {
-    error = std::string("could not make an OpenGL 3.3 core context: ") + SDL_GetError();
+  p.context = sdl->GL_CreateContext(p.window);
+  if (!p.context || sdl->GL_MakeCurrent(p.window, p.context) != 0) {
+    error = std::string("could not make an OpenGL 3.3 core context: ") + sdl->GetError();
     Close();
     return false;
   }
-  p.offscreen = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
-  p.vsync = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!s.vsync) SDL_GL_SetSwapInterval(0);
+  p.offscreen = std::string(sdl->GetCurrentVideoDriver()) == "offscreen";
+  p.vsync = s.vsync && sdl->GL_SetSwapInterval(1) == 0;
+  if (!s.vsync) sdl->GL_SetSwapInterval(0);
   SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(p.window);
-  p.refreshRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-  if (Application::sleepTimeout == -1) SDL_DisableScreenSaver();
+  const int display = sdl->GetWindowDisplayIndex(p.window);
+  p.refreshRate = display >= 0 && sdl->GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  if (Application::sleepTimeout == -1) sdl->DisableScreenSaver();
   p.UpdateScreenSize();
   p.OpenHaptics();
   return true;
@@ -91,31 +94,37 @@ bool Platform::Open(const WindowSettings& s, std::string& error) {
 
 void Platform::Close() {
   Impl& p = *impl_;
-  if (!p.window && !p.context && !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // Without SDL loaded nothing of it was opened, and nothing is loaded only to be closed.
+  const sdl::Api* sdl = sdl::Loaded();
+  if (!sdl || (!p.window && !p.context && !sdl->WasInit(SDL_INIT_VIDEO))) return;
   p.CloseHaptics();
-  if (p.context) SDL_GL_DeleteContext(p.context);
-  if (p.window) SDL_DestroyWindow(p.window);
-  SDL_Quit();
+  if (p.context) sdl->GL_DeleteContext(p.context);
+  if (p.window) sdl->DestroyWindow(p.window);
+  sdl->Quit();
   *impl_ = Impl{};
 }
 
 bool Platform::isOpen() const { return impl_->window != nullptr; }
 bool Platform::offscreen() const { return impl_->offscreen; }
 std::string Platform::videoDriver() const {
-  const char* d = isOpen() ? SDL_GetCurrentVideoDriver() : nullptr;
+  const char* d = isOpen() ? impl_->sdl->GetCurrentVideoDriver() : nullptr;
   return d ? d : "";
 }
 
 void Platform::PumpEvents(Engine& engine) {
+  const sdl::Api* sdl = sdl::Loaded();
+  if (!sdl) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) impl_->HandleEvent(e, engine);
+  while (sdl->PollEvent(&e)) impl_->HandleEvent(e, engine);
 }
 
-void Platform::WaitEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+void Platform::WaitEvent(int ms) {
+  if (const sdl::Api* sdl = sdl::Loaded()) sdl->WaitEventTimeout(nullptr, ms);
+}
 bool Platform::paused() const { return impl_->minimized || impl_->background; }
 
 void Platform::SwapBuffers() {
-  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+  if (impl_->window) impl_->sdl->GL_SwapWindow(impl_->window);
 }
 
 int Platform::drawableWidth() const { return Screen::width; }
@@ -135,32 +144,32 @@ void Platform::SleepSeconds(double seconds) {
 
 void Platform::Impl::UpdateScreenSize() {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window, &w, &h);
+  sdl->GL_GetDrawableSize(window, &w, &h);
   if (w > 0 && h > 0) Screen::SetSize(w, h);
 }
 
 void Platform::Impl::OpenHaptics() {
-  if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
-  for (int i = 0; i < SDL_NumHaptics() && !haptic; ++i) {
-    SDL_Haptic* h = SDL_HapticOpen(i);
+  if (sdl->InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+  for (int i = 0; i < sdl->NumHaptics() && !haptic; ++i) {
+    SDL_Haptic* h = sdl->HapticOpen(i);
     if (!h) continue;
-    if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+    if (sdl->HapticRumbleSupported(h) == SDL_TRUE && sdl->HapticRumbleInit(h) == 0) {
       haptic = h;
     } else {
-      SDL_HapticClose(h);
+      sdl->HapticClose(h);
     }
   }
   if (!haptic) return;
-  const char* name = SDL_HapticName(SDL_HapticIndex(haptic));
+  const char* name = sdl->HapticName(sdl->HapticIndex(haptic));
   Debug::Log(std::string("Haptics: ") + (name ? name : "rumble device"));
   SDL_Haptic* device = haptic;
-  Haptics::SetBackend([device] { SDL_HapticRumblePlay(device, kMediumImpactStrength, kMediumImpactMs); });
+  Haptics::SetBackend([api = sdl, device] { api->HapticRumblePlay(device, kMediumImpactStrength, kMediumImpactMs); });
 }
 
 void Platform::Impl::CloseHaptics() {
   if (!haptic) return;
   Haptics::SetBackend({});
-  SDL_HapticClose(haptic);
+  sdl->HapticClose(haptic);
   haptic = nullptr;
 }
 

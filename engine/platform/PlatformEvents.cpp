@@ -148,7 +148,7 @@ void Platform::Impl::HandleEvent(const SDL_Event& e, Engine& engine) {
       const bool motion = e.type == SDL_MOUSEMOTION;
       if ((motion ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
       int ww = 0, wh = 0;
-      SDL_GetWindowSize(window, &ww, &wh);
+      sdl->GetWindowSize(window, &ww, &wh);
       const int mx = motion ? e.motion.x : e.button.x, my = motion ? e.motion.y : e.button.y;
       Input::InjectMouseMove(WindowToScreen(mx, my, ww, wh, Screen::width, Screen::height));
       if (!motion) {

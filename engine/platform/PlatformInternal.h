@@ -1,16 +1,16 @@
 #pragma once
 // Private to engine/platform: the SDL state behind Platform.
-#include <SDL.h>
-
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/sdl/SdlLibrary.h"
 
 namespace engine {
 
 struct Platform::Impl {
+  const sdl::Api* sdl = nullptr;  // the loaded SDL, from Open on; Close forgets it with the rest
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   SDL_Haptic* haptic = nullptr;

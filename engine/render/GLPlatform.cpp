@@ -5,7 +5,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #else
-#include <SDL.h>
+#include "engine/sdl/SdlLibrary.h"
 #endif
 
 namespace engine::glplatform {
@@ -42,7 +42,11 @@ std::string PortShaderSource(const std::string& source) {
 
 #else
 
-void* CurrentContext() { return SDL_GL_GetCurrentContext(); }
+// No SDL loaded, no SDL context: asking must not load the library.
+void* CurrentContext() {
+  const sdl::Api* sdl = sdl::Loaded();
+  return sdl ? sdl->GL_GetCurrentContext() : nullptr;
+}
 
 bool ContextSupported(std::string& error) {
   if (epoxy_gl_version() >= 33) return true;

@@ -2,8 +2,6 @@
 // pump makes of SDL's events (fingers, the mouse, keys, pause, quit).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -12,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PointerMapping.h"
 #include "engine/render/GizmoSettings.h"
+#include "engine/sdl/SdlLibrary.h"
 
 namespace {
 
@@ -33,7 +32,9 @@ class PlatformTest : public ::testing::Test {
     ws.offscreen = true;
     std::string error;
     ASSERT_TRUE(platform_.Open(ws, error)) << error;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+    // The open window loaded SDL; its own start-up events go.
+    sdl_ = engine::sdl::Loaded();
+    sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
     platform_.Close();
@@ -41,7 +42,7 @@ class PlatformTest : public ::testing::Test {
     Application::Reset();
     GizmoSettings::enabled = false;
   }
-  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Push(SDL_Event e) { ASSERT_EQ(sdl_->PushEvent(&e), 1) << sdl_->GetError(); }
   void PumpAndStep() {
     platform_.PumpEvents(engine_);
     Input::Update();
@@ -74,13 +75,14 @@ class PlatformTest : public ::testing::Test {
 
   Engine engine_;
   Platform platform_;
+  const sdl::Api* sdl_ = nullptr;
 };
 
 TEST_F(PlatformTest, OffscreenWindowHasACurrentContextAndSetsTheScreen) {
   EXPECT_TRUE(platform_.isOpen());
   EXPECT_TRUE(platform_.offscreen());
   EXPECT_EQ(platform_.videoDriver(), "offscreen");
-  EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+  EXPECT_NE(sdl_->GL_GetCurrentContext(), nullptr);
   EXPECT_EQ(Screen::width, 540);
   EXPECT_EQ(Screen::height, 960);
   EXPECT_FALSE(platform_.hasHapticDevice());
@@ -187,9 +189,9 @@ TEST_F(PlatformTest, QuitEventRequestsQuit) {
 }
 
 TEST_F(PlatformTest, ResizingTheWindowResizesTheScreen) {
-  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_Window* window = sdl_->GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
-  SDL_SetWindowSize(window, 600, 800);
+  sdl_->SetWindowSize(window, 600, 800);
   platform_.PumpEvents(engine_);
   EXPECT_EQ(Screen::width, 600);
   EXPECT_EQ(Screen::height, 800);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/sdl/SdlLibrary.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "game/app/GameApp.h"
@@ -40,7 +39,8 @@ class DesktopKeysOnAStage : public ::testing::Test {
     ws.offscreen = true;
     std::string error;
     ASSERT_TRUE(platform_.Open(ws, error)) << error;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    sdl_ = engine::sdl::Loaded();  // the open window loaded SDL
+    sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
     app_.reset();
@@ -87,16 +87,17 @@ class DesktopKeysOnAStage : public ::testing::Test {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = sym;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_EQ(sdl_->PushEvent(&e), 1) << sdl_->GetError();
     Frames(1);
     e.type = SDL_KEYUP;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_EQ(sdl_->PushEvent(&e), 1) << sdl_->GetError();
     Frames(1);
   }
 
   tests::TempDir temp_{"pathfall-keys"};
   fs::path dir_ = temp_.path();
   engine::Platform platform_;
+  const engine::sdl::Api* sdl_ = nullptr;
   std::unique_ptr<GameApp> app_;
   int lastStrokeFrame_ = 0;
 };
