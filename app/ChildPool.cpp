@@ -20,6 +20,19 @@
 
 namespace app {
 
+ChildPool::ChildPool(int jobs) : jobs_(jobs < 1 ? 1 : jobs) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < jobs_) return;
+  // The caller's own core first, then the others it may run on, in order.
+  const int here = sched_getcpu();
+  if (here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &allowed)) cores_.push_back(here);
+  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(cores_.size()) < jobs_; ++cpu)
+    if (CPU_ISSET(cpu, &allowed) && cpu != here) cores_.push_back(cpu);
+  if (static_cast<int>(cores_.size()) < jobs_) cores_.clear();
+  placeTaken_.assign(cores_.size(), false);
+}
+
 ChildPool::~ChildPool() {
   // Children still running when the pool goes are stopped, not left behind.
   for (auto& [pid, child] : running_) {
@@ -38,8 +51,17 @@ bool ChildPool::Start(int id, const std::function<std::string()>& work, std::str
   // Buffered output would otherwise be written once by the parent and once by every child.
   std::fflush(stdout);
   std::fflush(stderr);
+  int place = -1;
+  for (size_t i = 0; i < placeTaken_.size() && place < 0; ++i)
+    if (!placeTaken_[i]) place = static_cast<int>(i);
   const pid_t pid = fork();
   if (pid == 0) {
+    if (place >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cores_[static_cast<size_t>(place)], &one);
+      sched_setaffinity(0, sizeof one, &one);  // best effort: a refusal leaves the child where it is
+    }
     close(fds[0]);
     for (auto& [otherPid, other] : running_) close(other.fd);
     const std::string text = work();
@@ -59,7 +81,8 @@ bool ChildPool::Start(int id, const std::function<std::string()>& work, std::str
     error = std::string("could not start a child process: ") + std::strerror(errno);
     return false;
   }
-  running_[pid] = {id, fds[0]};
+  if (place >= 0) placeTaken_[static_cast<size_t>(place)] = true;
+  running_[pid] = {id, fds[0], place};
   return true;
 }
 
@@ -75,11 +98,13 @@ bool ChildPool::WaitOne(Done& out) {
     auto it = running_.begin();
     out = {it->second.id, false, "", std::string("lost the child process: ") + std::strerror(errno)};
     close(it->second.fd);
+    Release(it->second);
     running_.erase(it);
     return true;
   }
   const Child child = running_[pid];
   running_.erase(pid);
+  Release(child);
   out = Done{};
   out.id = child.id;
   char buf[4096];
@@ -99,6 +124,10 @@ bool ChildPool::WaitOne(Done& out) {
     out.ok = true;
   }
   return true;
+}
+
+void ChildPool::Release(const Child& child) {
+  if (child.place >= 0) placeTaken_[static_cast<size_t>(child.place)] = false;
 }
 
 int CoreCount() {

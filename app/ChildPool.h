@@ -2,9 +2,14 @@
 // Work run in child processes, a given number at once: each child is a copy of the caller as it
 // stood at the fork (a loaded stage, say), so no state of one piece of work reaches the next and
 // a crash ends only that child. A child hands back one text (a few kilobytes at most) through a pipe.
+// When there are at least as many cores as jobs, each of the `jobs` places runs on a core of its
+// own, the first on the core the caller runs on: a child then finds in that core's caches what the
+// last child there read of the same pages (the code, the stage as loaded), instead of starting cold
+// wherever the system would put it.
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,7 +23,7 @@ class ChildPool {
     std::string note;  ///< why not ok: the signal, or the exit status
   };
 
-  explicit ChildPool(int jobs) : jobs_(jobs < 1 ? 1 : jobs) {}
+  explicit ChildPool(int jobs);
   ~ChildPool();
   ChildPool(const ChildPool&) = delete;
   ChildPool& operator=(const ChildPool&) = delete;
@@ -26,6 +31,9 @@ class ChildPool {
   /// True while fewer than `jobs` children run.
   bool HasRoom() const { return static_cast<int>(running_.size()) < jobs_; }
   int running() const { return static_cast<int>(running_.size()); }
+  /// The cores the places run on, one per job; empty when the jobs outnumber the cores (the
+  /// children then run wherever the system puts them).
+  const std::vector<int>& cores() const { return cores_; }
   /// Forks a child that runs `work` and exits with its text; false (with `error`) when no
   /// child could be made. The child never returns from here.
   bool Start(int id, const std::function<std::string()>& work, std::string& error);
@@ -35,9 +43,14 @@ class ChildPool {
  private:
   struct Child {
     int id;
-    int fd;  // the read end of its pipe
+    int fd;     // the read end of its pipe
+    int place;  // its index in cores_, or -1
   };
+  void Release(const Child& child);
+
   int jobs_;
+  std::vector<int> cores_;
+  std::vector<bool> placeTaken_;
   std::map<int, Child> running_;  // by process id
 };
 

@@ -1,8 +1,12 @@
 // Children forked after the heap has been moved to huge pages: each sees the memory as the parent
-// left it, and what a child writes stays its own.
+// left it, and what a child writes stays its own; each place of a pool keeps to a core.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "app/ChildPool.h"
@@ -47,6 +51,55 @@ TEST(ChildPool, ChildrenForkedAfterTheMoveToHugePagesShareNothingTheyWrite) {
   }
   for (size_t i = 0; i < count; i += 1024) ASSERT_EQ(data[i], i + 1) << "at " << i;
   munmap(area, count * sizeof(unsigned));
+}
+
+// What a child sees of where it may run: "CPUS-ALLOWED CPU-IT-RUNS-ON".
+std::string WhereAmI() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof set, &set);
+  return std::to_string(CPU_COUNT(&set)) + " " + std::to_string(sched_getcpu());
+}
+
+int AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof set, &set);
+  return CPU_COUNT(&set);
+}
+
+// Each place of the pool keeps to a core of its own while there are cores enough; with more jobs
+// than cores the children run where the system puts them.
+TEST(ChildPool, EachPlaceKeepsToACoreOfItsOwnWhenThereAreCoresEnough) {
+  const int cores = AllowedCores();
+  for (const int jobs : {1, std::min(2, cores), cores + 1}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    ChildPool pool(jobs);
+    const bool pinned = jobs <= cores;
+    ASSERT_EQ(pool.cores().size(), pinned ? static_cast<size_t>(jobs) : 0u);
+    EXPECT_EQ(std::set<int>(pool.cores().begin(), pool.cores().end()).size(), pool.cores().size());
+    std::string error;
+    // Two rounds of the pool full: the second round's children take the places the first left.
+    std::set<int> seen;
+    for (int round = 0; round < 2; ++round) {
+      for (int k = 0; k < jobs; ++k) ASSERT_TRUE(pool.Start(round * jobs + k, WhereAmI, error)) << error;
+      for (int k = 0; k < jobs; ++k) {
+        ChildPool::Done done;
+        ASSERT_TRUE(pool.WaitOne(done));
+        ASSERT_TRUE(done.ok) << done.note;
+        int allowed = 0, cpu = -1;
+        ASSERT_EQ(std::sscanf(done.text.c_str(), "%d %d", &allowed, &cpu), 2) << done.text;
+        if (pinned) {
+          EXPECT_EQ(allowed, 1);
+          EXPECT_NE(std::find(pool.cores().begin(), pool.cores().end(), cpu), pool.cores().end()) << cpu;
+          seen.insert(cpu);
+        } else {
+          EXPECT_EQ(allowed, cores);
+        }
+      }
+    }
+    if (pinned) EXPECT_EQ(seen.size(), static_cast<size_t>(jobs));
+  }
 }
 
 }  // namespace
