@@ -12,18 +12,24 @@ cmake --build "$build" -j "$(nproc)"
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# The one-core figures (a stage played, the search on one job) run on the core that is idlest
+# just before: on a shared machine the core the shell happens to be on may be the busiest.
+one_core() { taskset -c "$(python3 tools/idle-core.py)" "$@"; }
 for exe in "$build"/bench/*_bench; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
-  "$exe" --benchmark_min_time=0.2 2>&1 | tee -a "$log"
+  case "$(basename "$exe")" in
+    stage_bench) one_core "$exe" --benchmark_min_time=0.2 2>&1 | tee -a "$log" ;;
+    *) "$exe" --benchmark_min_time=0.2 2>&1 | tee -a "$log" ;;
+  esac
 done
 if [ -x "$build/app/pathfall" ] && "$build/app/pathfall" --help 2>&1 | grep -q -- 'bench-stage'; then
   "$build/app/pathfall" bench-stage 2>&1 | tee -a "$log"
 fi
 
 # The whole build verified (one process per stage, as many at once as cores), and the stroke
-# search on the first stage on one core: attempts per second of the search's processor time (its
-# own and its children's).
+# search on the first stage on one core (the idlest): attempts per second of the search's
+# processor time (its own and its children's).
 pathfall="$build/app/pathfall"
 if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   echo "== verify"
@@ -37,7 +43,7 @@ if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   # Three searches, the middle figure: one search's figure moves with what else the machine runs.
   echo "== solve"
   for run in 1 2 3; do
-    "$pathfall" solve 1 --jobs 1 --attempts 300 --seconds 60 2>&1 | tee -a "$log.solve"
+    one_core "$pathfall" solve 1 --jobs 1 --attempts 300 --seconds 60 2>&1 | tee -a "$log.solve"
   done
   sed -n 's/^attempts_per_cpu_second: //p' "$log.solve" | sort -g | sed -n 2p |
     sed 's/^/solve_attempts_per_second_per_core: /' | tee -a "$log"
