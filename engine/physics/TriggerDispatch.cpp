@@ -6,7 +6,10 @@
 #include <cmath>
 #include <new>
 
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerDispatchInternal.h"
+#include "engine/physics/WorldInternal.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -41,6 +44,7 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* result) override {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold();
+    if (SameHierarchy(a, b)) return;
     if (PointInsideBox(a, b, result) || PointInsideBox(b, a, result) || RoundAgainstBox(a, b, result) ||
         RoundAgainstBox(b, a, result)) {
       result->refreshContactPoints();
@@ -154,6 +158,22 @@ class TriggerPairAlgorithm final : public btCollisionAlgorithm {
     // Any unit normal does: a trigger contact is read for its distance only.
     result->addContactPoint(boxPose.getBasis().getColumn(1), boxPose * along(at), distance);
     return true;
+  }
+
+  // Both objects move with bodies under one root object: a rider's own trigger around its own
+  // limbs, say. They overlap for the whole ride and nothing listens for it, so the pair keeps no
+  // points (and raises no events); the pair itself stays, so the contact order of the rest does not
+  // change.
+  static bool SameHierarchy(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    const auto* ia = static_cast<const ObjectInfo*>(a->getCollisionObject()->getUserPointer());
+    const auto* ib = static_cast<const ObjectInfo*>(b->getCollisionObject()->getUserPointer());
+    if (!ia || !ib || !ia->body || !ib->body) return false;
+    auto root = [](const ObjectInfo* i) {
+      const Transform* t = i->body->body->transform();
+      while (t->parent()) t = t->parent();
+      return t;
+    };
+    return root(ia) == root(ib);
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,

@@ -1,5 +1,6 @@
 // Trigger and collision enter/exit: once per collider pair, both sides and the body's object
-// hear them, the layer matrix silences pairs, handlers may destroy and create objects.
+// hear them, the layer matrix silences pairs, a trigger ignores its own hierarchy's bodies,
+// handlers may destroy and create objects.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -117,6 +118,29 @@ TEST_F(PhysicsTest, KinematicAndStaticBodiesMeetTriggers) {
   EXPECT_EQ(j.Count("Zone.TriggerEnter:Mover"), 1);
   EXPECT_EQ(j.Count("Crate.TriggerEnter:Sensor"), 1);
   EXPECT_NEAR(mover->position().x, 5.0f, 1e-4f);
+}
+
+// A rider's trigger around its own limbs: a body under the same root never touches it (the two
+// overlap all ride long), while a body from elsewhere does.
+TEST_F(PhysicsTest, ATriggerDoesNotMeetBodiesOfItsOwnHierarchy) {
+  Physics::gravity = {0, 0, 0};
+  Journal j;
+  GameObject* vehicle = Make("Vehicle", {0, 0, 0});
+  AddBody(vehicle);
+  GameObject* rider = Make("Rider", {0, 0, 0}, vehicle->transform());
+  AddBox(rider, {2, 2, 2})->SetIsTrigger(true);
+  Listen(rider, j);
+  GameObject* limb = Make("Limb", {0, 0.2f, 0}, rider->transform());
+  AddBody(limb);
+  AddBox(limb, {0.3f, 0.3f, 0.3f});
+  Listen(limb, j);
+  Rigidbody* stranger = DynamicBox("Stranger", {4, 0, 0.6f}, {0.3f, 0.3f, 0.3f});  // past the limb
+  stranger->SetVelocity({-5, 0, 0});
+  Steps(100);  // through the trigger and out beyond it
+  EXPECT_EQ(j.Count("Rider.TriggerEnter:Limb"), 0);
+  EXPECT_EQ(j.Count("Limb.TriggerEnter:Rider"), 0);
+  EXPECT_EQ(j.Count("Rider.TriggerEnter:Stranger"), 1);
+  EXPECT_EQ(j.Count("Rider.TriggerExit:Stranger"), 1);
 }
 
 // Notes the step of every trigger enter and exit it hears.
