@@ -30,7 +30,6 @@ ChildPool::ChildPool(int jobs) : jobs_(jobs < 1 ? 1 : jobs) {
   for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(cores_.size()) < jobs_; ++cpu)
     if (CPU_ISSET(cpu, &allowed) && cpu != here) cores_.push_back(cpu);
   if (static_cast<int>(cores_.size()) < jobs_) cores_.clear();
-  placeTaken_.assign(cores_.size(), false);
 }
 
 ChildPool::~ChildPool() {
@@ -51,9 +50,7 @@ bool ChildPool::Start(int id, const std::function<std::string()>& work, std::str
   // Buffered output would otherwise be written once by the parent and once by every child.
   std::fflush(stdout);
   std::fflush(stderr);
-  int place = -1;
-  for (size_t i = 0; i < placeTaken_.size() && place < 0; ++i)
-    if (!placeTaken_[i]) place = static_cast<int>(i);
+  const int place = FreePlace();
   const pid_t pid = fork();
   if (pid == 0) {
     if (place >= 0) {
@@ -81,7 +78,6 @@ bool ChildPool::Start(int id, const std::function<std::string()>& work, std::str
     error = std::string("could not start a child process: ") + std::strerror(errno);
     return false;
   }
-  if (place >= 0) placeTaken_[static_cast<size_t>(place)] = true;
   running_[pid] = {id, fds[0], place};
   return true;
 }
@@ -98,13 +94,11 @@ bool ChildPool::WaitOne(Done& out) {
     auto it = running_.begin();
     out = {it->second.id, false, "", std::string("lost the child process: ") + std::strerror(errno)};
     close(it->second.fd);
-    Release(it->second);
     running_.erase(it);
     return true;
   }
   const Child child = running_[pid];
   running_.erase(pid);
-  Release(child);
   out = Done{};
   out.id = child.id;
   char buf[4096];
@@ -126,8 +120,13 @@ bool ChildPool::WaitOne(Done& out) {
   return true;
 }
 
-void ChildPool::Release(const Child& child) {
-  if (child.place >= 0) placeTaken_[static_cast<size_t>(child.place)] = false;
+int ChildPool::FreePlace() const {
+  for (int place = 0; place < static_cast<int>(cores_.size()); ++place) {
+    bool taken = false;
+    for (const auto& [pid, child] : running_) taken = taken || child.place == place;
+    if (!taken) return place;
+  }
+  return -1;
 }
 
 int CoreCount() {

@@ -46,11 +46,11 @@ class ChildPool {
     int fd;     // the read end of its pipe
     int place;  // its index in cores_, or -1
   };
-  void Release(const Child& child);
+  /// The first place no running child holds, or -1 (no places, or all held).
+  int FreePlace() const;
 
   int jobs_;
   std::vector<int> cores_;
-  std::vector<bool> placeTaken_;
   std::map<int, Child> running_;  // by process id
 };
 
