@@ -164,7 +164,7 @@ void Recorder::OnInput() {
     if (!down && !engine::Input::GetKeyUp(key)) continue;
     engine::ScriptEvent ev;
     ev.kind = engine::ScriptEvent::Kind::Call;
-    ev.frame = engine::Time::frameCount;
+    ev.frame = engine::Time::frameCount();
     ev.name = "Input.Key";
     ev.args = nlohmann::json::array({k, down});
     pending_.push_back(std::move(ev));
@@ -174,7 +174,7 @@ void Recorder::OnInput() {
     if (t.fingerId != finger_) continue;
     engine::ScriptEvent ev;
     ev.kind = engine::ScriptEvent::Kind::Touch;
-    ev.frame = engine::Time::frameCount;
+    ev.frame = engine::Time::frameCount();
     ev.x = t.position.x;
     ev.y = t.position.y;
     if (t.began()) {
@@ -193,14 +193,14 @@ void Recorder::OnInput() {
 
 void Recorder::OnFrameDone(int frame, float dt) {
   if (frame == 1) {
-    screenWidth_ = engine::Screen::width;
-    screenHeight_ = engine::Screen::height;
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
   }
   // The time the frame ran with, as the engine clamped it: a window stalled for seconds still
   // records a frame time that the replay accepts and plays the same.
-  dt = std::clamp(dt, 0.0f, engine::Time::maximumDeltaTime);
+  dt = std::clamp(dt, 0.0f, engine::Time::maximumDeltaTime());
   for (engine::ScriptEvent& ev : pending_) {
-    ev.time = engine::Time::time;
+    ev.time = engine::Time::time();
     script_.events.push_back(std::move(ev));
   }
   pending_.clear();

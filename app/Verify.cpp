@@ -130,7 +130,7 @@ void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
   engine::SceneManager& sm = engine::Engine::Get().sceneManager();
   auto finish = [&](const std::string& note) {
     outcome_.frames = frame;
-    outcome_.seconds = engine::Time::time;
+    outcome_.seconds = engine::Time::time();
     outcome_.hash = engine::PoseHash();
     outcome_.note = note;
     done_ = true;
@@ -227,7 +227,7 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
         out = watcher.outcome();
         out.buildIndex = buildIndex;
         out.frames = gameApp.frameIndex();
-        out.seconds = engine::Time::time;
+        out.seconds = engine::Time::time();
         out.hash = engine::PoseHash();
         out.note = stepped ? "the level did not end within " + std::to_string(limit) + " frames" : error;
       }

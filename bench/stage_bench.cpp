@@ -232,7 +232,7 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
       fig.physicsSeconds = ridePhysics;
       fig.systemSeconds = rideSystems;
       fig.rideWallSeconds = rideWall;
-      fig.gameSeconds = engine::Time::time;
+      fig.gameSeconds = engine::Time::time();
       if (timeSystems) {
         for (const auto& t : timed) eng.RemoveSystem(t.get());
         for (engine::EngineSystem* s : inner) eng.AddSystem(s);

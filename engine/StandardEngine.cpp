@@ -18,6 +18,13 @@ void Make(std::unique_ptr<T>& system, bool wanted, Engine& engine) {
   engine.AddSystem(system.get());
 }
 
+template <class T>
+void Drop(std::unique_ptr<T>& system, Engine& engine) {
+  if (!system) return;
+  engine.RemoveSystem(system.get());
+  system.reset();
+}
+
 }  // namespace
 
 StandardEngine::StandardEngine(unsigned systems) : engine_(std::make_unique<Engine>()) {
@@ -31,7 +38,22 @@ StandardEngine::StandardEngine(unsigned systems) : engine_(std::make_unique<Engi
   Make(audio_, systems & kAudio, *engine_);
 }
 
-StandardEngine::~StandardEngine() { engine_.reset(); }
+StandardEngine::~StandardEngine() {
+  {
+    Engine::Current self(*engine_);
+    engine_->UnloadAll();  // the scenes' components still reach their systems as they go
+    if (observer_) engine_->RemoveSystem(observer_);
+    // Newest first, each leaving the engine's list before it goes.
+    Drop(audio_, *engine_);
+    Drop(render_, *engine_);
+    Drop(sdk_, *engine_);
+    Drop(physics_, *engine_);
+    Drop(tweens_, *engine_);
+    Drop(ui_, *engine_);
+    Drop(input_, *engine_);
+  }
+  engine_.reset();
+}
 
 void StandardEngine::SetObserver(EngineSystem* observer) {
   if (observer_) engine_->RemoveSystem(observer_);

@@ -1,22 +1,23 @@
 #pragma once
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 
-/// Frame settings the game asks the platform for.
+/// Frame settings the game asks the platform for, kept by the engine current on this thread.
 struct Application {
-  static inline int targetFrameRate = -1;  ///< frames per second; −1 is the platform default
-  static inline int vSyncCount = 1;        ///< 0: no vertical sync
-  static inline int sleepTimeout = -2;     ///< −1: the screen never sleeps; −2: system setting
-  static inline bool isPaused = false;
-  static inline bool quitRequested = false;
-  static void Quit() { quitRequested = true; }
-  static void Reset() {
-    targetFrameRate = -1;
-    vSyncCount = 1;
-    sleepTimeout = -2;
-    isPaused = false;
-    quitRequested = false;
-  }
+  /// Frames per second; −1 is the platform default.
+  static int& targetFrameRate() { return State().targetFrameRate; }
+  /// 0: no vertical sync.
+  static int& vSyncCount() { return State().vSyncCount; }
+  /// −1: the screen never sleeps; −2: system setting.
+  static int& sleepTimeout() { return State().sleepTimeout; }
+  static bool& isPaused() { return State().isPaused; }
+  static bool& quitRequested() { return State().quitRequested; }
+  static void Quit() { State().quitRequested = true; }
+  static void Reset() { State() = ApplicationState{}; }
+
+ private:
+  static ApplicationState& State() { return EngineContext::Current().application; }
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -18,13 +20,17 @@ struct LogState {
   }
 };
 
-LogState& State() {
-  static LogState state;
-  return state;
-}
+LogState& State() { return EngineContext::Current().Get<LogState>(); }
 
 void Write(std::string_view line) {
-  LogState& s = State();
+  EngineContext* context = EngineContext::TryCurrent();
+  if (!context) {  // no engine on this thread: the line still reaches standard output
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return;
+  }
+  LogState& s = context->Get<LogState>();
   // Dropping the older half at once keeps each line's cost constant on average.
   if (s.history.size() >= 2 * Debug::kHistoryLines)
     s.history.erase(s.history.begin(), s.history.end() - static_cast<std::ptrdiff_t>(Debug::kHistoryLines));

@@ -1,6 +1,7 @@
 #pragma once
-// The debug log: one line per message to standard output, to an optional log file and to an
-// in-memory list that tests read.
+// The debug log of the engine current on this thread: one line per message to standard output, to
+// an optional log file and to an in-memory list that tests read. A line logged where no engine is
+// current goes to standard output only.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -9,15 +9,15 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* t_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() {
-  assert(!g_current && "Only one Engine may exist at a time");
-  g_current = this;
-  Time::Reset();
-  Application::Reset();
+Engine::Engine()
+    : context_(std::make_unique<EngineContext>()),
+      scope_(std::make_unique<ContextScope>(*context_)),
+      previous_(t_current) {
+  t_current = this;
   sceneManager_ = std::make_unique<SceneManager>();
   // A routine that starts another nests on the running list: room for a few levels up front.
   running_.reserve(16);
@@ -25,21 +25,33 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  {
+    Current self(*this);
+    UnloadAll();
+    sceneManager_.reset();
+    context_->ClearSlots();
+  }
+  t_current = previous_;
+  scope_.reset();
+}
+
+void Engine::UnloadAll() {
   sceneManager_->UnloadAll();
   ProcessDestroys();
   for (auto& r : routines_)
     if (r.handle) Routine::DestroyChain(r.handle);
   routines_.clear();
-  sceneManager_.reset();
-  g_current = nullptr;
 }
 
 Engine& Engine::Get() {
-  assert(g_current && "No Engine exists: create one before making objects");
-  return *g_current;
+  assert(t_current && "No Engine on this thread: create one before making objects");
+  return *t_current;
 }
 
-bool Engine::Exists() { return g_current != nullptr; }
+bool Engine::Exists() { return t_current != nullptr; }
+
+Engine::Current::Current(Engine& engine) : scope_(*engine.context_), previous_(t_current) { t_current = &engine; }
+Engine::Current::~Current() { t_current = previous_; }
 
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) {
@@ -65,11 +77,12 @@ void Engine::RemoveSystem(EngineSystem* system) {
 // up in one place, engine/StandardEngine.h (input, ui, tweens, physics, sdk, render, an observer).
 // ---------------------------------------------------------------------------------------------
 void Engine::Frame(float dt) {
-  dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);
-  ++Time::frameCount;
-  Time::unscaledDeltaTime = dt;
-  Time::deltaTime = dt;
-  Time::time += dt;
+  Current self(*this);
+  dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime());
+  ++Time::frameCount();
+  Time::unscaledDeltaTime() = dt;
+  Time::deltaTime() = dt;
+  Time::time() += dt;
 
   sceneManager_->ProcessPendingLoad();  // 1
   for (EngineSystem* s : systems_) s->OnFrameBegin();
@@ -110,13 +123,13 @@ void Engine::RunStarts() {
 void Engine::RunFixedSteps(float dt) {
   accumulator_ += dt;
   int steps = 0;
-  const float step = Time::fixedDeltaTime;
+  const float step = Time::fixedDeltaTime();
   while (accumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
     accumulator_ -= step;
     ++steps;
-    Time::inFixedTimeStep = true;
-    Time::deltaTime = step;
-    Time::fixedTime += step;
+    Time::inFixedTimeStep() = true;
+    Time::deltaTime() = step;
+    Time::fixedTime() += step;
     const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = fixedUpdaters_[i];
@@ -126,8 +139,8 @@ void Engine::RunFixedSteps(float dt) {
       }
     }
     for (EngineSystem* s : systems_) s->OnPhysicsStep(step);
-    Time::inFixedTimeStep = false;
-    Time::deltaTime = dt;
+    Time::inFixedTimeStep() = false;
+    Time::deltaTime() = dt;
   }
   if (steps == kMaxFixedStepsPerFrame && accumulator_ > step) accumulator_ = 0.0f;  // drop a backlog
 }
@@ -361,7 +374,7 @@ void Engine::ResumeRoutines() {
     auto handle = routines_[i].handle;
     if (!handle) continue;
     running_.push_back(handle);
-    bool finished = Routine::Step(handle, Time::frameCount, Time::time);
+    bool finished = Routine::Step(handle, Time::frameCount(), Time::time());
     running_.pop_back();
     // A routine stopped from inside is destroyed by the deferred list, not here.
     if (finished && routines_[i].handle == handle) {
@@ -374,7 +387,7 @@ void Engine::ResumeRoutines() {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  Application::isPaused = paused;
+  Application::isPaused() = paused;
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

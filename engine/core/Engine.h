@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -33,8 +34,10 @@ class EngineSystem {
   virtual void OnObjectDestroyed(Object* /*o*/) {}
 };
 
-/// The engine instance: scenes, the component lists, routines and the frame loop. One exists at a
-/// time; tests make their own.
+/// The engine instance: its context (everything it knows at run time), scenes, the component
+/// lists, routines and the frame loop. Several may exist, one per thread at a time being current:
+/// an engine is current on the thread that built it until it is destroyed (engines on one thread
+/// nest), and `Engine::Current` makes another current for a while.
 class Engine {
  public:
   Engine();
@@ -42,13 +45,32 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  /// The engine current on this thread.
   static Engine& Get();
   static bool Exists();
+
+  /// Makes an engine current on this thread for the lifetime of this object.
+  class Current {
+   public:
+    explicit Current(Engine& engine);
+    ~Current();
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+
+   private:
+    ContextScope scope_;
+    Engine* previous_;
+  };
+
+  EngineContext& context() { return *context_; }
 
   /// Runs one frame of `dt` seconds of real time (clamped); see the frame order in Engine.cpp.
   void Frame(float dt);
   /// Runs `n` frames of `dt`.
   void RunFrames(int n, float dt);
+  /// Unloads every scene (persistent objects too) and ends every routine; the engine's systems
+  /// may go after this. The destructor does it too.
+  void UnloadAll();
 
   /// Systems run in the order added, at their places in the frame. Not owned. StandardEngine adds
   /// the standard ones.
@@ -99,6 +121,10 @@ class Engine {
     uint64_t id;
   };
 
+  // Made first and gone last: every object of the engine keeps its slot in the context's table.
+  std::unique_ptr<EngineContext> context_;
+  std::unique_ptr<ContextScope> scope_;  // the context is current on the building thread
+  Engine* previous_;                     // the engine current there before
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;  // every awoken component; null once removed

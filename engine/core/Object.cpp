@@ -1,26 +1,20 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  static std::vector<Slot> slots(1);
-  return slots;
-}
+thread_local ObjectTable* ObjectTable::current_ = nullptr;
 
-std::vector<uint32_t>& ObjectTable::FreeList() {
-  static std::vector<uint32_t> free;
-  return free;
-}
-
-size_t ObjectTable::LiveCount() {
+size_t ObjectTable::LiveCount() const {
   size_t n = 0;
-  for (const Slot& s : Slots()) n += s.object != nullptr;
+  for (const Slot& s : slots_) n += s.object != nullptr;
   return n;
 }
 
-Object::Object() {
-  auto& slots = ObjectTable::Slots();
-  auto& free = ObjectTable::FreeList();
+Object::Object() : table_(&EngineContext::Current().objects) {
+  auto& slots = table_->slots_;
+  auto& free = table_->free_;
   if (!free.empty()) {
     slot_ = free.back();
     free.pop_back();
@@ -32,10 +26,10 @@ Object::Object() {
 }
 
 Object::~Object() {
-  auto& s = ObjectTable::Slots()[slot_];
+  auto& s = table_->slots_[slot_];
   s.object = nullptr;
   ++s.generation;  // every Ref to this object now reads as null
-  ObjectTable::FreeList().push_back(slot_);
+  table_->free_.push_back(slot_);
 }
 
 }  // namespace engine

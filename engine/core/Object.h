@@ -1,7 +1,7 @@
 #pragma once
-// Every engine object (game objects and components) has a slot in one table; `Ref<T>` holds the
-// slot index and its generation, so a reference to a destroyed object reads as null and can never
-// dangle.
+// Every engine object (game objects and components) has a slot in its engine's table; `Ref<T>`
+// holds the slot index and its generation, so a reference to a destroyed object reads as null and
+// can never dangle. A reference resolves against the table of the engine current on the thread.
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -29,32 +29,42 @@ class Object {
   bool destroyPending_ = false;
 
  private:
+  class ObjectTable* table_;  // the table of the engine it was made in
   uint32_t slot_;
 };
 
-/// The table that resolves references. Slot 0 is never used, so a zeroed Ref is null.
+/// The table that resolves references, one per engine. Slot 0 is never used, so a zeroed Ref is
+/// null.
 class ObjectTable {
  public:
-  static Object* Resolve(uint32_t index, uint32_t generation) {
-    auto& slots = Slots();
-    if (index == 0 || index >= slots.size()) return nullptr;
-    const Slot& s = slots[index];
+  ObjectTable() : slots_(1) {}
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
+  /// The table of the engine current on this thread (null when none is).
+  static ObjectTable* Current() { return current_; }
+
+  Object* Resolve(uint32_t index, uint32_t generation) const {
+    if (index == 0 || index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
     return s.generation == generation ? s.object : nullptr;
   }
-  static uint32_t Generation(uint32_t index) { return Slots()[index].generation; }
-  static size_t LiveCount();
+  uint32_t Generation(uint32_t index) const { return slots_[index].generation; }
+  size_t LiveCount() const;
 
  private:
   friend class Object;
+  friend class ContextScope;
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& Slots();
-  static std::vector<uint32_t>& FreeList();
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  static thread_local ObjectTable* current_;
 };
 
-inline uint32_t Object::slotGeneration() const { return ObjectTable::Generation(slot_); }
+inline uint32_t Object::slotGeneration() const { return table_->Generation(slot_); }
 
 /// Weak, checked reference to an engine object. Compares equal to nullptr once the object is gone.
 template <class T>
@@ -70,7 +80,8 @@ class Ref {
 
   T* Get() const {
     if (index_ == 0) return nullptr;
-    return ObjectTable::Resolve(index_, generation_) ? ptr_ : nullptr;
+    const ObjectTable* table = ObjectTable::Current();
+    return table && table->Resolve(index_, generation_) ? ptr_ : nullptr;
   }
   T* operator->() const {
     T* p = Get();

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 void Random::InitState(uint32_t seed) {
+  uint32_t* s_ = EngineContext::Current().random.s;
   // Spread the seed over the state with a linear congruential step, as xorshift needs non-zero state.
   s_[0] = seed;
   for (int i = 1; i < 4; ++i) s_[i] = 1812433253u * (s_[i - 1] ^ (s_[i - 1] >> 30)) + static_cast<uint32_t>(i);
@@ -12,6 +15,7 @@ void Random::InitState(uint32_t seed) {
 }
 
 uint32_t Random::Next() {
+  uint32_t* s_ = EngineContext::Current().random.s;
   uint32_t t = s_[0] ^ (s_[0] << 11);
   s_[0] = s_[1];
   s_[1] = s_[2];

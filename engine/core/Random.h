@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// Seedable xorshift128 generator shared by the game.
+/// Seedable xorshift128 generator; its state belongs to the engine current on this thread.
 class Random {
  public:
   static void InitState(uint32_t seed);
@@ -21,7 +21,6 @@ class Random {
 
  private:
   static uint32_t Next();
-  static inline uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 };
 
 }  // namespace engine

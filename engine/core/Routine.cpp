@@ -109,13 +109,13 @@ int Routine::PooledFramesFor(std::size_t size) {
 }
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   wait = Wait::Frame;
-  resumeFrame = Time::frameCount + 1;
+  resumeFrame = Time::frameCount() + 1;
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = Wait::Time;
-  resumeTime = Time::time + w.seconds;
+  resumeTime = Time::time() + w.seconds;
   return {};
 }
 

@@ -86,7 +86,7 @@ bool Platform::Open(const WindowSettings& s, std::string& error) {
   SDL_DisplayMode mode;
   const int display = sdl->GetWindowDisplayIndex(p.window);
   p.refreshRate = display >= 0 && sdl->GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-  if (Application::sleepTimeout == -1) sdl->DisableScreenSaver();
+  if (Application::sleepTimeout() == -1) sdl->DisableScreenSaver();
   p.UpdateScreenSize();
   p.OpenHaptics();
   return true;
@@ -127,8 +127,8 @@ void Platform::SwapBuffers() {
   if (impl_->window) impl_->sdl->GL_SwapWindow(impl_->window);
 }
 
-int Platform::drawableWidth() const { return Screen::width; }
-int Platform::drawableHeight() const { return Screen::height; }
+int Platform::drawableWidth() const { return Screen::width(); }
+int Platform::drawableHeight() const { return Screen::height(); }
 int Platform::refreshRate() const { return impl_->refreshRate; }
 bool Platform::vsyncActive() const { return impl_->vsync; }
 bool Platform::hasHapticDevice() const { return impl_->haptic != nullptr; }

@@ -39,7 +39,7 @@ class Platform {
   /// The name of SDL's video driver ("x11", "wayland", "offscreen").
   std::string videoDriver() const;
 
-  /// Handles every waiting event. Quit requests set Application::quitRequested; minimise,
+  /// Handles every waiting event. Quit requests set Application::quitRequested(); minimise,
   /// restore and the app's background/foreground transitions call Engine::SetApplicationPaused;
   /// fingers, the mouse and keys are queued on Input for the next input step; F1 toggles
   /// debug drawing.

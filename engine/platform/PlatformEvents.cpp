@@ -130,7 +130,7 @@ void Platform::Impl::HandleEvent(const SDL_Event& e, Engine& engine) {
       const SDL_TouchFingerEvent& f = e.tfinger;
       const int id = FingerId(f.touchId, f.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;  // a finger that went down before the window saw it
-      const Vector2 px = TouchToScreen(f.x, f.y, Screen::width, Screen::height);
+      const Vector2 px = TouchToScreen(f.x, f.y, Screen::width(), Screen::height());
       if (e.type == SDL_FINGERDOWN) {
         Input::InjectFingerDown(id, px);
       } else if (e.type == SDL_FINGERMOTION) {
@@ -150,7 +150,7 @@ void Platform::Impl::HandleEvent(const SDL_Event& e, Engine& engine) {
       int ww = 0, wh = 0;
       sdl->GetWindowSize(window, &ww, &wh);
       const int mx = motion ? e.motion.x : e.button.x, my = motion ? e.motion.y : e.button.y;
-      Input::InjectMouseMove(WindowToScreen(mx, my, ww, wh, Screen::width, Screen::height));
+      Input::InjectMouseMove(WindowToScreen(mx, my, ww, wh, Screen::width(), Screen::height()));
       if (!motion) {
         const int button = MouseButton(e.button.button);
         if (button >= 0) Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);

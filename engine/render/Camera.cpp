@@ -52,10 +52,10 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
   });
 }
 
-int Camera::pixelWidth() const { return Screen::width; }
-int Camera::pixelHeight() const { return Screen::height; }
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const {
-  return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;
+  return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

@@ -42,8 +42,8 @@ class Camera final : public Component {
   /// Every active and enabled camera, sorted by depth.
   static void GetAllCameras(std::vector<Camera*>& out);
 
-  int pixelWidth() const;   ///< Screen::width
-  int pixelHeight() const;  ///< Screen::height
+  int pixelWidth() const;   ///< Screen::width()
+  int pixelHeight() const;  ///< Screen::height()
   float aspect() const;     ///< width / height
 
   /// World to view space (x right, y up, z forward).

@@ -296,7 +296,7 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 // ---- drawing ----
 

@@ -80,7 +80,7 @@ void RenderSystem::SetDrawableSize(int width, int height) {
 bool RenderSystem::SetOffscreenTarget(int width, int height) { return gl_ && gl_->SetOffscreenTarget(width, height); }
 
 void RenderSystem::OnRender() {
-  Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width, drawableHeight_ > 0 ? drawableHeight_ : Screen::height);
+  Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width(), drawableHeight_ > 0 ? drawableHeight_ : Screen::height());
 }
 
 void RenderSystem::Collect(const Camera* camera, float aspect, int height) {

@@ -54,7 +54,7 @@ class RenderSystem final : public EngineSystem {
   void ReleaseGL();
   RenderBackend backend() const { return gl_ ? RenderBackend::GL : RenderBackend::Null; }
 
-  /// The size of the surface drawn into, pixels; 0 means Screen::width × Screen::height.
+  /// The size of the surface drawn into, pixels; 0 means Screen::width() × Screen::height().
   void SetDrawableSize(int width, int height);
   /// GL only: draw into an offscreen framebuffer of that size instead of the window (benchmarks,
   /// tests, screenshots larger than the window); 0×0 goes back to the window. False if the

@@ -138,7 +138,7 @@ bool CameraBrain::Validate(std::string& error) {
   return false;
 }
 
-void CameraBrain::LateUpdate() { UpdateBrain(Time::deltaTime); }
+void CameraBrain::LateUpdate() { UpdateBrain(Time::deltaTime()); }
 
 void CameraBrain::UpdateBrain(float dt) {
   for (VirtualCamera* cam : VirtualCamera::Live()) cam->UpdateCameraState(dt);

@@ -89,12 +89,12 @@ UiSpace RectTransform::SafeSpaceFor(const UiSpace& canvasSpace, const RectTransf
   UiSpace s = canvasSpace;
   const float sx = s.scale.x != 0.0f ? s.scale.x : 1.0f, sy = s.scale.y != 0.0f ? s.scale.y : 1.0f;
   if (child.anchorMin.x == child.anchorMax.x) {
-    s.rect.xMin += static_cast<float>(Screen::safeLeft) / sx;
-    s.rect.xMax -= static_cast<float>(Screen::safeRight) / sx;
+    s.rect.xMin += static_cast<float>(Screen::safeLeft()) / sx;
+    s.rect.xMax -= static_cast<float>(Screen::safeRight()) / sx;
   }
   if (child.anchorMin.y == child.anchorMax.y) {
-    s.rect.yMin += static_cast<float>(Screen::safeBottom) / sy;
-    s.rect.yMax -= static_cast<float>(Screen::safeTop) / sy;
+    s.rect.yMin += static_cast<float>(Screen::safeBottom()) / sy;
+    s.rect.yMax -= static_cast<float>(Screen::safeTop()) / sy;
   }
   return s;
 }

@@ -13,8 +13,8 @@ void RegisterUIComponents();
 /// The numbers are the input's `Screen`, so fingers and layout always agree.
 struct UI {
   static void SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
-  static int screenWidth() { return Screen::width; }
-  static int screenHeight() { return Screen::height; }
+  static int screenWidth() { return Screen::width(); }
+  static int screenHeight() { return Screen::height(); }
 };
 
 }  // namespace engine

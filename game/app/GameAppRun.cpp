@@ -22,7 +22,7 @@ using namespace engine;
 
 bool GameApp::LogWindow() const {
   Debug::Log(
-      "Window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels on SDL's " +
+      "Window: " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " pixels on SDL's " +
       platform_->videoDriver() + " video driver, " +
       (platform_->refreshRate() > 0 ? std::to_string(platform_->refreshRate()) + " Hz" : "refresh rate unknown") +
       (platform_->vsyncActive() ? ", vsync" : ""));
@@ -100,7 +100,7 @@ bool GameApp::FrameEndsRun(int& exitCode) {
 int GameApp::RunHeadless() {
   int frames = plannedFrames();
   if (!options_.screenshotFile.empty()) frames = std::min(std::max(frames, options_.screenshotFrame), kMaxFrames);
-  while (frame_ < frames && !Application::quitRequested) {
+  while (frame_ < frames && !Application::quitRequested()) {
     if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
   }
   WriteDump();
@@ -112,10 +112,10 @@ int GameApp::RunWindow() {
   double last = Platform::NowSeconds() - options_.frameTime;
   int frames = options_.frames;  // −1: until the window closes
   if (frames >= 0 && !options_.screenshotFile.empty()) frames = std::max(frames, options_.screenshotFrame);
-  while (!Application::quitRequested && (frames < 0 || frame_ < frames) && frame_ < kMaxFrames) {
+  while (!Application::quitRequested() && (frames < 0 || frame_ < frames) && frame_ < kMaxFrames) {
     // Events only queue fingers and keys; the frame's input step (step 4) applies them.
     platform_->PumpEvents(engine());
-    if (Application::quitRequested) break;
+    if (Application::quitRequested()) break;
     if (platform_->paused()) {
       // Minimised or in the background: no frames until the window comes back.
       platform_->WaitEvent(100);
@@ -124,12 +124,12 @@ int GameApp::RunWindow() {
       continue;
     }
     const double now = Platform::NowSeconds();
-    // The frame time is real time (the engine clamps it to Time::maximumDeltaTime).
+    // The frame time is real time (the engine clamps it to Time::maximumDeltaTime()).
     windowFrameTime_ = static_cast<float>(now - last);
     last = now;
     if (int exitCode; FrameEndsRun(exitCode)) return exitCode;
     platform_->SwapBuffers();
-    const double interval = FramePacer::MinFrameInterval(Application::targetFrameRate, platform_->refreshRate());
+    const double interval = FramePacer::MinFrameInterval(Application::targetFrameRate(), platform_->refreshRate());
     Platform::SleepSeconds(pacer.WaitAfterFrame(Platform::NowSeconds(), interval));
   }
   WriteDump();
@@ -138,7 +138,7 @@ int GameApp::RunWindow() {
 
 int GameApp::Run() {
   std::string error;
-  Application::quitRequested = false;  // a new run (verify plays several in one process)
+  Application::quitRequested() = false;  // a new run (verify plays several in one process)
   AdoptScriptScreen();                 // before the window (or offscreen picture) takes its size
   if (!OpenPlatform(error)) {
     Debug::LogError(error);

@@ -16,13 +16,13 @@ using namespace engine;
 int GameApp::BrowserFrame(double timeMs, void* self) {
   GameApp& app = *static_cast<GameApp*>(self);
   app.platform_->PumpEvents(app.engine());
-  if (Application::quitRequested) return EM_FALSE;
+  if (Application::quitRequested()) return EM_FALSE;
   if (app.platform_->paused()) {
     // Hidden: browsers mostly stop calling back anyway; the first frame back starts afresh.
     app.lastFrameMs_ = -1.0;
     return EM_TRUE;
   }
-  // The frame time is real time (the engine clamps it to Time::maximumDeltaTime).
+  // The frame time is real time (the engine clamps it to Time::maximumDeltaTime()).
   if (app.lastFrameMs_ >= 0.0) app.options_.frameTime = static_cast<float>((timeMs - app.lastFrameMs_) / 1000.0);
   app.lastFrameMs_ = timeMs;
   int exitCode = 0;

@@ -61,7 +61,7 @@ void BlendedMovementAnimator::LateUpdate() {
   if (useLocalPosition) FollowParentChange();
   Vector3 d = lastPos - p;
   if (discardVerticalMovement) d.y = 0.0f;
-  float dt = Mathf::Max(engine::Time::deltaTime, kMinFrameTime);
+  float dt = Mathf::Max(engine::Time::deltaTime(), kMinFrameTime);
   // A maxSpeed below the editor's floor (set from code) would divide by zero at rest.
   targetMotion = d.magnitude() / dt / Mathf::Max(maxSpeed, kMinMaxSpeed);
   currentMotion = Mathf::Clamp01(currentMotion + (targetMotion - currentMotion) * Mathf::Clamp01(dt * kSmoothingRate));

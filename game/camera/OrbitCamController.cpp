@@ -73,7 +73,7 @@ void OrbitCamController::Start() {
 void OrbitCamController::LateUpdate() {
   // Beside a virtual camera the brain poses this object through PoseCamera.
   if (GetComponent<engine::VirtualCamera>()) return;
-  PoseCamera(engine::Time::deltaTime);
+  PoseCamera(engine::Time::deltaTime());
 }
 
 void OrbitCamController::PoseCamera(float dt) {

@@ -171,12 +171,12 @@ ViewFit DrawingView::Fit() const {
   using engine::Screen;
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
   ViewportBands bands;
-  bands.width = static_cast<float>(std::max(1, Screen::width));
-  bands.height = static_cast<float>(std::max(1, Screen::height));
-  bands.left = static_cast<float>(Screen::safeLeft);
-  bands.right = static_cast<float>(Screen::safeRight);
-  bands.top = static_cast<float>(Screen::safeTop);
-  bands.bottom = static_cast<float>(Screen::safeBottom);
+  bands.width = static_cast<float>(std::max(1, Screen::width()));
+  bands.height = static_cast<float>(std::max(1, Screen::height()));
+  bands.left = static_cast<float>(Screen::safeLeft());
+  bands.right = static_cast<float>(Screen::safeRight());
+  bands.top = static_cast<float>(Screen::safeTop());
+  bands.bottom = static_cast<float>(Screen::safeBottom());
   const Vector2 at{home.x, home.y};
   if (WideLayout(bands.width, bands.height)) {
     bands.top += wideTopBand * scale;
@@ -262,7 +262,7 @@ Vector3 RideCamera::Wanted(const DrawingView& view, float fieldOfView, const eng
   const Vector3 home = view.transform()->position();
   const float halfH = view.planeDistance * std::tan(fieldOfView * 0.5f * kDegToRad);
   const float halfW =
-      halfH * static_cast<float>(engine::Screen::width) / static_cast<float>(std::max(1, engine::Screen::height));
+      halfH * static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
   // Ahead of the rider, never back past the drawing view, and never so far that the view leaves
   // the region by more than the margin (the stage ends there).
   const float xMax = std::max(home.x, view.regionMax.x + margin - halfW);
@@ -280,7 +280,7 @@ void RideCamera::Update() {
   // The fit is worked out once a frame: the lens and the framing below both use it.
   const float fieldOfView = view->FittedFieldOfView();
   if (engine::VirtualCamera* vc = cam.Get()) vc->fieldOfView = fieldOfView;
-  const float dt = engine::Time::deltaTime;
+  const float dt = engine::Time::deltaTime();
   if (!started) {
     base = view->transform()->position();
   } else if (!CameraCues::framingHeld()) {

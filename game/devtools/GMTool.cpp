@@ -38,8 +38,8 @@ void GMTool::Update() {
 }
 
 void GMTool::OnCornerTouch(engine::Vector2 screenPos) {
-  const float w = static_cast<float>(engine::Screen::width);
-  const float h = static_cast<float>(engine::Screen::height);
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
   if (!(screenPos.x / w < kCornerRight && screenPos.y / h > kCornerBottom)) return;
   ++tapCount;
   if (tapCount >= kTapsToShow)

@@ -35,7 +35,7 @@ void SimpleController::OnTouchContinue(TouchData data) {
 void SimpleController::OnTouchEnd(TouchData) { targetInput = Vector3::zero(); }
 
 void SimpleController::LateUpdate() {
-  const float dt = engine::Time::deltaTime;
+  const float dt = engine::Time::deltaTime();
   smoothInput = KavriUtilities::Decay(smoothInput, targetInput, kSmoothing, dt);
   const float strength = smoothInput.magnitude();
   if (strength < kStopBelow) return;

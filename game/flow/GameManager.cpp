@@ -21,9 +21,9 @@ engine::SceneManager& Scenes() { return engine::Engine::Get().sceneManager(); }
 }  // namespace
 
 void ApplyFrameSettings() {
-  engine::Application::targetFrameRate = 999;
-  engine::Application::vSyncCount = 0;
-  engine::Application::sleepTimeout = -1;
+  engine::Application::targetFrameRate() = 999;
+  engine::Application::vSyncCount() = 0;
+  engine::Application::sleepTimeout() = -1;
 }
 
 void GameManager::Awake() {

@@ -134,7 +134,7 @@ void LevelManager::UpdateInkBar() {
     const int n = draw ? draw->GetNodeCapsulesCount() : 0;
     const float target = 1.0f - static_cast<float>(n) / static_cast<float>(maxCapacity);
     if (n >= maxCapacity && !inkOutShown) ShowInkOut(*bar);
-    const float t = engine::Mathf::Clamp01(2.0f * engine::Time::deltaTime);
+    const float t = engine::Mathf::Clamp01(2.0f * engine::Time::deltaTime());
     bar->fillAmount = bar->fillAmount + (target - bar->fillAmount) * t;
   }
   if (bar->fillAmount < kInkFinishedFill && !inkFinished) {

@@ -34,7 +34,7 @@ void InputManager::Awake() {
 }
 
 Vector3 InputManager::Normalise(Vector3 pixels) {
-  const float w = static_cast<float>(engine::Screen::width);
+  const float w = static_cast<float>(engine::Screen::width());
   return {pixels.x / w, pixels.y / w, 0.0f};
 }
 
@@ -89,7 +89,7 @@ void InputManager::RaiseContinue() {
   // The trailing position moves only after the subscribers have seen this frame's delta.
   if (frameDeltaSmoothing > 0.0f) {
     trailingTouchPos =
-        KavriUtilities::Decay(trailingTouchPos, data.currentPos, 1.0f / frameDeltaSmoothing, engine::Time::deltaTime);
+        KavriUtilities::Decay(trailingTouchPos, data.currentPos, 1.0f / frameDeltaSmoothing, engine::Time::deltaTime());
   } else {
     trailingTouchPos = data.currentPos;
   }

@@ -46,7 +46,7 @@ engine::Routine KavriExtensions::FadeRoutine(Renderer* renderer, float from, flo
   float elapsed = 0.0f;
   while (elapsed < duration) {
     material->SetFloat(alphaId, from + Mathf::Clamp01(elapsed / duration) * (to - from));
-    elapsed += engine::Time::deltaTime;
+    elapsed += engine::Time::deltaTime();
     co_await engine::NextFrame{};
     if (!target || !material) co_return;
   }

@@ -29,7 +29,7 @@ void CanvasVisibilityController::Hide() { targetAlpha = 0.0f; }
 void CanvasVisibilityController::LateUpdate() {
   if (!canvas) return;
   // Exponential approach: the remaining distance shrinks by e^(−15·dt) per frame.
-  float a = KavriUtilities::Decay(canvas->alpha, targetAlpha, kFadeRate, engine::Time::deltaTime);
+  float a = KavriUtilities::Decay(canvas->alpha, targetAlpha, kFadeRate, engine::Time::deltaTime());
   if (engine::Mathf::Abs(a - targetAlpha) < kSnapDistance) a = targetAlpha;
   canvas->alpha = a;
   SetTouchable(a > kTouchableAlpha);

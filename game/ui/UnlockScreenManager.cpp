@@ -82,7 +82,7 @@ void UnlockScreenManager::FillImage(int levelCount) {
   engine::Image* fill = activeFillImage.Get();
   if (!fill) return;
   const float target = TargetFill(levelCount);
-  const float t = engine::Mathf::Clamp01(engine::Time::deltaTime * fillTime);
+  const float t = engine::Mathf::Clamp01(engine::Time::deltaTime() * fillTime);
   fill->fillAmount = fill->fillAmount + (target - fill->fillAmount) * t;
 }
 

@@ -29,7 +29,7 @@ void BoostController::Start() {
   if (VehicleController* vc = vehicleController.Get()) standardAcceleration = vc->acceleration;
 }
 
-void BoostController::Update() { boostDuration -= engine::Time::deltaTime; }
+void BoostController::Update() { boostDuration -= engine::Time::deltaTime(); }
 
 void BoostController::OnTriggerEnter(engine::Collider* other) {
   Booster* booster = other ? other->gameObject()->GetComponent<Booster>() : nullptr;

@@ -97,7 +97,7 @@ void MotionCycle::LateUpdate() {
   // Whatever writes the parameter, a NaN or a runaway value never spins the pieces wildly.
   motion = std::isfinite(m) ? Mathf::Clamp01(m) : 0.0f;
   const float rate = motion * (std::isfinite(speed) ? Mathf::Max(speed, 0.0f) : 0.0f) * cyclesPerSecond;
-  phase += rate * engine::Time::deltaTime;
+  phase += rate * engine::Time::deltaTime();
   phase -= std::floor(phase);
   if (!std::isfinite(phase)) phase = 0.0f;
   if (phase != appliedPhase_) Apply();

@@ -23,7 +23,7 @@ StabilizerPush ComputeStabilizer(bool grounded, Vector3 up, float downforce, flo
 
 PinnerStep ComputePinnerStep(bool dynamic, float force, float damping, float angularDamping, Vector3 d,
                              Vector3 velocity, Vector3 angularVelocity) {
-  // The pinner's own step length, not Time::fixedDeltaTime: one 0.02 s step lands the body on its pin.
+  // The pinner's own step length, not Time::fixedDeltaTime(): one 0.02 s step lands the body on its pin.
   constexpr float kPinStep = 0.02f;
   PinnerStep step;
   if (dynamic) {

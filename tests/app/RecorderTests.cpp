@@ -94,7 +94,7 @@ TEST(Recorder, RecordsTheFrameTimeTheGameUsedAndTheScreen) {
   recorder.OnFrameDone(2, 2.5f);  // a stalled window: the engine ran the frame with its clamp
   engine::Screen::SetSize(1080, 1920);
   ASSERT_EQ(recorder.frameTimes().size(), 2u);
-  EXPECT_FLOAT_EQ(recorder.frameTimes()[1].first, engine::Time::maximumDeltaTime);
+  EXPECT_FLOAT_EQ(recorder.frameTimes()[1].first, engine::Time::maximumDeltaTime());
   EXPECT_EQ(recorder.screenWidth(), 540);
   EXPECT_EQ(recorder.screenHeight(), 960);
 

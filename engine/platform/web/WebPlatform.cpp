@@ -68,8 +68,8 @@ struct Platform::Impl {
     fingers.Clear();
   }
   Vector2 ToScreen(long x, long y) const {
-    return web::CssToScreen(static_cast<double>(x), static_cast<double>(y), cssWidth, cssHeight, Screen::width,
-                            Screen::height);
+    return web::CssToScreen(static_cast<double>(x), static_cast<double>(y), cssWidth, cssHeight, Screen::width(),
+                            Screen::height());
   }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -161,7 +161,7 @@ void Platform::Impl::UpdateScreenSize() {
   int cw = 0, ch = 0;
   emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
   if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
-  if (w != Screen::width || h != Screen::height) {
+  if (w != Screen::width() || h != Screen::height()) {
     Screen::SetSize(w, h);
     Debug::Log("Canvas: " + std::to_string(w) + "x" + std::to_string(h) + " pixels (" +
                std::to_string(static_cast<int>(cssWidth)) + "x" + std::to_string(static_cast<int>(cssHeight)) +
@@ -250,8 +250,8 @@ void Platform::SwapBuffers() {
       ++impl_->frames);
 }
 
-int Platform::drawableWidth() const { return Screen::width; }
-int Platform::drawableHeight() const { return Screen::height; }
+int Platform::drawableWidth() const { return Screen::width(); }
+int Platform::drawableHeight() const { return Screen::height(); }
 int Platform::refreshRate() const { return 0; }
 bool Platform::vsyncActive() const { return isOpen(); }  // the browser's frame callback follows the display
 bool Platform::hasHapticDevice() const { return false; }

@@ -291,11 +291,11 @@ class Timed : public Component {
  public:
   std::vector<std::string> log;
   Routine Waits() {
-    log.push_back("first@" + std::to_string(Time::frameCount));
+    log.push_back("first@" + std::to_string(Time::frameCount()));
     co_await NextFrame{};
-    log.push_back("next@" + std::to_string(Time::frameCount));
+    log.push_back("next@" + std::to_string(Time::frameCount()));
     co_await WaitForSeconds{0.1f};
-    log.push_back("waited@" + std::to_string(Time::frameCount));
+    log.push_back("waited@" + std::to_string(Time::frameCount()));
   }
   Routine Forever() {
     for (;;) {
@@ -309,7 +309,7 @@ TEST_F(ObjectModel, RoutinesRunTheirFirstStepAtOnceAndWaitInGameTime) {
   GameObject* go = GameObject::Create("T");
   Timed* t = go->AddComponent<Timed>();
   engine_.RunFrames(1, kDt);
-  int startFrame = Time::frameCount;
+  int startFrame = Time::frameCount();
   t->StartCoroutine(t->Waits());
   ASSERT_EQ(t->log.size(), 1u);
   EXPECT_EQ(t->log[0], "first@" + std::to_string(startFrame));

@@ -32,9 +32,9 @@ class Stepper : public Component {
   float updateDt = 0.0f;
   void FixedUpdate() override {
     ++fixedSteps;
-    fixedDts.push_back(Time::inFixedTimeStep ? Time::deltaTime : -1.0f);
+    fixedDts.push_back(Time::inFixedTimeStep() ? Time::deltaTime() : -1.0f);
   }
-  void Update() override { updateDt = Time::deltaTime; }
+  void Update() override { updateDt = Time::deltaTime(); }
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
 
@@ -49,9 +49,9 @@ TEST(EngineTime, PhysicsStepsRunEveryFiftiethOfASecondOfGameTime) {
     EXPECT_EQ(s->fixedSteps, steps);
     for (float stepDt : s->fixedDts) EXPECT_FLOAT_EQ(stepDt, 0.02f);
     EXPECT_FLOAT_EQ(s->updateDt, dt);  // the frame time comes back after the steps
-    EXPECT_NEAR(Time::time, dt * static_cast<float>(frames), 1e-5f);
+    EXPECT_NEAR(Time::time(), dt * static_cast<float>(frames), 1e-5f);
   }
-  EXPECT_FLOAT_EQ(Time::fixedDeltaTime, 0.02f);
+  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
 }
 
 TEST(EngineTime, ALongFrameIsClampedAndRunsAtMostEightSteps) {
@@ -75,9 +75,9 @@ TEST(EngineTime, PauseAndResumeReachEveryActiveComponent) {
   engine.RunFrames(1, 0.02f);
 
   engine.SetApplicationPaused(true);
-  EXPECT_TRUE(Application::isPaused);
+  EXPECT_TRUE(Application::isPaused());
   engine.SetApplicationPaused(false);
-  EXPECT_FALSE(Application::isPaused);
+  EXPECT_FALSE(Application::isPaused());
   EXPECT_EQ(active->pauses, (std::vector<bool>{true, false}));
   EXPECT_TRUE(inactive->pauses.empty());
 }

@@ -83,8 +83,8 @@ TEST_F(PlatformTest, OffscreenWindowHasACurrentContextAndSetsTheScreen) {
   EXPECT_TRUE(platform_.offscreen());
   EXPECT_EQ(platform_.videoDriver(), "offscreen");
   EXPECT_NE(sdl_->GL_GetCurrentContext(), nullptr);
-  EXPECT_EQ(Screen::width, 540);
-  EXPECT_EQ(Screen::height, 960);
+  EXPECT_EQ(Screen::width(), 540);
+  EXPECT_EQ(Screen::height(), 960);
   EXPECT_FALSE(platform_.hasHapticDevice());
 }
 
@@ -162,7 +162,7 @@ TEST_F(PlatformTest, MinimiseAndBackgroundPauseUntilBothAreOver) {
   Push(background);
   PumpAndStep();
   EXPECT_TRUE(platform_.paused());
-  EXPECT_TRUE(Application::isPaused);
+  EXPECT_TRUE(Application::isPaused());
   EXPECT_EQ(listener->heard, std::vector<bool>{true});
   EXPECT_TRUE(Input::GetTouch(0).ended());  // the finger held when the app left is cancelled
 
@@ -176,7 +176,7 @@ TEST_F(PlatformTest, MinimiseAndBackgroundPauseUntilBothAreOver) {
   Push(foreground);
   PumpAndStep();
   EXPECT_FALSE(platform_.paused());
-  EXPECT_FALSE(Application::isPaused);
+  EXPECT_FALSE(Application::isPaused());
   EXPECT_EQ(listener->heard, (std::vector<bool>{true, false}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(PlatformTest, QuitEventRequestsQuit) {
   quit.type = SDL_QUIT;
   Push(quit);
   platform_.PumpEvents(engine_);
-  EXPECT_TRUE(Application::quitRequested);
+  EXPECT_TRUE(Application::quitRequested());
 }
 
 TEST_F(PlatformTest, ResizingTheWindowResizesTheScreen) {
@@ -193,8 +193,8 @@ TEST_F(PlatformTest, ResizingTheWindowResizesTheScreen) {
   ASSERT_NE(window, nullptr);
   sdl_->SetWindowSize(window, 600, 800);
   platform_.PumpEvents(engine_);
-  EXPECT_EQ(Screen::width, 600);
-  EXPECT_EQ(Screen::height, 800);
+  EXPECT_EQ(Screen::width(), 600);
+  EXPECT_EQ(Screen::height(), 800);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class LayoutTest : public ::testing::Test {
   }
   UiDrawList Draw() {
     UiDrawList list;
-    UiDrawList::builder(list, Screen::width, Screen::height);
+    UiDrawList::builder(list, Screen::width(), Screen::height());
     return list;
   }
 

@@ -228,7 +228,7 @@ TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
     for (int stage = 1; stage <= 4; ++stage) {
       const std::string where = "Stage" + std::to_string(stage) + " at " + std::to_string(w) + "x" + std::to_string(h);
       Launch(stage, w == 1080 ? Solution(stage) : CarriedSolution(stage, w, h), w, h);
-      ASSERT_EQ(engine::Screen::width, w) << where;
+      ASSERT_EQ(engine::Screen::width(), w) << where;
       float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
       RunScript([&] {
         Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
@@ -325,8 +325,8 @@ TEST_F(StageFeedback, AHeadlessRunPlaysAtTheScreenItsScriptWasMadeAt) {
   const fs::path script = temp_ / "script.json";
   std::ofstream(script) << R"({"screen": [720, 1280], "events": [{"frame": 5, "touch": "down", "x": 1, "y": 1}]})";
   Launch(1, script, 1080, 1920);
-  EXPECT_EQ(engine::Screen::width, 720);
-  EXPECT_EQ(engine::Screen::height, 1280);
+  EXPECT_EQ(engine::Screen::width(), 720);
+  EXPECT_EQ(engine::Screen::height(), 1280);
   EXPECT_EQ(app_->script().screenWidth, 720);
 }
 

@@ -48,7 +48,7 @@ TEST_F(SingletonTest, DuplicateInOneSceneIsDestroyedWithItsObjectAndTheFirstStay
   EXPECT_EQ(GameManager::instance.Get(), first->GetComponent<GameManager>());
   EXPECT_TRUE(second->IsDestroyPending());
   // The rest of the duplicate's creation step still ran: its frame settings were applied.
-  EXPECT_EQ(engine::Application::targetFrameRate, 999);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 999);
 
   Frames(1);
   EXPECT_EQ(InScene("Second"), nullptr);

@@ -37,7 +37,7 @@ class SignalProbe : public engine::MonoBehaviour {
   float endedAt = -1;
   void OnEnded() {
     ++ended;
-    endedAt = engine::Time::time;
+    endedAt = engine::Time::time();
   }
   void OnWon() { ++won; }
   void OnLost() { ++lost; }
@@ -205,7 +205,7 @@ TEST_F(LevelFlowTest, TheFinishLineCountsOnlyLimbsAndWinsOnce) {
 
 TEST_F(LevelFlowTest, TheFirstEndOfTheLevelDecidesAndEndGameComesOnceASecondLater) {
   BuildFlow(100);
-  const float crashTime = engine::Time::time;
+  const float crashTime = engine::Time::time();
   level->OnRagdollCrash();
   EXPECT_TRUE(level->doOnce);
   EXPECT_EQ(Haptics::PulseCount(), 2);  // the crash's pulse and the end routine's
@@ -283,7 +283,7 @@ TEST_F(LevelFlowTest, DesktopKeysPressStartThenJumpAndRestartOnce) {
   EXPECT_EQ(Haptics::PulseCount(), 2);
 
   press(engine::KeyCode::Escape);
-  EXPECT_TRUE(engine::Application::quitRequested);
+  EXPECT_TRUE(engine::Application::quitRequested());
   engine::Application::Reset();
 
   // No panel manager here to fade the screen: the stage reloads straight away.

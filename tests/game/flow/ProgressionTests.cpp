@@ -81,11 +81,11 @@ TEST_F(ProgressionTest, FirstLaunchOpensStageOneAfterOneFrameAndAQuarterSecondTh
   const float dt = 0.1f;  // keeps every wait clear of a frame boundary
 
   Frames(1, dt);  // first frame: the routine starts and waits a frame
-  EXPECT_EQ(Application::targetFrameRate, -1);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
   Frames(1, dt);  // t = 0.2: frame settings, then 0.25 s
-  EXPECT_EQ(Application::targetFrameRate, 999);
-  EXPECT_EQ(Application::vSyncCount, 0);
-  EXPECT_EQ(Application::sleepTimeout, -1);
+  EXPECT_EQ(Application::targetFrameRate(), 999);
+  EXPECT_EQ(Application::vSyncCount(), 0);
+  EXPECT_EQ(Application::sleepTimeout(), -1);
   Frames(2, dt);  // t = 0.4
   EXPECT_FALSE(scenes().hasPendingLoad());
   Frames(1, dt);  // t = 0.5: the load is asked for
@@ -321,9 +321,9 @@ TEST_F(ProgressionTest, StageOpenedDirectlyFillsOnlyMissingKeys) {
   OpenStage(3);
   EXPECT_EQ(LastPlayed(), 3);
   EXPECT_EQ(Counter(), 1);
-  EXPECT_EQ(Application::targetFrameRate, 999);
-  EXPECT_EQ(Application::vSyncCount, 0);
-  EXPECT_EQ(Application::sleepTimeout, -1);
+  EXPECT_EQ(Application::targetFrameRate(), 999);
+  EXPECT_EQ(Application::vSyncCount(), 0);
+  EXPECT_EQ(Application::sleepTimeout(), -1);
 
   Prefs::SetInt(GameManager::lastPlayedStageKey, 2);
   Prefs::SetInt(GameManager::cumulativeStagePlayedKey, 5);
