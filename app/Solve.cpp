@@ -394,16 +394,17 @@ SolveResult Solve(const SolveOptions& options) {
     return result;
   }
   SeedStore(dir, result.buildIndex);
-  engine::Debug::SetEchoToStdout(false);
   LevelEndWatcher watcher;
   int snapshotFrame = 0;
   {
-    const game::GameOptions runOptions = StageRunOptions(options.contentDir, dir, "");
+    game::GameOptions runOptions = StageRunOptions(options.contentDir, dir, "");
+    runOptions.echoLog = false;
     game::GameApp gameApp(runOptions);
     gameApp.SetObserver(&watcher);
     std::string error;
     StageGeometry geometry;
     bool ready = gameApp.Start(error);
+    engine::Engine::Current current(gameApp.engine());
     // Run until the stage is up and settled: that is the snapshot every attempt starts from.
     int stageFrame = -1;
     const int maxLoadFrames = 600;

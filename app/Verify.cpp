@@ -166,6 +166,8 @@ void LevelEndWatcher::OnLevelEnded() {
 }
 
 void SeedStore(const std::string& dataDir, int buildIndex) {
+  engine::Engine owner;  // the store belongs to an engine
+  engine::Debug::SetEchoToStdout(false);
   engine::Prefs::Open(dataDir);
   engine::Prefs::SetInt(game::GameManager::lastPlayedStageKey, buildIndex);
   engine::Prefs::Close();
@@ -205,14 +207,15 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
   }
   SeedStore(dir, buildIndex);
   game::GameOptions options = StageRunOptions(contentDir, dir, scriptFile);
-  engine::Debug::SetEchoToStdout(false);
-  engine::Debug::ClearHistory();
+  options.echoLog = false;
   LevelEndWatcher watcher;
   {
     game::GameApp gameApp(options);
     gameApp.SetObserver(&watcher);
     std::string error;
-    if (!gameApp.Start(error)) {
+    const bool started = gameApp.Start(error);
+    engine::Engine::Current current(gameApp.engine());
+    if (!started) {
       out.note = error.empty() ? LastLogError() : error;
     } else {
       const int limit = FrameLimit(gameApp.script(), options.frameTime);

@@ -21,6 +21,7 @@
 namespace {
 
 int ListPrefs(const std::string& dataDir) {
+  engine::Engine owner;  // the store belongs to an engine
   engine::Prefs::Open(dataDir);
   for (const engine::Prefs::Entry& e : engine::Prefs::All()) {
     if (e.isFloat) {

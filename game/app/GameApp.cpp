@@ -42,10 +42,14 @@ RenderSystem& GameApp::renderSystem() { return engine_->render(); }
 Engine& GameApp::engine() { return engine_->engine(); }
 
 GameApp::~GameApp() {
+  if (!engine_) return;
+  {
+    Engine::Current self(engine_->engine());
+    Audio::CloseDevice();
+    Button::pressHook = nullptr;
+    Prefs::Close();
+  }
   engine_.reset();
-  Audio::CloseDevice();
-  Button::pressHook = nullptr;
-  Prefs::Close();
 }
 
 void GameApp::AdoptScriptScreen() {
@@ -65,6 +69,9 @@ void GameApp::AdoptScriptScreen() {
 
 bool GameApp::Start(std::string& error) {
   AdoptScriptScreen();
+  // Everything below is the engine's: its log, store, sounds, SDKs, screen and components.
+  if (!engine_) engine_ = std::make_unique<StandardEngine>();
+  Debug::SetEchoToStdout(options_.echoLog);
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
   const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;
@@ -73,8 +80,6 @@ bool GameApp::Start(std::string& error) {
   Prefs::Open(options_.dataDir);
   // Sound: made here, heard only through a window's audio device; headless runs count the plays.
   RegisterGameSounds();
-  Audio::StopAll();
-  Audio::ResetCounts();
   ApplyStoredMute();
   if (platform_ && !options_.headless) Audio::OpenDevice();
   Button::pressHook = [] { Audio::Play(sounds::kButton); };
@@ -85,16 +90,13 @@ bool GameApp::Start(std::string& error) {
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
-  Input::Reset();
   GizmoSettings::forced = options_.gizmos;
 
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
-  Physics::ResetLayerSettings();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
-  engine_ = std::make_unique<StandardEngine>();
   if (platform_ && !renderSystem().UseGL(error)) {
     // A screenshot needs the picture; a window can still be played on without one.
     if (!options_.screenshotFile.empty()) return false;

@@ -31,6 +31,7 @@ struct GameOptions {
   std::string dumpFile;
   int dumpAt = -1;                            ///< frame of the state dump; −1: when the run ends
   std::string logFile;                        ///< empty: <dataDir>/debug.log
+  bool echoLog = true;                        ///< the debug log also goes to standard output
   int windowWidth = 540, windowHeight = 960;  ///< the window's size (portrait), screen coordinates
   int safeInsets[4] = {0, 0, 0, 0};           ///< pixels covered at the left, top, right and bottom (a notch)
   bool fullscreen = false;

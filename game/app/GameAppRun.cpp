@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/StandardEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -138,8 +139,10 @@ int GameApp::RunWindow() {
 
 int GameApp::Run() {
   std::string error;
-  Application::quitRequested() = false;  // a new run (verify plays several in one process)
-  AdoptScriptScreen();                 // before the window (or offscreen picture) takes its size
+  AdoptScriptScreen();  // before the window (or offscreen picture) takes its size
+  // The engine first: the window sets its screen size.
+  if (!engine_) engine_ = std::make_unique<StandardEngine>();
+  Debug::SetEchoToStdout(options_.echoLog);
   if (!OpenPlatform(error)) {
     Debug::LogError(error);
     return 1;
