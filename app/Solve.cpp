@@ -113,11 +113,11 @@ bool TopAt(float x, float from, float z, float depth, int mask, float& top) {
 }
 
 bool ReadGeometry(StageGeometry& g, std::string& error) {
-  const game::CameraManager* cameras = game::CameraManager::instance.Get();
-  const DrawMeshController* draw = DrawMeshController::instance.Get();
-  const game::LevelSignals* level = game::LevelSignals::instance.Get();
-  const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
-  const game::FinishSignals* finish = game::FinishSignals::instance.Get();
+  const game::CameraManager* cameras = game::CameraManager::instance().Get();
+  const DrawMeshController* draw = DrawMeshController::instance().Get();
+  const game::LevelSignals* level = game::LevelSignals::instance().Get();
+  const game::VehicleManager* vehicles = game::VehicleManager::instance().Get();
+  const game::FinishSignals* finish = game::FinishSignals::instance().Get();
   const game::Vehicle* vehicle = vehicles ? vehicles->activeVehicle.Get() : nullptr;
   g.camera = cameras ? cameras->mainCam.Get() : nullptr;
   if (!g.camera || !draw || !level || !vehicle || !finish) {
@@ -280,16 +280,16 @@ class AttemptPlayer {
       end = std::string(won ? "won " : "lost ") + std::to_string(since) + (won ? "" : std::string(" ") + why);
       return true;
     };
-    if (const game::LevelSignals* level = game::LevelSignals::instance.Get(); level && level->decidedOutcome != 0)
+    if (const game::LevelSignals* level = game::LevelSignals::instance().Get(); level && level->decidedOutcome != 0)
       return over(level->decidedOutcome > 0, "crashed");
     if (watcher_.done()) return over(watcher_.outcome().won, "crashed");
     if (since < 0) return false;
     if (since == 0) {
       // No stroke was drawn (it began over blocking geometry): Start is not offered, nothing moves.
-      const DrawMeshController* draw = DrawMeshController::instance.Get();
+      const DrawMeshController* draw = DrawMeshController::instance().Get();
       if (!draw || !draw->isDrawFinished) return over(false, "no-stroke");
     }
-    const game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
+    const game::VehicleManager* vehicles = game::VehicleManager::instance().Get();
     const game::Vehicle* v = vehicles ? vehicles->activeVehicle.Get() : nullptr;
     if (!v) return over(false, "no-vehicle");
     const Vector3 p = v->transform()->position();

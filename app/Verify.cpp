@@ -150,7 +150,7 @@ void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
     finish("the stage was left (restarted or changed) before the level ended");
     return;
   }
-  game::GameManager* gm = game::GameManager::instance.Get();
+  game::GameManager* gm = game::GameManager::instance().Get();
   if (gm && !(manager_ == gm)) {
     manager_ = engine::Ref<game::GameManager>(gm);
     hadManager_ = true;
@@ -194,6 +194,7 @@ game::GameOptions StageRunOptions(const std::string& contentDir, const std::stri
   options.scriptFile = scriptFile;
   options.hasSeed = true;
   options.seed = 1;
+  options.echoLog = false;
   return options;
 }
 

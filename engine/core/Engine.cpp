@@ -10,14 +10,22 @@
 namespace engine {
 namespace {
 thread_local Engine* t_current = nullptr;
+// The engines built on this thread and not yet destroyed, oldest first.
+thread_local std::vector<Engine*> t_built;
 constexpr int kMaxFixedStepsPerFrame = 8;
+
+bool Alive(Engine* e) { return e && std::find(t_built.begin(), t_built.end(), e) != t_built.end(); }
+
 }  // namespace
 
-Engine::Engine()
-    : context_(std::make_unique<EngineContext>()),
-      scope_(std::make_unique<ContextScope>(*context_)),
-      previous_(t_current) {
-  t_current = this;
+void Engine::MakeCurrent(Engine* e) {
+  t_current = e;
+  EngineContext::SetCurrent(e ? e->context_.get() : nullptr);
+}
+
+Engine::Engine() : context_(std::make_unique<EngineContext>()) {
+  t_built.push_back(this);
+  MakeCurrent(this);
   sceneManager_ = std::make_unique<SceneManager>();
   // A routine that starts another nests on the running list: room for a few levels up front.
   running_.reserve(16);
@@ -31,16 +39,10 @@ Engine::~Engine() {
     sceneManager_.reset();
     context_->ClearSlots();
   }
-  t_current = previous_;
-  scope_.reset();
-}
-
-void Engine::UnloadAll() {
-  sceneManager_->UnloadAll();
-  ProcessDestroys();
-  for (auto& r : routines_)
-    if (r.handle) Routine::DestroyChain(r.handle);
-  routines_.clear();
+  t_built.erase(std::remove(t_built.begin(), t_built.end(), this), t_built.end());
+  // Engines usually go in the reverse of the order they were made; when one goes out of turn the
+  // current one stays current.
+  if (t_current == this || !Alive(t_current)) MakeCurrent(t_built.empty() ? nullptr : t_built.back());
 }
 
 Engine& Engine::Get() {
@@ -50,8 +52,22 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() { return t_current != nullptr; }
 
-Engine::Current::Current(Engine& engine) : scope_(*engine.context_), previous_(t_current) { t_current = &engine; }
-Engine::Current::~Current() { t_current = previous_; }
+Engine::Current::Current(Engine& engine) : previous_(t_current) { MakeCurrent(&engine); }
+
+Engine::Current::~Current() {
+  if (Alive(previous_) || !previous_)
+    MakeCurrent(previous_);
+  else
+    MakeCurrent(t_built.empty() ? nullptr : t_built.back());
+}
+
+void Engine::UnloadAll() {
+  sceneManager_->UnloadAll();
+  ProcessDestroys();
+  for (auto& r : routines_)
+    if (r.handle) Routine::DestroyChain(r.handle);
+  routines_.clear();
+}
 
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) {

@@ -58,7 +58,6 @@ class Engine {
     Current& operator=(const Current&) = delete;
 
    private:
-    ContextScope scope_;
     Engine* previous_;
   };
 
@@ -108,6 +107,7 @@ class Engine {
   size_t componentCount() const;
 
  private:
+  static void MakeCurrent(Engine* engine);
   void RunStarts();
   void RunFixedSteps(float dt);
   void RunUpdates(bool late);
@@ -123,8 +123,6 @@ class Engine {
 
   // Made first and gone last: every object of the engine keeps its slot in the context's table.
   std::unique_ptr<EngineContext> context_;
-  std::unique_ptr<ContextScope> scope_;  // the context is current on the building thread
-  Engine* previous_;                     // the engine current there before
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;  // every awoken component; null once removed

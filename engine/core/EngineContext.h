@@ -107,6 +107,11 @@ class EngineContext {
 
  private:
   friend class ContextScope;
+  friend class Engine;
+  static void SetCurrent(EngineContext* context) {
+    current_ = context;
+    ObjectTable::current_ = context ? &context->objects : nullptr;
+  }
   struct SlotBase {
     virtual ~SlotBase() = default;
   };
@@ -125,13 +130,9 @@ class EngineContext {
 class ContextScope {
  public:
   explicit ContextScope(EngineContext& context) : previous_(EngineContext::current_) {
-    EngineContext::current_ = &context;
-    ObjectTable::current_ = &context.objects;
+    EngineContext::SetCurrent(&context);
   }
-  ~ContextScope() {
-    EngineContext::current_ = previous_;
-    ObjectTable::current_ = previous_ ? &previous_->objects : nullptr;
-  }
+  ~ContextScope() { EngineContext::SetCurrent(previous_); }
   ContextScope(const ContextScope&) = delete;
   ContextScope& operator=(const ContextScope&) = delete;
 

@@ -55,6 +55,7 @@ class ObjectTable {
  private:
   friend class Object;
   friend class ContextScope;
+  friend class EngineContext;
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;

@@ -43,7 +43,7 @@ using Json = nlohmann::json;
 
 // The live GameManager, or null with `error` set (a script may call before a stage has loaded).
 GameManager* LiveGameManager(std::string& error) {
-  GameManager* gm = GameManager::instance.Get();
+  GameManager* gm = GameManager::instance().Get();
   if (!gm) error = "there is no GameManager in the loaded scene";
   return gm;
 }
@@ -63,7 +63,7 @@ bool EndGameCommand(const Json& args, std::string& error) {
 
 void RegisterGameCommands() {
   // The LevelManager's button methods are registered with its component (RegisterFlowComponents).
-  auto live = [] { return GameManager::instance.Get(); };
+  auto live = [] { return GameManager::instance().Get(); };
   engine::Commands::RegisterMethod<GameManager>("StartGame", &GameManager::StartGame, live);
   engine::Commands::Register("GameManager.EndGame", EndGameCommand);
   engine::Commands::RegisterMethod<GameManager>("NextStage", &GameManager::NextStage, live);

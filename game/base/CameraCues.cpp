@@ -2,41 +2,47 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
+
 namespace game {
 namespace {
-float g_amplitude = 0.0f;  // world units at the start of the shake
-float g_seconds = 0.0f;    // its length
-float g_left = 0.0f;       // seconds still to run
-int g_shakes = 0;
-bool g_held = false;
+
+struct Cues {
+  float amplitude = 0.0f;  // world units at the start of the shake
+  float seconds = 0.0f;    // its length
+  float left = 0.0f;       // seconds still to run
+  int shakes = 0;
+  bool held = false;
+};
+
+Cues& State() { return engine::EngineContext::Current().Get<Cues>(); }
+
 }  // namespace
 
 void CameraCues::Shake(float amplitude, float seconds) {
-  ++g_shakes;
+  Cues& c = State();
+  ++c.shakes;
   if (!(amplitude > 0.0f && seconds > 0.0f)) return;
-  const float now = g_left > 0.0f ? g_amplitude * g_left / g_seconds : 0.0f;
+  const float now = c.left > 0.0f ? c.amplitude * c.left / c.seconds : 0.0f;
   if (amplitude < now) return;
-  g_amplitude = amplitude;
-  g_seconds = g_left = seconds;
+  c.amplitude = amplitude;
+  c.seconds = c.left = seconds;
 }
 
 float CameraCues::AdvanceShake(float dt) {
-  if (g_left <= 0.0f) return 0.0f;
-  g_left = std::max(0.0f, g_left - dt);
+  Cues& c = State();
+  if (c.left <= 0.0f) return 0.0f;
+  c.left = std::max(0.0f, c.left - dt);
   // Linear fall-off: strongest at the hit, gone at the end.
-  return g_amplitude * g_left / g_seconds;
+  return c.amplitude * c.left / c.seconds;
 }
 
-void CameraCues::HoldFraming() { g_held = true; }
+void CameraCues::HoldFraming() { State().held = true; }
 
-bool CameraCues::framingHeld() { return g_held; }
+bool CameraCues::framingHeld() { return State().held; }
 
-int CameraCues::shakeCount() { return g_shakes; }
+int CameraCues::shakeCount() { return State().shakes; }
 
-void CameraCues::Reset() {
-  g_shakes = 0;
-  g_held = false;
-  g_amplitude = g_seconds = g_left = 0.0f;
-}
+void CameraCues::Reset() { State() = Cues{}; }
 
 }  // namespace game

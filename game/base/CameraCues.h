@@ -1,6 +1,7 @@
 #pragma once
 // What the ride camera is told by the rest of the game: shake (something broke or blew up) and
-// hold the framing (the rider crashed, so the player sees why).
+// hold the framing (the rider crashed, so the player sees why). The cues belong to the engine
+// current on the thread.
 //
 //   CameraCues::Shake(0.22f, 0.45f);  // a vehicle fell apart
 //   CameraCues::HoldFraming();        // the stage is lost: stop following

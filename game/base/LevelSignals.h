@@ -3,14 +3,15 @@
 // make into it. The flow's managers derive from these faces, so the vehicle, the obstacles, the
 // drawing, the screens and the cameras are built against the faces alone:
 //
-//   if (LevelSignals* level = LevelSignals::instance.Get())
+//   if (LevelSignals* level = LevelSignals::instance().Get())
 //     level->StartButtonEvent.Subscribe(this, &ObstacleController::OnStart);
 //
-// Each face's `instance` is filled together with its manager's own slot (MonoSingleton), and reads
+// Each face's `instance()` is filled together with its manager's own slot (MonoSingleton), and reads
 // as null once that manager's game object has been destroyed.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "game/base/InstanceSlot.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ namespace game {
 class StageSignals : public engine::MonoBehaviour {
  public:
   /// The registered GameManager.
-  static inline engine::Ref<StageSignals> instance;
+  static engine::Ref<StageSignals>& instance() { return InstanceOf<StageSignals>(); }
 
   /// True from StartGame until EndGame (runtime state).
   bool isLevelActive = false;
@@ -44,7 +45,7 @@ class StageSignals : public engine::MonoBehaviour {
 class LevelSignals : public engine::MonoBehaviour {
  public:
   /// The registered LevelManager.
-  static inline engine::Ref<LevelSignals> instance;
+  static engine::Ref<LevelSignals>& instance() { return InstanceOf<LevelSignals>(); }
 
   engine::Event<> StartButtonEvent;  ///< the player pressed Start
   engine::Event<> JumpButtonEvent;   ///< the player pressed Jump
@@ -67,7 +68,7 @@ class LevelSignals : public engine::MonoBehaviour {
 class FinishSignals : public engine::MonoBehaviour {
  public:
   /// The registered FinishLineController.
-  static inline engine::Ref<FinishSignals> instance;
+  static engine::Ref<FinishSignals>& instance() { return InstanceOf<FinishSignals>(); }
 
   /// Raised once, when the stage is won.
   engine::Event<> OnFinishEvent;

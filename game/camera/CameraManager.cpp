@@ -25,7 +25,7 @@ bool CameraManager::Validate(std::string& error) {
 }
 
 void CameraManager::Start() {
-  if (StageSignals* gm = StageSignals::instance.Get())
+  if (StageSignals* gm = StageSignals::instance().Get())
     gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
 }
 

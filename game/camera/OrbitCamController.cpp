@@ -62,7 +62,7 @@ void OrbitCamController::Start() {
     SetEnabled(false);
     return;
   }
-  VehicleManager* vehicles = VehicleManager::instance.Get();
+  VehicleManager* vehicles = VehicleManager::instance().Get();
   Vehicle* vehicle = vehicles ? vehicles->activeVehicle.Get() : nullptr;
   engine::GameObject* head = vehicle ? vehicle->RiderHead.Get() : nullptr;
   if (head) target = head->transform();

@@ -255,7 +255,8 @@ void RideCamera::Awake() {
 }
 
 void RideCamera::Start() {
-  if (LevelSignals* level = LevelSignals::instance.Get()) level->StartButtonEvent.Subscribe(this, &RideCamera::OnStart);
+  if (LevelSignals* level = LevelSignals::instance().Get())
+    level->StartButtonEvent.Subscribe(this, &RideCamera::OnStart);
 }
 
 Vector3 RideCamera::Wanted(const DrawingView& view, float fieldOfView, const engine::Transform& target) const {

@@ -36,7 +36,7 @@ const char* StateName(TouchState state) {
 void InputTestInfoCanvas::Fields(engine::FieldVisitor& v) { v("infoText", infoText); }
 
 void InputTestInfoCanvas::Start() {
-  InputManager* input = InputManager::instance.Get();
+  InputManager* input = InputManager::instance().Get();
   if (!input) return;
   input->TouchStartEvent.Subscribe(this, &InputTestInfoCanvas::PrintData);
   input->TouchContinueEvent.Subscribe(this, &InputTestInfoCanvas::PrintData);
@@ -60,10 +60,10 @@ std::string InputTestInfoCanvas::Describe(bool isLevelActive, TouchState state, 
 
 void InputTestInfoCanvas::PrintData(TouchData data) {
   engine::Text* label = infoText.Get();
-  const InputManager* input = InputManager::instance.Get();
+  const InputManager* input = InputManager::instance().Get();
   if (!label || !input) return;
   // A test scene may have no stage flow at all: then no level is active.
-  const StageSignals* stage = StageSignals::instance.Get();
+  const StageSignals* stage = StageSignals::instance().Get();
   label->text = Describe(stage && stage->isLevelActive, input->touchState, input->fingerScreenPos, data);
 }
 

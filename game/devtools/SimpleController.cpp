@@ -20,7 +20,7 @@ void SimpleController::Fields(engine::FieldVisitor& v) {
 }
 
 void SimpleController::Start() {
-  InputManager* input = InputManager::instance.Get();
+  InputManager* input = InputManager::instance().Get();
   if (!input) return;
   input->TouchContinueEvent.Subscribe(this, &SimpleController::OnTouchContinue);
   input->TouchEndEvent.Subscribe(this, &SimpleController::OnTouchEnd);

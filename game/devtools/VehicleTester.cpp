@@ -8,7 +8,7 @@ void VehicleTester::Start() { StartCoroutine(PressStart()); }
 
 engine::Routine VehicleTester::PressStart() {
   co_await engine::NextFrame{};
-  if (LevelSignals* level = LevelSignals::instance.Get()) level->OnStartButtonPressed();
+  if (LevelSignals* level = LevelSignals::instance().Get()) level->OnStartButtonPressed();
 }
 
 }  // namespace game

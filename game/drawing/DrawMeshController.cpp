@@ -66,15 +66,15 @@ void DrawMeshController::Awake() {
 }
 
 void DrawMeshController::Start() {
-  if (InputManager* input = InputManager::instance.Get()) {
+  if (InputManager* input = InputManager::instance().Get()) {
     input->TouchEndEvent.Subscribe(this, &DrawMeshController::OnTouchEnd);
     input->TouchContinueEvent.Subscribe(this, &DrawMeshController::OnTouchContinue);
   }
-  if (CameraManager* cameras = CameraManager::instance.Get()) cam = cameras->mainCam;
+  if (CameraManager* cameras = CameraManager::instance().Get()) cam = cameras->mainCam;
 }
 
 Vector3 DrawMeshController::GetFingerWorldPos() const {
-  const InputManager* input = InputManager::instance.Get();
+  const InputManager* input = InputManager::instance().Get();
   const engine::Camera* camera = cam.Get();
   if (!input || !camera) return Vector3::zero();
   return camera->ScreenToWorldPoint({input->fingerScreenPos.x, input->fingerScreenPos.y, kDrawDepth});
@@ -92,7 +92,7 @@ bool DrawMeshController::TryStartStroke() {
   validBoxes.clear();
   // The stroke never holds more nodes than the ink allows (and at least its first one), so the
   // lists do not grow while the finger moves.
-  const LevelSignals* level = LevelSignals::instance.Get();
+  const LevelSignals* level = LevelSignals::instance().Get();
   const size_t ink = level && level->maxNodeCount > 1 ? static_cast<size_t>(level->maxNodeCount) : 1;
   validCapsules.reserve(ink);
   validBoxes.reserve(ink);
@@ -106,7 +106,7 @@ void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
   if (isDrawFinished) return;
   if (tryingToDraw && !TryStartStroke()) return;
 
-  const LevelSignals* level = LevelSignals::instance.Get();
+  const LevelSignals* level = LevelSignals::instance().Get();
   if (!level || GetNodeCapsulesCount() >= level->maxNodeCount) return;  // out of ink
 
   const Vector3 f = GetFingerWorldPos();

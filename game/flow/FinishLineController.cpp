@@ -27,7 +27,8 @@ void FinishLineController::OnTriggerEnter(engine::Collider* other) {
   if (!level_vehicles::IsLimb(other->gameObject())) return;
   // A restart under way has already given this attempt up: a throw landing during the fade is
   // no win.
-  if (const CanvasManager* canvases = CanvasManager::instance.Get(); canvases && canvases->StageChangeStarted()) return;
+  if (const CanvasManager* canvases = CanvasManager::instance().Get(); canvases && canvases->StageChangeStarted())
+    return;
   isLevelSuccessful = true;
   OnFinishEvent.Raise();
 }

@@ -12,7 +12,7 @@ void RegisterFlowComponents() {
   registry.Register<LevelManager>();
   registry.Register<FinishLineController>();
   // The Start and Jump buttons are bound to these in the stage scenes; scripts press them too.
-  auto live = [] { return LevelManager::instance.Get(); };
+  auto live = [] { return LevelManager::instance().Get(); };
   engine::Commands::RegisterMethod<LevelManager>("OnStartButtonPressed", &LevelManager::OnStartButtonPressed, live);
   engine::Commands::RegisterMethod<LevelManager>("OnJumpButtonPressed", &LevelManager::OnJumpButtonPressed, live);
 }

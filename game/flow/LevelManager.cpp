@@ -49,9 +49,9 @@ bool LevelManager::Validate(std::string& error) {
 
 void LevelManager::Start() {
   maxCapacity = maxNodeCount;
-  if (DrawMeshController* draw = DrawMeshController::instance.Get())
+  if (DrawMeshController* draw = DrawMeshController::instance().Get())
     draw->DrawFinishedEvent.Subscribe(this, &LevelManager::OnDrawFinished);
-  if (FinishLineController* finish = FinishLineController::instance.Get())
+  if (FinishLineController* finish = FinishLineController::instance().Get())
     finish->OnFinishEvent.Subscribe(this, &LevelManager::OnLevelFinished);
 }
 
@@ -72,7 +72,7 @@ void LevelManager::OnJumpButtonPressed() {
 }
 
 void LevelManager::OnLevelFinished() {
-  GameManager* gm = GameManager::instance.Get();
+  GameManager* gm = GameManager::instance().Get();
   if (gm && gm->GetTotalStagePlayed() <= kLastUnlockStage) {
     UnlockScreenCanvas->gameObject()->SetActive(true);
     UnlockScreenCanvas->Show();
@@ -81,7 +81,7 @@ void LevelManager::OnLevelFinished() {
 }
 
 void LevelManager::OnRagdollCrash() {
-  FinishLineController* finish = FinishLineController::instance.Get();
+  FinishLineController* finish = FinishLineController::instance().Get();
   if (finish && finish->isLevelSuccessful) return;  // a crash after the finish does not count
   Haptics::MediumImpact();
   if (!doOnce) engine::Audio::Play(sounds::kCrash);
@@ -109,9 +109,9 @@ engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
   Haptics::MediumImpact();
   co_await engine::WaitForSeconds{kEndGameDelay};
   // A restart begun meanwhile (R, the top retry) reloads the stage: no panel for an attempt given up.
-  if (const CanvasManager* canvases = CanvasManager::instance.Get(); canvases && canvases->StageChangeStarted())
+  if (const CanvasManager* canvases = CanvasManager::instance().Get(); canvases && canvases->StageChangeStarted())
     co_return;
-  if (GameManager* gm = GameManager::instance.Get()) gm->EndGame(isSuccesfull);
+  if (GameManager* gm = GameManager::instance().Get()) gm->EndGame(isSuccesfull);
 }
 
 void LevelManager::HideRideButtons() {
@@ -130,7 +130,7 @@ void LevelManager::UpdateInkBar() {
   // The bar's scale is the stage's ink; a stage without ink (maxNodeCount below 1) has no scale
   // to divide by, so its bar stays as the scene set it.
   if (bar->fillAmount > 0.0f && maxCapacity >= 1) {
-    const DrawMeshController* draw = DrawMeshController::instance.Get();
+    const DrawMeshController* draw = DrawMeshController::instance().Get();
     const int n = draw ? draw->GetNodeCapsulesCount() : 0;
     const float target = 1.0f - static_cast<float>(n) / static_cast<float>(maxCapacity);
     if (n >= maxCapacity && !inkOutShown) ShowInkOut(*bar);
@@ -165,12 +165,12 @@ void LevelManager::HandleDesktopKeys() {
     }
   }
   // A won stage goes on with Continue; R restarts any other.
-  const FinishLineController* finish = FinishLineController::instance.Get();
+  const FinishLineController* finish = FinishLineController::instance().Get();
   if (Input::GetKeyDown(KeyCode::R) && !restartRequested && !(finish && finish->isLevelSuccessful)) {
     restartRequested = true;  // the fade takes a second; a second press would reload twice
-    if (CanvasManager* canvases = CanvasManager::instance.Get()) {
+    if (CanvasManager* canvases = CanvasManager::instance().Get()) {
       canvases->OnTapRestart();
-    } else if (GameManager* gm = GameManager::instance.Get()) {
+    } else if (GameManager* gm = GameManager::instance().Get()) {
       gm->RestartStage();
     }
   }

@@ -10,14 +10,14 @@
 namespace game::level_vehicles {
 
 void ReleaseActiveVehicle() {
-  VehicleManager* vehicles = VehicleManager::instance.Get();
+  VehicleManager* vehicles = VehicleManager::instance().Get();
   Vehicle* vehicle = vehicles ? vehicles->activeVehicle.Get() : nullptr;
   if (!vehicle) return;
   if (engine::Rigidbody* body = vehicle->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
 }
 
 void StopActiveVehicle() {
-  VehicleManager* vehicles = VehicleManager::instance.Get();
+  VehicleManager* vehicles = VehicleManager::instance().Get();
   if (VehicleController* controller = vehicles ? vehicles->ActiveController.Get() : nullptr)
     controller->StopTheVehicle(false);
 }

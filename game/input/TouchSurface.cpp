@@ -5,11 +5,11 @@
 namespace game {
 
 void TouchSurface::OnPointerDown(const engine::PointerEventData&) {
-  if (InputManager* im = InputManager::instance.Get()) im->OnPointerDown();
+  if (InputManager* im = InputManager::instance().Get()) im->OnPointerDown();
 }
 
 void TouchSurface::OnPointerUp(const engine::PointerEventData&) {
-  if (InputManager* im = InputManager::instance.Get()) im->OnPointerUp();
+  if (InputManager* im = InputManager::instance().Get()) im->OnPointerUp();
 }
 
 }  // namespace game

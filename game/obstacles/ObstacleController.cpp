@@ -17,7 +17,7 @@ void ObstacleController::Awake() {
 
 void ObstacleController::Start() {
   if (type == ObstacleType::none) return;
-  if (LevelSignals* level = LevelSignals::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance().Get())
     level->StartButtonEvent.Subscribe(this, &ObstacleController::OnStartButtonPressed);
 }
 

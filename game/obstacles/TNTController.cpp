@@ -55,7 +55,7 @@ void TNTController::Awake() {
 }
 
 void TNTController::Start() {
-  if (LevelSignals* level = LevelSignals::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance().Get())
     level->StartButtonEvent.Subscribe(this, &TNTController::OnStartButtonPressed);
 }
 

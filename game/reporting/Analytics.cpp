@@ -37,7 +37,7 @@ constexpr LevelReport kFailed{"level_failed", "level failed", 0, ProgressionStat
 
 // The app event and the progression event of a level report, when an Analytics instance is live.
 void SendLevelReport(const LevelReport& report, int index) {
-  if (Analytics::instance == nullptr) return;
+  if (Analytics::instance() == nullptr) return;
   const std::string text = std::to_string(index);
   AppEventParams params{{"fb_level", text}, {"fb_description", std::string(report.description)}};
   if (report.success >= 0) params.emplace_back("fb_success", report.success);

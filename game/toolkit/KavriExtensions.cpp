@@ -25,7 +25,7 @@ void KavriExtensions::SetKavriShader(Material* material, KavriShaderType shaderT
 void KavriExtensions::Fade(Renderer* renderer, float to, float duration, RendererCallback callback) {
   const int alphaId = KavriShaderUtilities::KavriToonKeywords::Get().alpha;
   float from = renderer->material()->GetFloat(alphaId);
-  StageSignals* owner = StageSignals::instance.Get();
+  StageSignals* owner = StageSignals::instance().Get();
   assert(owner && "Fade needs a GameManager in the scene to own its routine");
   if (!owner) return;
   owner->StartCoroutine(FadeRoutine(renderer, from, to, duration, std::move(callback)));

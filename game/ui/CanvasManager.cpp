@@ -59,7 +59,7 @@ void CanvasManager::Awake() {
 }
 
 void CanvasManager::Start() {
-  StageSignals* gm = StageSignals::instance.Get();
+  StageSignals* gm = StageSignals::instance().Get();
   if (!gm) return;  // a stage always has one; a bare UI scene shows the panels as they are
   if (levelText) levelText->text = "LEVEL " + std::to_string(gm->GetTotalStagePlayed());
   gm->LevelStartedEvent.Subscribe(this, std::function<void()>([this] { ShowPanel(PanelType::Game); }));
@@ -110,7 +110,7 @@ void CanvasManager::FadeInScreen(float duration) { FadeInScreen(nullptr, duratio
 void CanvasManager::ChangeStage(void (StageSignals::*change)()) {
   if (stageChangeStarted) return;
   stageChangeStarted = true;
-  engine::Ref<StageSignals> gm = StageSignals::instance;
+  engine::Ref<StageSignals> gm = StageSignals::instance();
   FadeOutScreen(
       [gm, change] {
         if (StageSignals* g = gm.Get()) (g->*change)();

@@ -32,7 +32,7 @@ void UIMover::Start() {
         .SetEase(engine::Ease::InOutCubic)
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
-  if (LevelSignals* level = LevelSignals::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance().Get())
     level->StartButtonEvent.Subscribe(this, &UIMover::OnStartButtonPressed);
 }
 

@@ -29,7 +29,7 @@ void UnlockScreenManager::Fields(engine::FieldVisitor& v) {
 }
 
 int UnlockScreenManager::GetCurrentLevel() const {
-  StageSignals* gm = StageSignals::instance.Get();
+  StageSignals* gm = StageSignals::instance().Get();
   return gm ? gm->GetTotalStagePlayed() : 1;
 }
 
@@ -57,7 +57,7 @@ engine::Routine UnlockScreenManager::StartRoutine() {
   co_await engine::NextFrame{};
   ResetFillAmount(GetCurrentLevel());
   if (engine::Image* fill = activeFillImage.Get()) fill->fillAmount = engine::Prefs::GetFloat(lastFillAmountKey, 0.0f);
-  if (StageSignals* gm = StageSignals::instance.Get())
+  if (StageSignals* gm = StageSignals::instance().Get())
     gm->LevelAboutToChangeEvent.Subscribe(this, &UnlockScreenManager::SaveData);
 }
 

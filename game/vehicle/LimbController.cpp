@@ -24,7 +24,7 @@ void LimbController::Fields(engine::FieldVisitor& v) {
 }
 
 void LimbController::Start() {
-  FinishSignals* finish = FinishSignals::instance.Get();
+  FinishSignals* finish = FinishSignals::instance().Get();
   finishCollider = finish ? finish->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
@@ -65,14 +65,14 @@ void LimbController::Amputate() {
   if (isHead) {
     // No limb may reach the finish once the head is gone.
     if (engine::BoxCollider* finish = finishCollider.Get()) finish->SetEnabled(false);
-    if (LevelSignals* level = LevelSignals::instance.Get()) level->PrepareEndGame(false);
+    if (LevelSignals* level = LevelSignals::instance().Get()) level->PrepareEndGame(false);
   }
 }
 
 void LimbController::OnCuttingHit() {
   if (isCritical) {
     SeperateAllLimbs();
-    if (LevelSignals* level = LevelSignals::instance.Get()) level->OnRagdollCrash();
+    if (LevelSignals* level = LevelSignals::instance().Get()) level->OnRagdollCrash();
     return;
   }
   if (DynamicPinner* p = pinner.Get()) p->Release();

@@ -18,12 +18,12 @@ namespace {
 constexpr float kPulseRest = 0.1f;  // seconds after the pulse before another may start
 
 VehicleController* ActiveController() {
-  VehicleManager* vm = VehicleManager::instance.Get();
+  VehicleManager* vm = VehicleManager::instance().Get();
   return vm ? vm->ActiveController.Get() : nullptr;
 }
 
 void ReportRagdollCrash() {
-  if (LevelSignals* level = LevelSignals::instance.Get()) level->OnRagdollCrash();
+  if (LevelSignals* level = LevelSignals::instance().Get()) level->OnRagdollCrash();
 }
 }  // namespace
 
@@ -49,7 +49,7 @@ void Ragdoller::Start() {
   rigidbodies.assign(found.begin(), found.end());
   if (VehicleController* vc = ActiveController())
     vc->VehicleCrashEvent.Subscribe(this, &Ragdoller::OnVehicleCrashEvent);
-  if (LevelSignals* level = LevelSignals::instance.Get())
+  if (LevelSignals* level = LevelSignals::instance().Get())
     level->JumpButtonEvent.Subscribe(this, &Ragdoller::OnJumpButtonEvent);
 }
 
@@ -70,7 +70,7 @@ void Ragdoller::EjectRagdoll() {
 void Ragdoller::ReleaseAllPinners() {
   transform()->SetParent(nullptr, true);
   if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
-  VehicleManager* vm = VehicleManager::instance.Get();
+  VehicleManager* vm = VehicleManager::instance().Get();
   Vehicle* vehicle = vm ? vm->activeVehicle.Get() : nullptr;
   if (engine::GameObject* pins = vehicle ? vehicle->PinnerContainer.Get() : nullptr)
     for (engine::Transform* child : pins->transform()->children())
@@ -83,7 +83,7 @@ void Ragdoller::ReleaseAllPinners() {
 }
 
 engine::Routine Ragdoller::WaitForFinishCheck() {
-  StageSignals* gm = StageSignals::instance.Get();
+  StageSignals* gm = StageSignals::instance().Get();
   if (gm && !gm->isLevelActive) co_await engine::NextFrame{};
   Logger::Log("Bekle");
   co_await engine::WaitForSeconds{kFinishCheckSeconds};

@@ -42,7 +42,7 @@ void Vehicle::OnTriggerEnter(engine::Collider* other) {
 
 engine::Routine Vehicle::DestroyVehicle() {
   co_await engine::WaitForSeconds{kRestartDelay};
-  if (StageSignals* gm = StageSignals::instance.Get()) gm->RestartStage();
+  if (StageSignals* gm = StageSignals::instance().Get()) gm->RestartStage();
 }
 
 void DisAssembler::SeperateParts(engine::Transform* seperatedObject) {

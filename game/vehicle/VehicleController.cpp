@@ -49,7 +49,7 @@ void VehicleController::Start() {
   // The registry shows the chosen assembly's wheels while the scene is created, possibly after
   // this controller's own creation step; look again so the chosen vehicle drives on all of them.
   FindWheels();
-  if (LevelSignals* level = LevelSignals::instance.Get()) {
+  if (LevelSignals* level = LevelSignals::instance().Get()) {
     level->StartButtonEvent.Subscribe(this, &VehicleController::OnStartButton);
     level->JumpButtonEvent.Subscribe(this, &VehicleController::OnJumpButton);
   }

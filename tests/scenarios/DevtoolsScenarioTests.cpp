@@ -40,23 +40,14 @@ const std::string kTools = kContent + "/scenes/tools";
 
 class DevtoolsScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Debug::SetEchoToStdout(false);
-    engine::Debug::ClearHistory();
-  }
-  void TearDown() override {
-    app_.reset();
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { app_.reset(); }
   // Starts a fresh launch playing `events`; `sceneFile` opens that file instead of the entry scene.
   void Launch(const json& events, const std::string& sceneFile = "") {
     app_.reset();
     const fs::path script = dir_ / ("script" + std::to_string(runs_) + ".json");
     std::ofstream(script) << json{{"events", events}}.dump();
     GameOptions o;
+    o.echoLog = false;
     o.headless = true;
     o.dataDir = (dir_ / ("data" + std::to_string(runs_++))).string();
     o.contentDir = kContent;
@@ -77,7 +68,7 @@ class DevtoolsScenario : public ::testing::Test {
     ASSERT_TRUE(RunTo(frame, error)) << error;
   }
   static GameObject* ActiveVehicle() {
-    VehicleManager* vm = VehicleManager::instance.Get();
+    VehicleManager* vm = VehicleManager::instance().Get();
     return vm && vm->activeVehicle ? vm->activeVehicle->gameObject() : nullptr;
   }
   // Six taps in the top-left corner of the 1080 x 1920 headless screen, from `frame` on.
@@ -105,7 +96,7 @@ TEST_F(DevtoolsScenario, SixCornerTapsASelectionAndApplyRideTheChosenVehicleOnce
 
   RunTo(80);
   ASSERT_NE(ActiveVehicle(), nullptr);
-  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance->Bicycle.Get()) << "stage 1 rides the bicycle";
+  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance()->Bicycle.Get()) << "stage 1 rides the bicycle";
   const GMTool* tool = GameObject::Find("GMTool")->GetComponent<GMTool>();
   EXPECT_EQ(tool->tapCount, 6) << "the corner took all six taps";
   RunTo(96);
@@ -114,7 +105,7 @@ TEST_F(DevtoolsScenario, SixCornerTapsASelectionAndApplyRideTheChosenVehicleOnce
   // The stage reloads and rides the wheelchair; the override is spent.
   RunTo(150);
   EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().buildIndex(), 1);
-  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance->Wheelchair.Get());
+  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance()->Wheelchair.Get());
   EXPECT_EQ(GameObject::Find("GMTool")->GetComponent<GMTool>()->tapCount, 0);
   EXPECT_EQ(engine::Prefs::GetInt(VehicleManager::overrideKey, -5), -1);
   const float startX = ActiveVehicle()->transform()->position().x;
@@ -123,7 +114,7 @@ TEST_F(DevtoolsScenario, SixCornerTapsASelectionAndApplyRideTheChosenVehicleOnce
 
   // The next load of the stage rides its own vehicle again.
   RunTo(330);
-  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance->Bicycle.Get());
+  EXPECT_EQ(ActiveVehicle(), VehicleManager::instance()->Bicycle.Get());
 }
 
 // The fail panel's backdrop covers the whole screen and takes every touch before the touch
@@ -133,7 +124,7 @@ TEST_F(DevtoolsScenario, CornerTapsCountUnderAPanelThatTakesTheTouches) {
   CornerTaps(events, 90);
   Launch(events);
   RunTo(85);
-  const auto* input = InputManager::instance.Get();
+  const auto* input = InputManager::instance().Get();
   ASSERT_NE(input, nullptr);
   RunTo(130);
   EXPECT_EQ(input->fingerScreenPos, Vector3::zero()) << "the touch surface took none of them";
@@ -176,7 +167,7 @@ TEST_F(DevtoolsScenario, VehicleTestSceneRidesWithoutAPathAndTheOrbitFollowsTheH
   ASSERT_NE(vehicle, nullptr);
   const float startX = vehicle->transform()->position().x;
   const auto* orbit = GameObject::Find("OrbitCam")->GetComponent<OrbitCamController>();
-  const engine::Transform* head = VehicleManager::instance->activeVehicle->RiderHead->transform();
+  const engine::Transform* head = VehicleManager::instance()->activeVehicle->RiderHead->transform();
   EXPECT_EQ(orbit->target.Get(), head);
   RunTo(85);
   EXPECT_GT(vehicle->transform()->position().x, startX + 1.0f) << "released without drawing";

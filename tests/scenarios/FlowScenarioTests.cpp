@@ -43,11 +43,7 @@ const std::string kContent = PATHFALL_CONTENT_DIR;
 
 class FlowScenario : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
-  void TearDown() override {
-    app_.reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { app_.reset(); }
 
   // Opens the scene "Stage<stage>" on a fresh store with `counter` as the stage counter, playing
   // `script` (JSON text; empty: no input).
@@ -55,6 +51,8 @@ class FlowScenario : public ::testing::Test {
     app_.reset();
     SeedStore(dir_.string(), testing::BuildIndexOf(kContent, "Stage" + std::to_string(stage)));
     if (counter > 0) {
+      engine::Engine owner;  // the store belongs to an engine
+      engine::Debug::SetEchoToStdout(false);
       Prefs::Open(dir_.string());
       Prefs::SetInt(GameManager::cumulativeStagePlayedKey, counter);
       Prefs::Close();
@@ -64,7 +62,6 @@ class FlowScenario : public ::testing::Test {
       scriptFile = dir_.string() + "/script.json";
       std::ofstream(scriptFile) << script;
     }
-    engine::Debug::ClearHistory();
     app_ = std::make_unique<game::GameApp>(StageRunOptions(kContent, dir_.string(), scriptFile));
     std::string error;
     ASSERT_TRUE(app_->Start(error)) << error;
@@ -85,7 +82,7 @@ class FlowScenario : public ::testing::Test {
   // Runs until the level of a stage has started; fails after `limit` frames.
   void RunUntilLevelStarts(int limit = 180) {
     for (int i = 0; i < limit; ++i) {
-      GameManager* gm = GameManager::instance.Get();
+      GameManager* gm = GameManager::instance().Get();
       if (gm && gm->isLevelActive && !app_->engine().sceneManager().hasPendingLoad()) return;
       Run(1);
     }
@@ -122,7 +119,7 @@ class FlowScenario : public ::testing::Test {
     return image ? image->fillAmount : -1.0f;
   }
   static float VehicleX() {
-    game::VehicleManager* vehicles = game::VehicleManager::instance.Get();
+    game::VehicleManager* vehicles = game::VehicleManager::instance().Get();
     return vehicles && vehicles->activeVehicle ? vehicles->activeVehicle->transform()->position().x : NAN;
   }
   // The stage's winning script without its Continue tap.
@@ -145,7 +142,7 @@ class FlowScenario : public ::testing::Test {
 
 // Wins the running stage as the finish line does when a limb enters it.
 void ReachFinish() {
-  game::FinishLineController* finish = game::FinishLineController::instance.Get();
+  game::FinishLineController* finish = game::FinishLineController::instance().Get();
   ASSERT_NE(finish, nullptr);
   finish->isLevelSuccessful = true;
   finish->OnFinishEvent.Raise();
@@ -173,7 +170,7 @@ TEST_F(FlowScenario, TheUnlockFigureFillsAQuarterPerWinAndTheFifthWinStartsTheBe
     EXPECT_NEAR(Fill(bg), targets[win - 1], 0.01f);
     EXPECT_GT(Alpha("SuccessPanel"), 0.9f);
     const float shown = Fill(bg);
-    game::CanvasManager::instance->OnTapContinue();
+    game::CanvasManager::instance()->OnTapContinue();
     Run(61);
     stored = Prefs::GetFloat(game::UnlockScreenManager::lastFillAmountKey, -1.0f);
     EXPECT_NEAR(stored, shown, 0.01f) << "stored as the stage is left";
@@ -216,7 +213,7 @@ TEST_F(FlowScenario, TheTopRetryButtonRestartsARideWithOneTap) {
   Launch(3, j.dump());
   RunTo(start + 39);
   EXPECT_FLOAT_EQ(Alpha("TopRetryButton"), 1.0f) << "up during the ride";
-  engine::Ref<GameManager> riding = GameManager::instance;
+  engine::Ref<GameManager> riding = GameManager::instance();
   RunTo(start + 41 + 30);
   EXPECT_TRUE(riding) << "the screen fades out first";
   RunUntilReloaded(riding);
@@ -244,12 +241,12 @@ TEST_F(FlowScenario, ARestartBegunJustAfterAJumpVoidsTheThrowThatReachesTheFinis
       Run(1);
       engine::Input::InjectKey(engine::KeyCode::R, false);
     }
-    engine::Ref<GameManager> riding = GameManager::instance;
+    engine::Ref<GameManager> riding = GameManager::instance();
     bool successShown = false, finishCounted = false;
     while (riding && app_->frameIndex() < jump + 200) {
       Run(1);
-      if (GameManager* gm = GameManager::instance.Get()) successShown |= gm->isLevelSuccessful;
-      if (game::FinishLineController* finish = game::FinishLineController::instance.Get())
+      if (GameManager* gm = GameManager::instance().Get()) successShown |= gm->isLevelSuccessful;
+      if (game::FinishLineController* finish = game::FinishLineController::instance().Get())
         finishCounted |= finish->isLevelSuccessful;
       successShown |= Alpha("SuccessPanel") > 0.0f || GameObject::Find("UnlockScreen") != nullptr;
     }
@@ -270,7 +267,7 @@ TEST_F(FlowScenario, ATinyStrokeIntoTheSpikesReportsOneFailForOneAttempt) {
                 {"frame": 41, "touch": "move", "x": 381, "y": 794},
                 {"frame": 50, "touch": "up", "x": 381, "y": 794}, {"frame": 80, "tap": "StartButton"}]})");
   RunTo(80);
-  RunUntilReloaded(GameManager::instance);
+  RunUntilReloaded(GameManager::instance());
   RunUntilLevelStarts();
   EXPECT_EQ(Logged("(Analytics) LevelFailed: 1"), 1);
   EXPECT_EQ(Logged("(Analytics) LevelStarted: 1"), 2);
@@ -289,11 +286,11 @@ TEST_F(FlowScenario, AtTheEndOfARideItsControlsGoAndAWonVehicleStops) {
     SCOPED_TRACE(c.panel);
     Launch(c.stage, c.script);
     RunUntilLevelStarts();
-    GameManager* gm = GameManager::instance.Get();
+    GameManager* gm = GameManager::instance().Get();
     for (int f = 0; f < 600 && gm->isLevelActive; ++f) Run(1);
     ASSERT_FALSE(gm->isLevelActive) << "the level did not end";
     ASSERT_EQ(gm->isLevelSuccessful, c.stage == 1);
-    EXPECT_FLOAT_EQ(game::LevelManager::instance->JumpButtonCanvas->TargetAlpha(), 0.0f) << "Jump is still up";
+    EXPECT_FLOAT_EQ(game::LevelManager::instance()->JumpButtonCanvas->TargetAlpha(), 0.0f) << "Jump is still up";
     Run(60);  // the panel is up
     EXPECT_GT(Alpha(c.panel), 0.99f);
     // Nothing of the ride shows through the panel.
@@ -302,7 +299,7 @@ TEST_F(FlowScenario, AtTheEndOfARideItsControlsGoAndAWonVehicleStops) {
     if (c.stage != 1) continue;
     const float x = VehicleX();
     // R on a won stage does nothing: it goes on with Continue.
-    engine::Ref<GameManager> won = GameManager::instance;
+    engine::Ref<GameManager> won = GameManager::instance();
     engine::Input::InjectKey(engine::KeyCode::R, true);
     Run(1);
     engine::Input::InjectKey(engine::KeyCode::R, false);

@@ -35,7 +35,7 @@ struct HazardWatch : public game::RunObserver {
   bool wasActive = false;
 
   void OnFrameDone(int frame, float) override {
-    game::VehicleManager* vm = game::VehicleManager::instance.Get();
+    game::VehicleManager* vm = game::VehicleManager::instance().Get();
     if (!vm) return;
     engine::Scene* now = vm->gameObject()->scene();
     if (!scene) scene = now;
@@ -43,7 +43,7 @@ struct HazardWatch : public game::RunObserver {
       if (reloadFrame < 0) reloadFrame = frame;
       return;
     }
-    if (game::StageSignals* gm = game::StageSignals::instance.Get()) {
+    if (game::StageSignals* gm = game::StageSignals::instance().Get()) {
       wasActive = wasActive || gm->isLevelActive;
       failed = failed || (wasActive && !gm->isLevelActive && !gm->isLevelSuccessful);
     }

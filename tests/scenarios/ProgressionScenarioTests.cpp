@@ -55,34 +55,24 @@ std::string ProgressionLine(const std::string& status, int counter) {
 
 class ProgressionScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Debug::SetEchoToStdout(false);
-    engine::Random::InitState(7);
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    RegisterGameCommands();
-    Launch();
-  }
+  void SetUp() override { Launch(); }
 
-  void TearDown() override {
-    Quit();
-    Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { Quit(); }
 
   // Starts the app as a launch does: stores opened on the data folder, build list read, entry
   // scene loaded.
   void Launch() {
-    Prefs::Open(dataDir_.string());
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::SocialSdk::Configure(dataDir_.string());
-    engine::AnalyticsSdk::Configure(dataDir_.string());
-    engine::Debug::ClearHistory();
     host_ = std::make_unique<engine::StandardEngine>(engine::StandardEngine::kSdk);
     engine_ = &host_->engine();
+    engine::Debug::SetEchoToStdout(false);
+    // The random state runs on from launch to launch, as one long play would draw it.
+    engine::Random::InitState(7 + launches_++);
+    engine::RegisterEngineComponents();
+    RegisterGameComponents();
+    RegisterGameCommands();
+    Prefs::Open(dataDir_.string());
+    engine::SocialSdk::Configure(dataDir_.string());
+    engine::AnalyticsSdk::Configure(dataDir_.string());
     std::string error;
     ASSERT_TRUE(engine_->sceneManager().LoadBuildList(PATHFALL_CONTENT_DIR, error)) << error;
     sceneCount_ = engine_->sceneManager().sceneCountInBuildSettings();
@@ -93,7 +83,6 @@ class ProgressionScenario : public ::testing::Test {
   void Quit() {
     engine_ = nullptr;
     host_.reset();
-    Prefs::Close();
   }
 
   void Call(const std::string& name, json args = json::array()) {
@@ -106,7 +95,7 @@ class ProgressionScenario : public ::testing::Test {
     for (int i = 0; i < 120; ++i) {
       engine_->Frame(1.0f / 60.0f);
       EXPECT_FALSE(engine_->sceneManager().contentErrorOccurred()) << engine_->sceneManager().lastError();
-      GameManager* gm = GameManager::instance.Get();
+      GameManager* gm = GameManager::instance().Get();
       if (gm && gm->isLevelActive && !engine_->sceneManager().hasPendingLoad())
         return engine_->sceneManager().GetActiveScene().buildIndex();
     }
@@ -145,6 +134,7 @@ class ProgressionScenario : public ::testing::Test {
   std::unique_ptr<engine::StandardEngine> host_;
   engine::Engine* engine_ = nullptr;  // host_'s engine
   int sceneCount_ = 0;
+  int launches_ = 0;
   std::vector<std::string> appLines_, analyticsLines_;
 };
 

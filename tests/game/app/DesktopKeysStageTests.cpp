@@ -33,23 +33,12 @@ using nlohmann::json;
 
 class DesktopKeysOnAStage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Debug::SetEchoToStdout(false);
-    engine::WindowSettings ws;
-    ws.offscreen = true;
-    std::string error;
-    ASSERT_TRUE(platform_.Open(ws, error)) << error;
-    sdl_ = engine::sdl::Loaded();  // the open window loaded SDL
-    sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
   void TearDown() override {
+    if (app_) {
+      engine::Engine::Current current(app_->engine());
+      platform_.Close();
+    }
     app_.reset();
-    platform_.Close();
-    engine::Input::Reset();
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(true);
   }
 
   // The first stage with its solution's stroke and nothing else: no taps on the buttons.
@@ -66,6 +55,7 @@ class DesktopKeysOnAStage : public ::testing::Test {
     std::ofstream(script) << json{{"events", stroke}}.dump();
 
     GameOptions options;
+    options.echoLog = false;
     options.headless = true;
     options.dataDir = (dir_ / "data").string();
     options.contentDir = PATHFALL_CONTENT_DIR;
@@ -74,6 +64,14 @@ class DesktopKeysOnAStage : public ::testing::Test {
     app_ = std::make_unique<GameApp>(options);
     std::string error;
     ASSERT_TRUE(app_->Start(error)) << error;
+    // A window of its own for the keys, opened on the app's engine at the run's screen size.
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ws.width = engine::Screen::width();
+    ws.height = engine::Screen::height();
+    ASSERT_TRUE(platform_.Open(ws, error)) << error;
+    sdl_ = engine::sdl::Loaded();  // the open window loaded SDL
+    sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void Frames(int n) {
     std::string error;
@@ -105,9 +103,9 @@ class DesktopKeysOnAStage : public ::testing::Test {
 TEST_F(DesktopKeysOnAStage, SpaceStartsTheVehicleOnceThePathIsDrawnThenThrowsTheRider) {
   StartStageOne();
   Frames(20);  // the entry scene hands over to the first stage
-  ASSERT_NE(LevelManager::instance, nullptr);
-  LevelManager* level = LevelManager::instance.Get();
-  Vehicle* vehicle = VehicleManager::instance->activeVehicle.Get();
+  ASSERT_NE(LevelManager::instance(), nullptr);
+  LevelManager* level = LevelManager::instance().Get();
+  Vehicle* vehicle = VehicleManager::instance()->activeVehicle.Get();
   ASSERT_NE(vehicle, nullptr);
   engine::Rigidbody* body = vehicle->GetComponent<engine::Rigidbody>();
   ASSERT_NE(body, nullptr);
@@ -117,14 +115,14 @@ TEST_F(DesktopKeysOnAStage, SpaceStartsTheVehicleOnceThePathIsDrawnThenThrowsThe
   EXPECT_EQ(level->JumpButtonCanvas->TargetAlpha(), 0.0f);
 
   while (app_->frameIndex() <= lastStrokeFrame_ + 30) Frames(1);
-  ASSERT_TRUE(DrawMeshController::instance->isDrawFinished);
+  ASSERT_TRUE(DrawMeshController::instance()->isDrawFinished);
   ASSERT_EQ(level->StartButtonCanvas->TargetAlpha(), 1.0f);
 
   Press(SDLK_SPACE);
   EXPECT_FALSE(body->isKinematic());
   EXPECT_EQ(level->StartButtonCanvas->TargetAlpha(), 0.0f);
   EXPECT_EQ(level->JumpButtonCanvas->TargetAlpha(), 1.0f);
-  Ragdoller* rider = VehicleManager::instance->activeRagdoller.Get();
+  Ragdoller* rider = VehicleManager::instance()->activeRagdoller.Get();
   ASSERT_NE(rider, nullptr);
   EXPECT_FALSE(rider->isPlayerEjected);
 

@@ -33,19 +33,13 @@ json Touch(int frame, const char* phase, float x, float y) {
 
 class DrawFlowScenario : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
-  void TearDown() override {
-    app_.reset();
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { app_.reset(); }
   // Runs the script up to and including `frames` frames.
   void Play(const json& events, int frames) {
     const fs::path script = dir_ / "script.json";
     std::ofstream(script) << json{{"events", events}}.dump();
     GameOptions options;
+    options.echoLog = false;
     options.headless = true;
     options.dataDir = (dir_ / "data").string();
     options.contentDir = std::string(PATHFALL_TEST_DATA_DIR) + "/game/flow/content";
@@ -70,7 +64,7 @@ TEST_F(DrawFlowScenario, AStrokeDrawnOnTheTouchSurfaceBecomesThePathAndStartBrin
   events.push_back({{"frame", 100}, {"tap", "StartButton"}});
   Play(events, 60);
 
-  DrawMeshController* draw = DrawMeshController::instance.Get();
+  DrawMeshController* draw = DrawMeshController::instance().Get();
   ASSERT_NE(draw, nullptr);
   // The first node is where the finger first was clear of the wall (x −1.4), then one spacing a
   // frame up to x 2 with 0.4 left over.
@@ -85,7 +79,7 @@ TEST_F(DrawFlowScenario, AStrokeDrawnOnTheTouchSurfaceBecomesThePathAndStartBrin
   engine::GameObject* holder = engine::GameObject::Find("PathHolder");
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(holder->transform()->childCount(), 13);
-  LevelManager* level = LevelManager::instance.Get();
+  LevelManager* level = LevelManager::instance().Get();
   EXPECT_EQ(level->StartButtonCanvas->TargetAlpha(), 1.0f);
   // The bar eases towards the ink left (5/12), a share 2 × frame time of the gap per frame.
   EXPECT_LT(level->inkBar->fillAmount, 0.9f);

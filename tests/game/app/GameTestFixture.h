@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the game's tests: a fresh engine with the SDK system (fixtures add more), an in-memory settings
-// store, reset SDK layers, a quiet debug log and a fixed random seed.
+// Shared set-up for the game's tests: a fresh engine with the SDK system (fixtures add more); the engine brings
+// its own in-memory settings store and SDK layers; the fixture makes its debug log quiet and seeds its random state.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,17 +27,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(false);
-    engine::Debug::ClearHistory();
-    engine::Random::InitState(20240601u);
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    StartEngine();
-  }
+  void SetUp() override { StartEngine(); }
 
   /// The standard systems the fixture's engine runs.
   virtual unsigned EngineSystems() const { return engine::StandardEngine::kSdk; }
@@ -46,6 +36,10 @@ class GameTest : public ::testing::Test {
   void StartEngine(unsigned systems) {
     host_ = std::make_unique<engine::StandardEngine>(systems);
     engine_ = &host_->engine();
+    engine::Debug::SetEchoToStdout(false);
+    engine::Random::InitState(20240601u);
+    engine::RegisterEngineComponents();
+    RegisterGameComponents();
   }
   /// The scenes go, then the systems they use.
   void StopEngine() {
@@ -53,24 +47,24 @@ class GameTest : public ::testing::Test {
     host_.reset();
   }
 
-  /// Quits and starts the app again: a new engine and fresh SDK layers; the settings store stays.
+  /// Quits and starts the app again: a new engine and fresh SDK layers; the settings store's values stay, as
+  /// they would in its file.
   void Relaunch() {
     std::vector<engine::BuildScene> build = scenes().buildList();
     std::string contentDir = scenes().contentDir();
+    std::vector<engine::Prefs::Entry> stored = engine::Prefs::All();
     StopEngine();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
     StartEngine();
+    for (const engine::Prefs::Entry& e : stored) {
+      if (e.isFloat)
+        engine::Prefs::SetFloat(e.key, e.floatValue);
+      else
+        engine::Prefs::SetInt(e.key, e.intValue);
+    }
     scenes().SetBuildList(std::move(build), std::move(contentDir));
   }
 
-  void TearDown() override {
-    StopEngine();
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { StopEngine(); }
 
   /// A build of `sceneCount` scenes from tests/data/game: index 0 the entry scene, the rest stages.
   void UseBuild(int sceneCount) {

@@ -49,23 +49,14 @@ const fs::path kLosing = fs::path(PATHFALL_TEST_DATA_DIR) / ".." / "scenarios" /
 
 class StageFeedback : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
-  void TearDown() override {
-    app_.reset();
-    engine::Input::Reset();
-    engine::Prefs::Close();
-    engine::SocialSdk::Reset();
-    engine::AnalyticsSdk::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    Audio::SetMuted(false);
-    engine::Debug::SetEchoToStdout(true);
-  }
+  void TearDown() override { app_.reset(); }
 
   // Opens the scene "Stage<stage>" headless, with `script` (may be empty) on a `w`×`h` screen.
   void Launch(int stage, const fs::path& script, int w = 1080, int h = 1920) {
     app_.reset();
     app::SeedStore(data_.string(), app::testing::BuildIndexOf(kContent.string(), "Stage" + std::to_string(stage)));
     GameOptions options;
+    options.echoLog = false;
     options.headless = true;
     options.dataDir = data_.string();
     options.contentDir = kContent.string();
@@ -127,10 +118,10 @@ TEST_F(StageFeedback, AWonStagePlaysTheWinSoundWithTheConfettiAndTheSoundsOfTheR
   Launch(1, Solution(1));
   bool burst = false;  // the confetti flew while the success panel was up
   RunScript([&] {
-    const CameraManager* cams = CameraManager::instance.Get();
+    const CameraManager* cams = CameraManager::instance().Get();
     if (cams && cams->confetti && cams->confetti->particleCount() > 0) burst = true;
   });
-  ASSERT_TRUE(GameManager::instance->isLevelSuccessful);
+  ASSERT_TRUE(GameManager::instance()->isLevelSuccessful);
   EXPECT_TRUE(burst);
   EXPECT_EQ(Audio::PlayCount(sounds::kWin), 1);
   EXPECT_EQ(Audio::PlayCount(sounds::kFail), 0);
@@ -177,15 +168,15 @@ TEST_F(StageFeedback, ALostStageHoldsTheCameraOnTheCrashWithItsSounds) {
 TEST_F(StageFeedback, ALostLevelPlaysTheFailSound) {
   Launch(4, kLosing / "Stage4.lose.json");
   Frames(400);
-  ASSERT_FALSE(GameManager::instance->isLevelActive);
-  ASSERT_FALSE(GameManager::instance->isLevelSuccessful);
+  ASSERT_FALSE(GameManager::instance()->isLevelActive);
+  ASSERT_FALSE(GameManager::instance()->isLevelSuccessful);
   EXPECT_EQ(Audio::PlayCount(sounds::kFail), 1);
 }
 
 TEST_F(StageFeedback, TheMuteKeyIsKeptAcrossALaunchAndSilencesTheNext) {
   Launch(1, "");
   Frames(20);
-  ASSERT_NE(LevelManager::instance, nullptr);
+  ASSERT_NE(LevelManager::instance(), nullptr);
   engine::Input::InjectKey(engine::KeyCode::M, true);
   Frames(1);
   engine::Input::InjectKey(engine::KeyCode::M, false);
@@ -198,7 +189,7 @@ TEST_F(StageFeedback, TheMuteKeyIsKeptAcrossALaunchAndSilencesTheNext) {
   Launch(1, Solution(1));
   EXPECT_TRUE(Audio::IsMuted());
   RunScript();
-  ASSERT_TRUE(GameManager::instance->isLevelSuccessful);
+  ASSERT_TRUE(GameManager::instance()->isLevelSuccessful);
   EXPECT_EQ(Audio::TotalPlayCount(), 0) << "muted: nothing would have played";
   EXPECT_EQ(engine::Prefs::GetInt(kMutedKey, 0), 1);
 }
@@ -214,7 +205,7 @@ TEST_F(StageFeedback, RunningOutOfInkTurnsTheBarRedAndIsHeardOnce) {
     engine::Input::InjectFingerMove(engine::Input::kScriptFingerId, {x, 1500});
     Frames(1);
   }
-  LevelManager* level = LevelManager::instance.Get();
+  LevelManager* level = LevelManager::instance().Get();
   EXPECT_EQ(Audio::PlayCount(sounds::kInkOut), 1);
   EXPECT_GT(level->inkBar->color.r, 0.8f);
   EXPECT_LT(level->inkBar->color.g, 0.4f);
@@ -231,13 +222,13 @@ TEST_F(StageFeedback, TheRideViewKeepsTheRiderOnScreen) {
       ASSERT_EQ(engine::Screen::width(), w) << where;
       float worst = 0.0f;  // how far outside 0..1 the rider's hips got, in screen shares
       RunScript([&] {
-        Vehicle* v = VehicleManager::instance ? VehicleManager::instance->activeVehicle.Get() : nullptr;
+        Vehicle* v = VehicleManager::instance() ? VehicleManager::instance()->activeVehicle.Get() : nullptr;
         if (!v || !v->RiderHead || !engine::Camera::main()) return;
-        if (FinishLineController::instance->isLevelSuccessful) return;  // past the finish it may ride off
+        if (FinishLineController::instance()->isLevelSuccessful) return;  // past the finish it may ride off
         const Vector3 p = engine::Camera::main()->WorldToViewportPoint(v->RiderHead->transform()->position());
         worst = std::max({worst, -p.x, p.x - 1.0f, -p.y, p.y - 1.0f});
       });
-      EXPECT_TRUE(FinishLineController::instance->isLevelSuccessful) << where << ": the same stroke wins";
+      EXPECT_TRUE(FinishLineController::instance()->isLevelSuccessful) << where << ": the same stroke wins";
       EXPECT_LE(worst, 0.0f) << where;
     }
   }

@@ -43,8 +43,8 @@ TEST_F(StageValidation, TheFixtureStageLoads) {
   std::string error;
   ASSERT_TRUE(Load(Fixture(), error)) << error;
   Frames(2);
-  EXPECT_NE(DrawMeshController::instance, nullptr);
-  EXPECT_EQ(LevelManager::instance->MaxCapacity(), 30);
+  EXPECT_NE(DrawMeshController::instance(), nullptr);
+  EXPECT_EQ(LevelManager::instance()->MaxCapacity(), 30);
 }
 
 TEST_F(StageValidation, MissingReferencesAreRefusedByName) {
@@ -86,7 +86,7 @@ TEST_F(StageValidation, MissingReferencesAreRefusedByName) {
     EXPECT_FALSE(Load(scene, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_NE(error.find("FlowStage.json"), std::string::npos) << error;
-    EXPECT_EQ(LevelManager::instance, nullptr);
+    EXPECT_EQ(LevelManager::instance(), nullptr);
   }
 }
 

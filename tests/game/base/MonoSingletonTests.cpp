@@ -45,7 +45,7 @@ TEST_F(SingletonTest, DuplicateInOneSceneIsDestroyedWithItsObjectAndTheFirstStay
   GameObject* first = InScene("First");
   GameObject* second = InScene("Second");
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(GameManager::instance.Get(), first->GetComponent<GameManager>());
+  EXPECT_EQ(GameManager::instance().Get(), first->GetComponent<GameManager>());
   EXPECT_TRUE(second->IsDestroyPending());
   // The rest of the duplicate's creation step still ran: its frame settings were applied.
   EXPECT_EQ(engine::Application::targetFrameRate(), 999);
@@ -53,7 +53,7 @@ TEST_F(SingletonTest, DuplicateInOneSceneIsDestroyedWithItsObjectAndTheFirstStay
   Frames(1);
   EXPECT_EQ(InScene("Second"), nullptr);
   EXPECT_EQ(InScene("Child"), nullptr);
-  EXPECT_EQ(GameManager::instance.Get(), first->GetComponent<GameManager>());
+  EXPECT_EQ(GameManager::instance().Get(), first->GetComponent<GameManager>());
   // The duplicate warning goes to the logger, which writes nothing anywhere.
   EXPECT_TRUE(engine::Debug::History().empty());
 }
@@ -64,17 +64,17 @@ TEST_F(SingletonTest, StrayIsKnownDuringTheRestOfItsCreationStep) {
   EXPECT_FALSE(a->strayAtCreation);
   EXPECT_TRUE(b->strayAtCreation);
   EXPECT_TRUE(b->creationFinished);
-  EXPECT_EQ(ProbeManager::instance.Get(), a);
+  EXPECT_EQ(ProbeManager::instance().Get(), a);
   EXPECT_FALSE(a->stray());
 }
 
 TEST_F(SingletonTest, NextManagerRegistersOnceTheRegisteredOneIsGone) {
   UseBuild(3);
   ASSERT_TRUE(scenes().LoadSceneNow(1));
-  GameManager* old = GameManager::instance.Get();
+  GameManager* old = GameManager::instance().Get();
   ASSERT_NE(old, nullptr);
   ASSERT_TRUE(scenes().LoadSceneNow(2));  // the slot still holds the destroyed stage-1 manager
-  GameManager* now = GameManager::instance.Get();
+  GameManager* now = GameManager::instance().Get();
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->gameObject()->scene()->buildIndex(), 2);
   EXPECT_FALSE(now->IsDestroyPending());
@@ -85,12 +85,12 @@ TEST_F(SingletonTest, SlotsOfDifferentClassesAreIndependent) {
   auto* gm = GameObject::Create("GM")->AddComponent<GameManager>();
   auto* probe = GameObject::Create("Probe")->AddComponent<ProbeManager>();
   EXPECT_FALSE(probe->strayAtCreation);
-  EXPECT_EQ(GameManager::instance.Get(), gm);
-  EXPECT_EQ(ProbeManager::instance.Get(), probe);
+  EXPECT_EQ(GameManager::instance().Get(), gm);
+  EXPECT_EQ(ProbeManager::instance().Get(), probe);
   GameObject::Destroy(probe->gameObject());
   Frames(1);
-  EXPECT_EQ(ProbeManager::instance, nullptr);
-  EXPECT_EQ(GameManager::instance.Get(), gm);
+  EXPECT_EQ(ProbeManager::instance(), nullptr);
+  EXPECT_EQ(GameManager::instance().Get(), gm);
 }
 
 }  // namespace

@@ -35,13 +35,7 @@ class DevtoolsTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Input::Reset();
     engine::Screen::SetSize(1000, 2000);
-  }
-  void TearDown() override {
-    Input::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    GameTest::TearDown();
   }
   // A finger goes down at `px` for one frame and lifts at the next (the engine's input step runs
   // before the updates; this fixture's engine has no input system, so it is run here).
@@ -234,7 +228,7 @@ class FakeLevel : public LevelSignals {
  public:
   std::vector<int> pressedAt;
   int frame = 0;
-  void Awake() override { LevelSignals::instance = this; }
+  void Awake() override { LevelSignals::instance() = this; }
   void Update() override { ++frame; }
   void OnStartButtonPressed() override { pressedAt.push_back(frame); }
   void OnRagdollCrash() override {}

@@ -38,14 +38,7 @@ class DrawingTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::RegisterEngineComponents();  // the templates' colliders are cloned by type name
     engine::Screen::SetSize(1080, 1920);
-    engine::Input::Reset();
-  }
-  void TearDown() override {
-    StopEngine();  // the scene goes before the systems it uses
-    engine::Input::Reset();
-    GameTest::TearDown();
   }
 
   /// The stage's managers; `maxNodeCount` is the ink. Runs one frame so every first-frame step has run.

@@ -30,8 +30,8 @@ class SignalProbe : public engine::MonoBehaviour {
   void OnSignal() {
     ++calls;
     pulsesSeen = Haptics::PulseCount();
-    startTargetSeen = LevelManager::instance->StartButtonCanvas->TargetAlpha();
-    jumpTargetSeen = LevelManager::instance->JumpButtonCanvas->TargetAlpha();
+    startTargetSeen = LevelManager::instance()->StartButtonCanvas->TargetAlpha();
+    jumpTargetSeen = LevelManager::instance()->JumpButtonCanvas->TargetAlpha();
   }
   int ended = 0, won = 0, lost = 0;
   float endedAt = -1;
@@ -46,8 +46,8 @@ class SignalProbe : public engine::MonoBehaviour {
 class LevelFlowTest : public DrawingTest {
  protected:
   void BuildFlow(int maxNodeCount) {
-    gm = GameManager::instance ? GameManager::instance.Get()
-                               : engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    gm = GameManager::instance() ? GameManager::instance().Get()
+                                 : engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     engine::GameObject* finishGo = engine::GameObject::Create("FinishLine");
     flag = engine::GameObject::Create("Flag", finishGo->transform())->transform();
     finish = finishGo->AddComponent<FinishLineController>();
@@ -289,8 +289,8 @@ TEST_F(LevelFlowTest, DesktopKeysPressStartThenJumpAndRestartOnce) {
   // No panel manager here to fade the screen: the stage reloads straight away.
   press(engine::KeyCode::R);
   EXPECT_EQ(activeIndex(), 1);
-  EXPECT_EQ(LevelManager::instance, nullptr);  // the objects made for this test went with the old scene
-  EXPECT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(LevelManager::instance(), nullptr);  // the objects made for this test went with the old scene
+  EXPECT_NE(GameManager::instance(), nullptr);
 }
 
 TEST_F(LevelFlowTest, TheButtonCommandsReachTheLiveLevelManager) {

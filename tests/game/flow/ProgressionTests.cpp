@@ -29,7 +29,7 @@ class LevelEventProbe : public engine::MonoBehaviour {
 
  public:
   void Start() override {
-    GameManager* gm = GameManager::instance.Get();
+    GameManager* gm = GameManager::instance().Get();
     gm->LevelStartedEvent.Subscribe(this, &LevelEventProbe::OnStarted);
     gm->LevelEndedEvent.Subscribe(this, &LevelEventProbe::OnEnded);
     gm->LevelSuccessEvent.Subscribe(this, &LevelEventProbe::OnSuccess);
@@ -61,7 +61,7 @@ class ProgressionTest : public GameTest {
 
   GameManager& OpenStage(int buildIndex) {
     EXPECT_TRUE(scenes().LoadSceneNow(buildIndex));
-    GameManager* gm = GameManager::instance.Get();
+    GameManager* gm = GameManager::instance().Get();
     EXPECT_NE(gm, nullptr);
     return *gm;
   }
@@ -101,7 +101,7 @@ TEST_F(ProgressionTest, FirstLaunchOpensStageOneAfterOneFrameAndAQuarterSecondTh
   EXPECT_NE(GameObject::Find("EntrySceneHandler"), nullptr);
   EXPECT_NE(GameObject::Find("Analytics"), nullptr);
 
-  GameManager* gm = GameManager::instance.Get();
+  GameManager* gm = GameManager::instance().Get();
   ASSERT_NE(gm, nullptr);
   Frames(1, dt);
   EXPECT_FALSE(gm->isLevelActive);
@@ -165,7 +165,7 @@ TEST_F(ProgressionTest, RandomStagesComeFromTwoToLastWithRepeatsAndNeverZeroOrOn
   OpenStage(5);
   std::vector<int> played;
   for (int i = 0; i < 200; ++i) {
-    GameManager::instance->NextStage();
+    GameManager::instance()->NextStage();
     Frames(1);
     ASSERT_EQ(activeIndex(), LastPlayed());
     played.push_back(activeIndex());
@@ -197,7 +197,7 @@ TEST_F(ProgressionTest, StageChangeEventRunsInTheOldSceneAfterTheKeysAreStored) 
   ASSERT_EQ(activeIndex(), 3);
   probe = AddProbe();
   Frames(1);
-  GameManager::instance->RestartStage();
+  GameManager::instance()->RestartStage();
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"about to change"}));
   EXPECT_EQ(probe->sceneAtChange, 3);
   EXPECT_FALSE(probe->loadPendingAtChange);
@@ -224,8 +224,8 @@ TEST_F(ProgressionTest, RestartReportsAFailAndReloadsTheSameStageWithProgressUnc
   Frames(1);
   EXPECT_EQ(activeIndex(), 3);
   EXPECT_EQ(before, nullptr);
-  ASSERT_NE(GameManager::instance, nullptr);
-  EXPECT_FALSE(GameManager::instance->isLevelActive);
+  ASSERT_NE(GameManager::instance(), nullptr);
+  EXPECT_FALSE(GameManager::instance()->isLevelActive);
 }
 
 TEST_F(ProgressionTest, EndGameRaisesEndedThenOnlyTheMatchingOutcome) {
@@ -260,15 +260,15 @@ TEST_F(ProgressionTest, EntrySceneLoadedAgainMakesStraysThatAreNotKept) {
   int stageLoads = 0;
   scenes().onSceneLoaded = [&](int index) { stageLoads += index == 1; };
   ASSERT_TRUE(scenes().LoadSceneNow(0));
-  EntrySceneHandler* handler = EntrySceneHandler::instance.Get();
-  Analytics* analytics = Analytics::instance.Get();
+  EntrySceneHandler* handler = EntrySceneHandler::instance().Get();
+  Analytics* analytics = Analytics::instance().Get();
   Frames(1);
   ASSERT_TRUE(scenes().LoadSceneNow(0));
   EXPECT_EQ(LogCount("(Analytics) Duplicate Analytics object. Are you loading EntryScene twice?"), 1);
   Frames(60);
 
-  EXPECT_EQ(EntrySceneHandler::instance.Get(), handler);
-  EXPECT_EQ(Analytics::instance.Get(), analytics);
+  EXPECT_EQ(EntrySceneHandler::instance().Get(), handler);
+  EXPECT_EQ(Analytics::instance().Get(), analytics);
   std::vector<GameObject*> kept;
   scenes().persistentScene().GetRootGameObjects(kept);
   ASSERT_EQ(kept.size(), 2u);
@@ -330,9 +330,9 @@ TEST_F(ProgressionTest, StageOpenedDirectlyFillsOnlyMissingKeys) {
   OpenStage(4);
   EXPECT_EQ(LastPlayed(), 2);
   EXPECT_EQ(Counter(), 5);
-  EXPECT_EQ(GameManager::instance->GetTotalStagePlayed(), 5);
+  EXPECT_EQ(GameManager::instance()->GetTotalStagePlayed(), 5);
   Prefs::DeleteAll();
-  EXPECT_EQ(GameManager::instance->GetTotalStagePlayed(), 1);
+  EXPECT_EQ(GameManager::instance()->GetTotalStagePlayed(), 1);
 }
 
 TEST_F(ProgressionTest, StageWithoutGameManagerSaysSoInsteadOfStarting) {

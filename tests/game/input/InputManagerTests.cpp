@@ -65,17 +65,11 @@ class InputManagerTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Input::Reset();
     engine::Screen::SetSize(1000, 2000);
     engine::GameObject* go = engine::GameObject::Create("InputManager");
     manager = go->AddComponent<InputManager>();
     recorder = go->AddComponent<TouchRecorder>();
     recorder->Listen(manager);
-  }
-  void TearDown() override {
-    Input::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    GameTest::TearDown();
   }
   // One frame: injected fingers apply, then the surface hears `pointer` (if any), then updates.
   enum Pointer { kNone, kDown, kUp };

@@ -215,7 +215,7 @@ TEST_F(AnalyticsTest, KeptInstanceIsNotDisplacedByALaterOne) {
   EXPECT_NE(later->scene(), &scenes().persistentScene());
   Frames(1);
   EXPECT_EQ(GameObject::Find("Analytics (2)"), nullptr);
-  EXPECT_EQ(Analytics::instance.Get(), kept);
+  EXPECT_EQ(Analytics::instance().Get(), kept);
   EXPECT_EQ(LogCount("Begin SDK init."), 1);
   EXPECT_EQ(AnalyticsSdk::InitializeCount(), 1);
 }

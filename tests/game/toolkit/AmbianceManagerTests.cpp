@@ -77,7 +77,7 @@ TEST_F(AmbianceManagerTest, ADuplicateWritesOnceAndIsDestroyed) {
   engine::Ref<engine::GameObject> dup = second->gameObject();
   Frames(1);
   EXPECT_TRUE(dup == nullptr);
-  EXPECT_EQ(AmbianceManager::instance.Get(), first);
+  EXPECT_EQ(AmbianceManager::instance().Get(), first);
   EXPECT_FLOAT_EQ(Global("linearFogStart"), 20.0f);  // nothing rewrites it
   first->ApplyParams();
   EXPECT_FLOAT_EQ(Global("linearFogStart"), 10.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "game/flow/GameManager.h"
 #include "game/toolkit/KavriExtensions.h"
@@ -146,6 +147,7 @@ TEST_F(KavriFadeTest, ARendererDestroyedMidFadeEndsItQuietly) {
 }
 
 TEST(KavriListTest, RandomPicksFromLists) {
+  engine::Engine owner;  // the random state is an engine's
   engine::Random::InitState(7u);
   std::vector<int> one{5};
   KavriExtensions::Shuffle(one);

@@ -27,7 +27,7 @@ class CanvasManagerTest : public testing::UiTest {
     Prefs::SetInt("k_cumulativeStages", counter);
     UseUiStages(2);
     ASSERT_TRUE(scenes().LoadSceneNow(1)) << scenes().lastError();
-    manager = CanvasManager::instance.Get();
+    manager = CanvasManager::instance().Get();
     ASSERT_NE(manager, nullptr);
     panels[0] = manager->mainMenuCanvasGroup.Get();
     panels[1] = manager->gameCanvasGroup.Get();
@@ -46,8 +46,8 @@ class CanvasManagerTest : public testing::UiTest {
   }
   // Frames until the level has started (GameStarter waits two frames).
   void PlayUntilLevelStarts() {
-    for (int i = 0; i < 10 && !GameManager::instance->isLevelActive; ++i) Frames(1);
-    ASSERT_TRUE(GameManager::instance->isLevelActive);
+    for (int i = 0; i < 10 && !GameManager::instance()->isLevelActive; ++i) Frames(1);
+    ASSERT_TRUE(GameManager::instance()->isLevelActive);
   }
 
   CanvasManager* manager = nullptr;
@@ -99,7 +99,7 @@ TEST_F(CanvasManagerTest, ContinueAfterAWinFadesOutAndLoadsTheNextStageOnce) {
   LoadStage();
   PlayUntilLevelStarts();
   Frames(60);
-  GameManager::instance->EndGame(true);
+  GameManager::instance()->EndGame(true);
   ExpectPanelShown(Panel::Success);
   Frames(45);
   ExpectPanelSettled(Panel::Success);
@@ -116,30 +116,30 @@ TEST_F(CanvasManagerTest, ContinueAfterAWinFadesOutAndLoadsTheNextStageOnce) {
   EXPECT_NE(GameObject::Find("EventSystem"), nullptr);  // the old stage's went with it: ours stays
   EXPECT_EQ(engine::EventSystem::LiveCount(), 1);
   // The next stage's own manager starts again behind its fader.
-  ASSERT_NE(CanvasManager::instance.Get(), nullptr);
+  ASSERT_NE(CanvasManager::instance().Get(), nullptr);
   Frames(1);
-  EXPECT_EQ(CanvasManager::instance->levelText->text, "LEVEL 2");
-  EXPECT_GT(CanvasManager::instance->screenFader->color.a, 0.7f);  // a short fade, under way
+  EXPECT_EQ(CanvasManager::instance()->levelText->text, "LEVEL 2");
+  EXPECT_GT(CanvasManager::instance()->screenFader->color.a, 0.7f);  // a short fade, under way
 }
 
 TEST_F(CanvasManagerTest, RestartAfterAFailCoversTheScreenThenReloadsTheSameStage) {
   LoadStage(3);
   PlayUntilLevelStarts();
   Frames(60);
-  GameManager::instance->EndGame(false);
+  GameManager::instance()->EndGame(false);
   ExpectPanelShown(Panel::Fail);
   Frames(45);
   Tap("RestartButton");
   const uint64_t before = manager->GetInstanceID();
   Frames(58);  // 1 s after the tap, less a frame
   EXPECT_GT(fader->color.a, 0.9f);
-  EXPECT_EQ(CanvasManager::instance->GetInstanceID(), before);
+  EXPECT_EQ(CanvasManager::instance()->GetInstanceID(), before);
   Frames(1);
   EXPECT_NEAR(fader->color.a, 1.0f, 1e-4f);  // 1 s: fully covered; the reload follows
   Frames(2);
   EXPECT_EQ(activeIndex(), 1);
-  ASSERT_NE(CanvasManager::instance.Get(), nullptr);
-  EXPECT_NE(CanvasManager::instance->GetInstanceID(), before);  // a new stage, its own manager
+  ASSERT_NE(CanvasManager::instance().Get(), nullptr);
+  EXPECT_NE(CanvasManager::instance()->GetInstanceID(), before);  // a new stage, its own manager
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages", -1), 3);
 }
 
@@ -150,10 +150,10 @@ TEST_F(CanvasManagerTest, HiddenPanelButtonsLetTouchesThroughToTheTouchSurface) 
   // The success panel is hidden: its Continue button takes no touch; the surface below does.
   FingerDownOn("ContinueButton");
   Frames(1);
-  EXPECT_EQ(InputManager::instance->touchState, TouchState::Continue);
+  EXPECT_EQ(InputManager::instance()->touchState, TouchState::Continue);
   engine::Input::InjectFingerUp(1);
   Frames(1);
-  EXPECT_EQ(InputManager::instance->touchState, TouchState::None);  // ended at the input step, cleared at update
+  EXPECT_EQ(InputManager::instance()->touchState, TouchState::None);  // ended at the input step, cleared at update
   EXPECT_EQ(activeIndex(), 1);
   Frames(70);
   EXPECT_EQ(activeIndex(), 1);

@@ -18,13 +18,6 @@ class UiTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::RegisterEngineComponents();
-    engine::Input::Reset();
-    engine::Screen::SetSize(1080, 1920);
-  }
-  void TearDown() override {
-    GameTest::TearDown();  // the scenes go first, then the tweens that point into them
-    engine::Input::Reset();
     engine::Screen::SetSize(1080, 1920);
   }
 

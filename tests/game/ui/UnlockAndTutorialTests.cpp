@@ -24,7 +24,7 @@ class CounterStage : public StageSignals {
   PF_COMPONENT(CounterStage)
  public:
   int counter = 1;
-  void Awake() override { instance = this; }
+  void Awake() override { instance() = this; }
   void NextStage() override {}
   void RestartStage() override {}
   int GetTotalStagePlayed() override { return counter; }
@@ -34,7 +34,7 @@ class CounterStage : public StageSignals {
 class StartOnlyLevel : public LevelSignals {
   PF_COMPONENT(StartOnlyLevel)
  public:
-  void Awake() override { instance = this; }
+  void Awake() override { instance() = this; }
   void OnStartButtonPressed() override { StartButtonEvent.Raise(); }
   void OnRagdollCrash() override {}
   void PrepareEndGame(bool) override {}
@@ -180,7 +180,7 @@ TEST_F(TutorialHandTest, StartHidesTheTutorialOnlyOnceAPathIsDrawn) {
     Build(c.withHand);
     if (c.pathDrawn) GameObject::Create("PathHolder");
     Frames(1);
-    LevelSignals::instance->StartButtonEvent.Raise();
+    LevelSignals::instance()->StartButtonEvent.Raise();
     Frames(30);
     EXPECT_FLOAT_EQ(tutorial->Canvas()->alpha, c.pathDrawn ? 0.0f : 1.0f);
     for (const char* name : {"LevelManager", "Tutorial", "PathHolder"})

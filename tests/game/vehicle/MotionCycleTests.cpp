@@ -193,7 +193,7 @@ TEST_F(AssemblyCycleTest, EveryRiderSwingsItsPinnedLimbsWithoutStrainingItsJoint
     ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().lastError();
     AddManagers();
     Frames(2);
-    Ragdoller* rider = VehicleManager::instance->activeRagdoller.Get();
+    Ragdoller* rider = VehicleManager::instance()->activeRagdoller.Get();
     auto* cycle = Find(name + "/VehicleMesh/Drive")->GetComponent<MotionCycle>();
     ASSERT_NE(cycle, nullptr);
     ASSERT_NE(rider->animator, nullptr);

@@ -17,9 +17,9 @@ class RideTest : public VehicleTest {
     ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().lastError();
     AddManagers();
     Frames(2);
-    vehicle = VehicleManager::instance->activeVehicle.Get();
-    controller = VehicleManager::instance->ActiveController.Get();
-    rider = VehicleManager::instance->activeRagdoller.Get();
+    vehicle = VehicleManager::instance()->activeVehicle.Get();
+    controller = VehicleManager::instance()->ActiveController.Get();
+    rider = VehicleManager::instance()->activeRagdoller.Get();
     ASSERT_NE(vehicle, nullptr);
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(rider, nullptr);

@@ -22,16 +22,11 @@ namespace game::testing {
 class VehicleTest : public GameTest {
  protected:
   void SetUp() override {
-    engine::RegisterEngineComponents();
     GameTest::SetUp();
     // The game's own layer matrix: the rider and its vehicle do not collide.
     std::string error;
     ASSERT_TRUE(engine::Physics::LoadLayerSettings(std::string(PATHFALL_CONTENT_DIR) + "/physics.json", error))
         << error;
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    engine::Physics::ResetLayerSettings();
   }
 
   /// GameManager, LevelManager and a finish line far away (a trigger box), as a stage has them.

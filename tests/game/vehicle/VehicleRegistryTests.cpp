@@ -36,7 +36,7 @@ class VehicleRegistryTest : public VehicleTest {
 
   static void ExpectChosen(const char* name) {
     SCOPED_TRACE(name);
-    VehicleManager* vm = VehicleManager::instance.Get();
+    VehicleManager* vm = VehicleManager::instance().Get();
     ASSERT_NE(vm, nullptr);
     GameObject* root = GameObject::Find(name);
     ASSERT_NE(root, nullptr);
@@ -95,7 +95,7 @@ TEST_F(VehicleRegistryTest, UnchosenAssembliesDoNotShowCollideOrRide) {
   // What the level flow does on Start: the chosen body goes dynamic, then the signal.
   std::vector<engine::Vector3> before;
   for (const char* n : kVehicleTypeNames) before.push_back(GameObject::Find(n)->transform()->position());
-  VehicleManager::instance->activeVehicle->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
+  VehicleManager::instance()->activeVehicle->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
   levelManager->StartButtonEvent.Raise();
   Seconds(2.0f);
   for (int i = 0; i < kVehicleTypeCount; ++i) {
@@ -117,8 +117,8 @@ TEST_F(VehicleRegistryTest, EveryAssemblyRidesWithItsRider) {
     Load();
     AddManagers();
     Frames(2);
-    Vehicle* vehicle = VehicleManager::instance->activeVehicle.Get();
-    VehicleController* controller = VehicleManager::instance->ActiveController.Get();
+    Vehicle* vehicle = VehicleManager::instance()->activeVehicle.Get();
+    VehicleController* controller = VehicleManager::instance()->ActiveController.Get();
     const float x0 = vehicle->transform()->position().x;
     controller->rb->SetIsKinematic(false);
     levelManager->StartButtonEvent.Raise();
