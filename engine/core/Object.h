@@ -66,7 +66,7 @@ class ObjectTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
-  static thread_local ObjectTable* current_;
+  static constinit thread_local ObjectTable* current_;  // constinit: see EngineContext::current_
 };
 
 inline uint32_t Object::slotGeneration() const { return table_->Generation(slot_); }
