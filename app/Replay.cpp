@@ -302,7 +302,6 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
 }
 
 int RunRecorded(const CommandLine& cl) {
-  RegisterReplayCommands();
   game::GameOptions options = cl.game;
   const std::vector<engine::Prefs::Entry> prefs = ReadStore(options.dataDir);
   if (!options.hasSeed) {
@@ -316,6 +315,7 @@ int RunRecorded(const CommandLine& cl) {
   {
     game::GameApp gameApp(options);
     gameApp.SetObserver(&recorder);
+    gameApp.SetToolCommands(&RegisterReplayCommands);  // a recorded script may press keys
     status = gameApp.Run();
     if (engine::Engine::Exists()) {
       text = ReplayText(recorder, options.frameTime, options.seed, prefs, CurrentEnd(gameApp.frameIndex()));
@@ -334,11 +334,16 @@ int RunRecorded(const CommandLine& cl) {
 }
 
 int RunReplay(const CommandLine& cl) {
-  game::RegisterGameCommands();  // the replay's calls are checked against them
-  RegisterReplayCommands();
   Replay replay;
   std::string error;
-  if (!LoadReplay(cl.replayFile, replay, error)) {
+  bool read;
+  {
+    engine::Engine reader;         // the replay's calls are checked against its commands
+    game::RegisterGameCommands();  // the same ones the game's engine will have
+    RegisterReplayCommands();
+    read = LoadReplay(cl.replayFile, replay, error);
+  }
+  if (!read) {
     std::fprintf(stderr, "pathfall: %s\n", error.c_str());
     return 1;
   }
@@ -368,6 +373,7 @@ int RunReplay(const CommandLine& cl) {
   bool ran = false;
   {
     game::GameApp gameApp(options);
+    gameApp.SetToolCommands(&RegisterReplayCommands);
     status = gameApp.Run();
     if (engine::Engine::Exists()) {
       end = CurrentEnd(gameApp.frameIndex());

@@ -67,6 +67,9 @@ struct Stage {
   std::vector<std::unique_ptr<Material>> materials;
 
   explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
+    RegisterEngineComponents();
+    game::RegisterGameComponents();
+    game::RegisterGameCommands();
     Screen::SetSize(kWidth, kHeight);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(
@@ -319,9 +322,6 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Debug::SetEchoToStdout(false);
-  RegisterEngineComponents();
-  game::RegisterGameComponents();
-  game::RegisterGameCommands();
   std::string error;
   g_hasGl = g_context.Create(64, 64, error);
   if (!g_hasGl) std::fprintf(stderr, "render_bench: no GL context (%s); GL figures are missing\n", error.c_str());

@@ -95,6 +95,7 @@ bool GameApp::Start(std::string& error) {
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
+  if (registerToolCommands_) registerToolCommands_();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
   if (platform_ && !renderSystem().UseGL(error)) {
