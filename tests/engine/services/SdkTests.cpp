@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "tests/support/TempDir.h"
@@ -23,18 +24,9 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 
 class SdkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SocialSdk::Reset();
-    AnalyticsSdk::Reset();
-    Debug::SetEchoToStdout(false);
-    Debug::ClearHistory();
-  }
-  void TearDown() override {
-    SocialSdk::Reset();
-    AnalyticsSdk::Reset();
-    Debug::SetEchoToStdout(true);
-  }
+  void SetUp() override { Debug::SetEchoToStdout(false); }
 
+  Engine engine_;
   tests::TempDir temp_{"pathfall-sdk"};
   fs::path dir_ = temp_.path();
 };
