@@ -91,10 +91,10 @@ class PrefsTest : public ::testing::Test {
     return found;
   }
 
-  Engine engine_;  // the store and the log are its
   tests::TempDir temp_{"pathfall-prefs"};
   fs::path dir_ = temp_.path();
   fs::path file_;
+  Engine engine_;  // the store and the log are its; it closes the store before the folder goes
 };
 
 TEST_F(PrefsTest, ValuesAndAwkwardKeysSurviveReopenBitForBit) {

@@ -26,9 +26,9 @@ class SdkTest : public ::testing::Test {
  protected:
   void SetUp() override { Debug::SetEchoToStdout(false); }
 
-  Engine engine_;
   tests::TempDir temp_{"pathfall-sdk"};
   fs::path dir_ = temp_.path();
+  Engine engine_;  // closes the event files before the folder goes
 };
 
 TEST_F(SdkTest, SocialInitCompletesOnTheNextUpdate) {
