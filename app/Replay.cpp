@@ -34,6 +34,7 @@ RunEnd CurrentEnd(int frames) {
 }
 
 std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
+  engine::Engine owner;  // the store belongs to an engine, and closes with it
   engine::Prefs::Open(dataDir);
   std::vector<engine::Prefs::Entry> all = engine::Prefs::All();
   engine::Prefs::Close();
@@ -41,6 +42,7 @@ std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
 }
 
 void WriteStore(const std::string& dataDir, const std::vector<engine::Prefs::Entry>& entries) {
+  engine::Engine owner;  // the store belongs to an engine, and closes with it
   engine::Prefs::Open(dataDir);
   for (const engine::Prefs::Entry& e : entries) {
     if (e.isFloat) {

@@ -495,8 +495,7 @@ SolveResult Solve(const SolveOptions& options) {
                      snapshotFrame + 1, startFrame);
       }
     }
-  }
-  engine::Prefs::Close();
+  }  // the game's store closed with its engine
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return result;

@@ -26,8 +26,6 @@ class PauseListener : public Component {
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Application::Reset();
     WindowSettings ws;
     ws.offscreen = true;
     std::string error;
@@ -35,12 +33,6 @@ class PlatformTest : public ::testing::Test {
     // The open window loaded SDL; its own start-up events go.
     sdl_ = engine::sdl::Loaded();
     sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    platform_.Close();
-    Input::Reset();
-    Application::Reset();
-    GizmoSettings::enabled = false;
   }
   void Push(SDL_Event e) { ASSERT_EQ(sdl_->PushEvent(&e), 1) << sdl_->GetError(); }
   void PumpAndStep() {
