@@ -10,7 +10,7 @@
 //   "GizmoMesh/Panel"        a square plate of side 1 in the xy plane
 //   "GizmoMesh/Prism"        a triangular prism along y, one unit tall
 //   "GizmoMesh/Question"     an upright "?" about one unit tall
-// The meshes live for the run. RegisterMeshes() also makes them findable through
+// Each engine has its own, living as long as it. RegisterMeshes() also makes them findable through
 // Mesh::FindNamed, so scene files can name them in a MeshFilter.
 #include <string>
 #include <vector>

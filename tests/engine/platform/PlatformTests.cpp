@@ -122,19 +122,19 @@ TEST_F(PlatformTest, KeysReachInputAndF1TogglesDebugDrawing) {
   PumpAndStep();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::R));
-  EXPECT_TRUE(GizmoSettings::enabled);
+  EXPECT_TRUE(GizmoSettings::enabled());
   Push(Key(SDL_KEYDOWN, SDLK_F1, true));  // a key repeat is not a press
   Push(Key(SDL_KEYUP, SDLK_F1));
   Push(Key(SDL_KEYUP, SDLK_SPACE));
   Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
   PumpAndStep();
-  EXPECT_TRUE(GizmoSettings::enabled);
+  EXPECT_TRUE(GizmoSettings::enabled());
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_TRUE(Input::GetKey(KeyCode::R));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
   Push(Key(SDL_KEYDOWN, SDLK_F1));
   PumpAndStep();
-  EXPECT_FALSE(GizmoSettings::enabled);
+  EXPECT_FALSE(GizmoSettings::enabled());
 }
 
 TEST_F(PlatformTest, MinimiseAndBackgroundPauseUntilBothAreOver) {
