@@ -36,11 +36,6 @@ class KavriGizmosTest : public testing::GameTest {
     Gizmos::Clear();
     Gizmos::color() = Color::white();
   }
-  void TearDown() override {
-    engine::GizmoSettings::forced() = false;
-    Gizmos::Clear();
-    GameTest::TearDown();
-  }
   /// The lines drawn so far, as their end points.
   static std::vector<std::pair<Vector3, Vector3>> Lines() {
     std::vector<std::pair<Vector3, Vector3>> out;
@@ -153,6 +148,7 @@ TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
 TEST_F(KavriGizmosTest, TesterDrawsEverythingInTheRenderPass) {
   StopEngine();
   StartEngine(engine::StandardEngine::kSdk | engine::StandardEngine::kRender);
+  engine::GizmoSettings::forced() = true;  // the new engine's own setting
   engine::RenderSystem& render = host_->render();
   engine::GameObject* cam = engine::GameObject::Create("Camera");
   cam->transform()->SetPosition({0, 0, -10});
