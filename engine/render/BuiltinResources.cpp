@@ -7,11 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
-#include "engine/render/Gizmos.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
 
@@ -190,14 +186,6 @@ void BuiltinResources::RegisterMeshes() {
   if (registered) return;
   registered = true;
   for (const Entry& e : kMeshes) Mesh::RegisterNamed(e.path, Build(e.path));
-}
-
-void RegisterRenderExtrasComponents() {
-  ComponentRegistry& r = ComponentRegistry::Get();
-  r.Register<LineRenderer>();
-  r.Register<ParticleSystem>();
-  BuiltinResources::RegisterMeshes();
-  Gizmos::Install();
 }
 
 }  // namespace engine

@@ -31,8 +31,4 @@ class BuiltinResources {
   static void RegisterMeshes();
 };
 
-/// Start-up of the renderer's extras: registers the LineRenderer and ParticleSystem components,
-/// the built-in meshes (so scene files can name them) and the gizmo drawing pass.
-void RegisterRenderExtrasComponents();
-
 }  // namespace engine
