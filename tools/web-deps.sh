@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the web build's tools (Debian's emscripten, and chromium for the browser test) and
-# builds Bullet, SQLite, FreeType and zlib for WebAssembly from Debian's source packages into
-# build/web-deps.
+# builds Bullet, SQLite, FreeType, libpng and zlib for WebAssembly from Debian's source packages
+# into build/web-deps.
 # Debian's emscripten has a frozen cache with no ports, so every library the game links comes
 # from here. The source packages are fetched through a private apt configuration under
 # build/web-deps/apt: the machine's own apt set-up is left as it is.
@@ -52,7 +52,7 @@ if [ $browser -eq 1 ] && ! cmp -s web/test/package-lock.json "$deps/node/package
   (cd "$deps/node" && npm ci --no-audit --no-fund --ignore-scripts --silent >/dev/null)
 fi
 
-stamp=$deps/.built-v4
+stamp=$deps/.built-v5
 [ -f "$stamp" ] && exit 0
 
 # A private apt configuration that knows only Debian's source archive.
@@ -105,7 +105,7 @@ emcc -O2 -c "$sqlite_src/sqlite3.c" -o "$sqlite_build/sqlite3.o" -DSQLITE_OMIT_L
 emar rcs "$prefix/lib/libsqlite3.a" "$sqlite_build/sqlite3.o"
 cp "$sqlite_src/sqlite3.h" "$prefix/include/sqlite/"
 
-# zlib, for FreeType: the library's C files compiled as they are.
+# zlib, for libpng and FreeType: the library's C files compiled as they are.
 zlib_src=$(fetch zlib)
 echo "Building zlib for WebAssembly from $zlib_src"
 zlib_build=$deps/zlib-build
@@ -117,8 +117,23 @@ done
 emar rcs "$prefix/lib/libz.a" "$zlib_build"/*.o
 cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/zlib/"
 
-# FreeType: its own CMake build, on the zlib above rather than a copy of its own, without the
-# other optional libraries (bzip2, bitmap-in-PNG, shaping, WOFF2).
+# libpng: its C files with the configuration it ships prebuilt, and no SIMD code.
+png_src=$(fetch libpng1.6)
+echo "Building libpng for WebAssembly from $png_src"
+png_build=$deps/png-build
+rm -rf "$png_build"
+mkdir -p "$png_build" "$prefix/include/png"
+cp "$png_src/scripts/pnglibconf.h.prebuilt" "$png_build/pnglibconf.h"
+for c in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+  emcc -O2 -c "$png_src/$c.c" -o "$png_build/$c.o" -I"$png_build" -I"$prefix/include/zlib" -DPNG_ARM_NEON_OPT=0 \
+    -DPNG_INTEL_SSE_OPT=0 -DPNG_MIPS_MSA_OPT=0 -DPNG_POWERPC_VSX_OPT=0
+done
+emar rcs "$prefix/lib/libpng16.a" "$png_build"/*.o
+cp "$png_src/png.h" "$png_src/pngconf.h" "$png_build/pnglibconf.h" "$prefix/include/png/"
+
+# FreeType: its own CMake build, on the zlib above rather than a copy of its own (which would
+# clash with libpng's at link time), without the other optional libraries (bzip2, bitmap-in-PNG,
+# shaping, WOFF2).
 freetype_src=$(fetch freetype)
 echo "Building FreeType for WebAssembly from $freetype_src"
 rm -rf "$deps/freetype-build" "$prefix/include/freetype2"

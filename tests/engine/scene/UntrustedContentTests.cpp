@@ -1,11 +1,10 @@
 // Content as a hostile or careless author writes it: values of the wrong type or out of range,
-// paths that leave the content folder, huge images and deep nesting are refused with a message
-// naming the file, the JSON path and the reason, and never end the game (corrupt fonts:
-// UiFontTests).
+// paths that leave the content folder and deep nesting are refused with a message naming the file,
+// the JSON path and the reason, and never end the game (corrupt fonts and images: UiFontTests and
+// UiSpritesTests).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,33 +135,6 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   std::string resolved;
   EXPECT_FALSE(ContentPath::Resolve("/usr/share/fonts/truetype/dejavu", "../../../../etc/passwd.ttf", resolved, why));
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
-}
-
-// A PNG whose header claims `w` x `h` pixels, with one tiny compressed row: stb reads the size
-// before it inflates anything.
-std::string PngClaiming(uint32_t w, uint32_t h) {
-  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-  std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(0) + be32(0) + "IEND" + be32(0);
-}
-
-TEST_F(UntrustedContent, HugeImagesAreRefusedBeforeTheyAreDecoded) {
-  UiTexture texture;
-  std::string why;
-  EXPECT_FALSE(UiSprites::DecodePng(PngClaiming(16384, 16384), texture, why));
-  EXPECT_NE(why.find("16384x16384"), std::string::npos) << why;
-  EXPECT_TRUE(texture.rgba.empty());
-  EXPECT_FALSE(UiSprites::DecodePng("not a png", texture, why));
-
-  // A small picture whose data chunk claims a gigabyte: stb would size its buffer by the claim,
-  // also when the file ends right after the chunk's type.
-  for (const std::string& after : {std::string(16, '\0'), std::string()}) {
-    std::string claimsMore = PngClaiming(2, 2);
-    claimsMore.resize(claimsMore.size() - 12);  // without IEND
-    claimsMore += std::string("\x40\x00\x00\x00IDAT", 8) + after;
-    EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
-    EXPECT_NE(why.find("more than the file holds"), std::string::npos) << why;
-  }
 }
 
 TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
