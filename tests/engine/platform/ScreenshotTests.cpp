@@ -12,20 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSprites.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,12 +29,17 @@ namespace fs = std::filesystem;
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // top row first
+  // Through the game's own PNG decoder (libpng), which thereby reads whole frames too.
   bool Load(const std::string& file) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &width, &height, &n, 3);
-    if (!data) return false;
-    rgb.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    stbi_image_free(data);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    engine::UiTexture picture;
+    std::string error;
+    if (!engine::UiSprites::DecodePng(bytes, picture, error)) return false;
+    width = picture.width;
+    height = picture.height;
+    rgb.clear();
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) rgb.insert(rgb.end(), &picture.rgba[i], &picture.rgba[i + 3]);
     return true;
   }
   size_t pixels() const { return rgb.size() / 3; }
