@@ -14,7 +14,7 @@ namespace {
 enum Kind { kBox, kSphere, kCapsule, kCylinder, kTorus, kCone, kQuad, kUnknown };
 
 Kind KindOf(const std::string& s) {
-  static const char* names[] = {"Box", "Sphere", "Capsule", "Cylinder", "Torus", "Cone", "Quad"};
+  static const char* const names[] = {"Box", "Sphere", "Capsule", "Cylinder", "Torus", "Cone", "Quad"};
   for (int i = 0; i < kUnknown; ++i)
     if (s == names[i]) return static_cast<Kind>(i);
   if (s == "Cube") return kBox;
