@@ -35,8 +35,6 @@ class Button final : public Component, public PointerHandler {
   bool IsInteractable() const;
   /// What a tap does: calls the bound methods, then `onClick` (when interactable).
   void Press();
-  /// Clicks so far (for tests and tools).
-  int clickCount() const { return clicks_; }
 
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
