@@ -78,10 +78,6 @@ int LayerMask::NameToLayer(const std::string& layerName) {
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
-  return ValidLayer(layer) ? Settings().names[static_cast<size_t>(layer)] : std::string();
-}
-
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (!ValidLayer(a) || !ValidLayer(b)) return;
   auto& rows = Settings().rows;

@@ -393,8 +393,6 @@ Mesh* Mesh::Cone(float radius, float height, int segments) {
   return Primitive("Cone", {.radius = radius, .height = height, .segments = segments});
 }
 
-Mesh* Mesh::Quad(Vector2 size) { return Primitive("Quad", {.size = Vector3(size.x, size.y, 0)}); }
-
 void Mesh::RegisterNamed(const std::string& name, Mesh* mesh) {
   Named()[name] = mesh;
   if (mesh && mesh->resourceName_.empty()) mesh->resourceName_ = name;

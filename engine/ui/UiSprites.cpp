@@ -139,8 +139,6 @@ const Shape kShapes[] = {
     {"check", Check, 128, 0},
     {"cross", Cross, 128, 0},
 };
-const char* const kShapeNames[] = {"rounded", "circle", "ring",       "hand",  "play", "restart",
-                                   "arrow",   "star",   "silhouette", "check", "cross"};
 
 // White texels whose alpha is the shape's coverage: one texel of anti-aliasing across the edge.
 void Rasterise(const Shape& s, UiSprite& out) {
@@ -259,11 +257,6 @@ bool UiSprites::Check(const std::string& name, std::string& error) {
   if (!LoadPng(name, probe, error)) return false;
   Cache()[name] = std::make_unique<UiSprite>(std::move(probe));
   return true;
-}
-
-const char* const* UiSprites::ShapeNames(int& count) {
-  count = static_cast<int>(sizeof(kShapeNames) / sizeof(kShapeNames[0]));
-  return kShapeNames;
 }
 
 }  // namespace engine
