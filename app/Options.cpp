@@ -138,12 +138,15 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                            ->type_name("FILE")
                            ->excludes(stage)
                            ->excludes(record);
-  cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
-      ->type_name("FILE")
-      ->excludes(script)
-      ->excludes(record)
-      ->excludes(stage)
-      ->excludes(scene);
+  CLI::Option* replay = cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
+                            ->type_name("FILE")
+                            ->excludes(script)
+                            ->excludes(record)
+                            ->excludes(stage)
+                            ->excludes(scene);
+  cli.add_flag("--replay-any-content", out.replayAnyContent,
+               "Play a --replay recorded on another pack (other scenes, prefabs, build list), with a warning")
+      ->needs(replay);
   cli.add_option("--window", window, "The window's size (default 540x960)")
       ->type_name("WxH")
       ->check(Size("needs WIDTHxHEIGHT, each from 1 to 16384"));
