@@ -223,7 +223,8 @@ bool HashContent(const std::string& contentDir, ContentHashes& out, std::string&
       it.disable_recursion_pending();  // the solutions play the pack; they are not part of it
       continue;
     }
-    if (it->is_directory(ec) || it->path().extension() == ".md") continue;
+    // Notes and the generators that wrote the stages are not read by a run.
+    if (it->is_directory(ec) || it->path().extension() == ".md" || it->path().extension() == ".py") continue;
     if (out.files.size() >= kMaxContentFiles) {
       error = contentDir + ": the content folder holds more than " + std::to_string(kMaxContentFiles) + " files";
       return false;

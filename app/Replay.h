@@ -59,7 +59,8 @@ struct RunEnd {
 };
 
 /// The files of a pack that a run can load, by path relative to the pack ("scenes/Stage1.json"),
-/// each with the hash of its bytes: every file but the solutions and the notes (.md).
+/// each with the hash of its bytes: every file but the solutions, the notes (.md) and the
+/// generators (.py).
 struct ContentHashes {
   std::string hash;                          ///< over every path and its file's hash, in path order
   std::map<std::string, std::string> files;  ///< path -> 16 hex digits

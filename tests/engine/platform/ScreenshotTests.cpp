@@ -272,7 +272,9 @@ TEST_F(ScreenshotTest, OutputsAreWrittenWholeOrNotAtAll) {
       << Log("record");
   EXPECT_NE(Log("record").find("status 1"), std::string::npos) << Log("record");
   EXPECT_EQ(Log("list"), "filler\nrun.json\nshot.png\nstate.json\n") << "no temporary file is left";
-  EXPECT_EQ(Log("kept"), "oldoldold") << "the files already there keep what they held";
+  const std::string kept = Log("kept");
+  EXPECT_TRUE(kept == "oldoldold") << "the files already there keep what they held; they hold " << kept.size()
+                                   << " bytes";
 }
 
 // Peak resident memory of one run of the game, in MB.
