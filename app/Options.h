@@ -18,6 +18,8 @@ struct CommandLine {
   int jobs = 0;             ///< verify and solve --jobs: processes at once; 0: one per core
   bool difficulty = false;  ///< verify --difficulty: each stage's win rate from a stroke search
   SolveOptions solve;       ///< Mode::Solve: the stage and the search's limits (jobs: above)
+  /// --replay-any-content: play a --replay recorded on other content, with a warning
+  bool replayAnyContent = false;
 };
 
 /// Parses argv: the game's options, or one of the commands `prefs`, `verify` and `solve` with theirs.

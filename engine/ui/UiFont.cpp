@@ -160,16 +160,18 @@ UiFont* UiFont::Get(const std::string& requested) {
   if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
   std::unique_ptr<UiFont> font(new UiFont());
   // The system's DejaVu fonts first, then the pack's fonts folder; a name never leads elsewhere.
-  const std::string folders[] = {"/usr/share/fonts/truetype/dejavu", ContentDir() + "/fonts"};
+  // The pack's fonts resolve from the pack itself, so a fonts folder that links out is refused.
+  const std::pair<std::string, std::string> folders[] = {{"/usr/share/fonts/truetype/dejavu", ""},
+                                                         {ContentDir(), "fonts/"}};
   bool loaded = false;
   std::string problems;
-  for (const std::string& folder : folders) {
+  for (const auto& [root, sub] : folders) {
     std::string path, why;
-    if (ContentPath::Resolve(folder, name + ".ttf", path, why) && font->Load(path, why)) {
+    if (ContentPath::Resolve(root, sub + name + ".ttf", path, why) && font->Load(path, why)) {
       loaded = true;
       break;
     }
-    problems += (problems.empty() ? "" : "; ") + folder + "/" + name + ".ttf: " + why;
+    problems += (problems.empty() ? "" : "; ") + root + "/" + sub + name + ".ttf: " + why;
   }
   if (!loaded) {
     Debug::LogError("UI font \"" + name + "\": no usable font file (" + problems + ")");

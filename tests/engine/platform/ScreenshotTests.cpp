@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,8 +78,9 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   // Runs the game with no display; each run starts from a first launch (stage 1).
   int Run(const std::string& args, const std::string& run) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ + "/" + run +
-                            "' " + args + " > '" + dir_ + "/" + run + ".log' 2>&1";
+    // A run that blocks (on a FIFO, say) is ended after a minute rather than holding the test.
+    const std::string cmd = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ +
+                            "/" + run + "' " + args + " > '" + dir_ + "/" + run + ".log' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -221,6 +223,57 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     EXPECT_EQ(Run(c.args, "bad"), c.status) << c.args << "\n" << Log("bad");
     EXPECT_NE(Log("bad").find(c.message), std::string::npos) << c.args << "\n" << Log("bad");
   }
+}
+
+// An output goes to a temporary file beside the target and is renamed over it only when whole.
+// A FIFO as the target is refused (opening it would wait for a reader). On a full disk (a small
+// tmpfs, mounted in a mount namespace of its own) nothing is written and the run fails: the
+// files already there keep what they held, and no temporary file is left.
+TEST_F(ScreenshotTest, OutputsAreWrittenWholeOrNotAtAll) {
+  const std::string fifo = dir_ + "/fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Run("--headless --screenshot '" + fifo + "'", "fifo"), 1) << Log("fifo");
+  EXPECT_NE(Log("fifo").find(fifo + " is not a regular file; nothing was written"), std::string::npos) << Log("fifo");
+
+  const std::string full = dir_ + "/full", exe = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --headless";
+  fs::create_directories(full);
+  const std::string script =
+      "mount -t tmpfs -o size=64k pathfall-full '" + full +
+      "' || exit 77\n"
+      "cd '" +
+      full +
+      "' && printf old > shot.png && printf old > state.json && printf old > run.json\n"
+      "head -c 1048576 /dev/zero > filler 2>/dev/null\n"  // stops when the disk is full
+      + exe + " --data-dir '" + dir_ + "/data' --screenshot shot.png --dump state.json > '" + dir_ +
+      "/shot.log' 2>&1\n"
+      "echo \"status $?\" >> '" +
+      dir_ + "/shot.log'\n" + exe + " --data-dir '" + dir_ + "/data' --frames 3 --record run.json > '" + dir_ +
+      "/record.log' 2>&1\n"
+      "echo \"status $?\" >> '" +
+      dir_ +
+      "/record.log'\n"
+      "ls -A > '" +
+      dir_ + "/list.log'; cat shot.png state.json run.json > '" + dir_ + "/kept.log'\n";
+  std::ofstream(dir_ + "/full.sh") << script;
+  const int status =
+      std::system(("unshare --user --map-root-user --mount sh '" + dir_ + "/full.sh' 2>/dev/null").c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    GTEST_SKIP() << "no small tmpfs can be mounted here (unshare --user --mount): the full-disk case is not run";
+  EXPECT_NE(Log("shot").find("shot.png: could not write: No space left on device; nothing was written"),
+            std::string::npos)
+      << Log("shot");
+  EXPECT_NE(Log("shot").find("Could not write the state dump to state.json: could not write: No space left on device"),
+            std::string::npos)
+      << Log("shot");
+  EXPECT_NE(Log("shot").find("status 1"), std::string::npos) << Log("shot");
+  EXPECT_NE(Log("record").find("could not write the recording: run.json: could not write: No space left on device"),
+            std::string::npos)
+      << Log("record");
+  EXPECT_NE(Log("record").find("status 1"), std::string::npos) << Log("record");
+  EXPECT_EQ(Log("list"), "filler\nrun.json\nshot.png\nstate.json\n") << "no temporary file is left";
+  const std::string kept = Log("kept");
+  EXPECT_TRUE(kept == "oldoldold") << "the files already there keep what they held; they hold " << kept.size()
+                                   << " bytes";
 }
 
 // Peak resident memory of one run of the game, in MB.

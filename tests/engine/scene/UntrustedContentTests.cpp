@@ -3,6 +3,7 @@
 // the JSON path and the reason, and never end the game (corrupt fonts and images: UiFontTests and
 // UiSpritesTests).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,6 +135,34 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
 }
 
+// The build list, the layer file and the fonts folder are the pack's own: a link that leads out
+// of the pack is refused as a prefab's path is, though the file it leads to is a good one.
+TEST_F(UntrustedContent, BuildListLayersAndFontsAreReadOnlyFromInsideThePack) {
+  const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  fs::create_directories(dir_ / "fonts");
+  fs::copy_file(font, dir_ / "fonts" / "Inside.ttf");
+  ASSERT_NE(UiFont::Get("Inside"), nullptr) << "a font of the pack's own fonts folder loads";
+  fs::remove_all(dir_ / "fonts");
+  fs::create_directories(root_ / "fonts");
+  fs::copy_file(font, root_ / "fonts" / "Outside.ttf");
+  fs::create_symlink(root_ / "fonts", dir_ / "fonts");
+  EXPECT_EQ(UiFont::Get("Outside"), nullptr) << "the fonts folder links out of the pack";
+
+  std::ofstream(root_ / "build.json") << R"({"scenes": [{"path": "scenes/A.json"}]})";
+  std::ofstream(root_ / "physics.json") << "{}";
+  fs::create_symlink(root_ / "build.json", dir_ / "build.json");
+  fs::create_symlink(root_ / "physics.json", dir_ / "physics.json");
+  std::string error;
+  EXPECT_FALSE(engine_.sceneManager().LoadBuildList(dir_.string(), error));
+  EXPECT_NE(error.find("build.json: /: the path \"build.json\" leaves the content folder (through a symbolic link)"),
+            std::string::npos)
+      << error;
+  error.clear();
+  EXPECT_FALSE(Physics::LoadLayerSettings((dir_ / "physics.json").string(), error));
+  EXPECT_NE(error.find("physics.json: the path \"physics.json\" leaves the content folder"), std::string::npos)
+      << error;
+}
+
 TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
   auto nested = [](int depth) {
     std::string text;
@@ -195,15 +224,15 @@ TEST(UntrustedLayers, ALayerPast32BitsIsNoLayer) {
   EXPECT_NE(error.find("/ignore/0"), std::string::npos) << error;
 }
 
-// The layer file is read whole: a link to a device that never ends is refused, not read for ever.
+// The layer file is read whole: a FIFO that nobody writes is refused, not waited on for ever.
 TEST(UntrustedLayers, ALayerFileThatIsNoRegularFileIsRefused) {
   Engine engine;
   const fs::path dir = fs::temp_directory_path() / ("pathfall-layers-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  fs::create_symlink("/dev/zero", dir / "physics.json");
+  ASSERT_EQ(mkfifo((dir / "physics.json").c_str(), 0600), 0);
   std::string error;
   EXPECT_FALSE(Physics::LoadLayerSettings((dir / "physics.json").string(), error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_NE(error.find("is not a regular file (it is a FIFO)"), std::string::npos) << error;
   error.clear();
   EXPECT_TRUE(Physics::LoadLayerSettings((dir / "none.json").string(), error)) << "no file: every layer collides";
   fs::remove_all(dir);
