@@ -60,9 +60,13 @@ void StageMapScreen::Open(const std::vector<Entry>& entries, bool ghostOn) {
   if (!area) return;
   engine::Transform* cells = area->transform();
   for (int i = cells->childCount() - 1; i >= 0; --i) engine::GameObject::Destroy(cells->GetChild(i)->gameObject());
-  // Never fewer than five rows' height per button, so a short build keeps buttons a thumb can hit
-  // without stretching them over the screen.
-  const int rows = std::max(5, (static_cast<int>(entries.size()) + columns - 1) / columns);
+  // A wide grid (a landscape screen) takes more buttons to a row. Never fewer rows' height per
+  // button than five (three when wide), so a short build keeps buttons a thumb can hit without
+  // stretching them over the screen.
+  const engine::UiRect shape = area->GetScreenRect();
+  const bool wide = shape.width() > shape.height();
+  shownColumns_ = wide ? columns * 7 / 4 : columns;
+  const int rows = std::max(wide ? 3 : 5, (static_cast<int>(entries.size()) + shownColumns_ - 1) / shownColumns_);
   for (size_t i = 0; i < entries.size(); ++i) AddButton(entries[i], static_cast<int>(i), rows);
   ShowGhostState(ghostOn);
 }
@@ -79,8 +83,8 @@ void StageMapScreen::ShowGhostState(bool ghostOn) {
 }
 
 void StageMapScreen::AddButton(const Entry& e, int slot, int rows) {
-  const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
-  const float col = static_cast<float>(slot % columns), row = static_cast<float>(slot / columns);
+  const float w = 1.0f / static_cast<float>(shownColumns_), h = 1.0f / static_cast<float>(rows);
+  const float col = static_cast<float>(slot % shownColumns_), row = static_cast<float>(slot / shownColumns_);
   constexpr float kGap = 0.08f;  // of a cell, on each side
   engine::GameObject* go = engine::GameObject::Create("MapStage" + std::to_string(e.buildIndex), grid->transform());
   Rect(go, Vector2((col + kGap) * w, 1.0f - (row + 1.0f - kGap) * h),

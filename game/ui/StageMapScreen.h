@@ -33,7 +33,7 @@ class StageMapScreen : public engine::MonoBehaviour {
 
   engine::Ref<engine::RectTransform> grid;  ///< the area the buttons fill, row by row from the top
   engine::Ref<engine::Text> ghostLabel;     ///< the ghost toggle's caption
-  int columns = 4;                          ///< buttons per row
+  int columns = 4;                          ///< buttons per row on an upright screen (7/4 as many when wide)
 
   /// A reached stage's button was tapped (its build index).
   engine::Event<int> StagePicked;
@@ -55,6 +55,8 @@ class StageMapScreen : public engine::MonoBehaviour {
 
  private:
   void AddButton(const Entry& e, int slot, int rows);
+
+  int shownColumns_ = 4;
 };
 
 }  // namespace game
