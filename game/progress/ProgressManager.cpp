@@ -152,9 +152,15 @@ void ProgressManager::OnWin() {
   engine::Debug::Log("progress: " + scene_ + " won with ink " + std::to_string(ink) + ", " + std::to_string(winStars_) +
                      " stars" + (best ? " (a new best)" : ""));
   if (StarsRow* row = starsRow.Get()) {
+    // Short of three stars, the line names the ink that earns them: the stage's challenge, said once.
     std::string detail = "INK " + std::to_string(ink);
-    if (!best && keptInk > 0) detail += "  ·  BEST " + std::to_string(keptInk);
-    if (best && keptInk > 0) detail += "  ·  NEW BEST";
+    if (winStars_ < 3) {
+      detail += "  ·  3 STARS AT " + std::to_string(threeStarInk);
+    } else if (best && keptInk > 0) {
+      detail += "  ·  NEW BEST";
+    } else if (!best) {
+      detail += "  ·  BEST " + std::to_string(keptInk);
+    }
     row->SetStars(winStars_, detail);
   }
   if (!best) return;
