@@ -153,6 +153,9 @@ def level():
                                                  "TopRetryButtonCanvas": "StageUI/Canvas/GamePanel/TopRetryButton",
                                                  "GameCanvas": "StageUI/Canvas/GamePanel/GameCanvas",
                                                  "UnlockScreenCanvas": "StageUI/Canvas/UnlockScreen"}]},
+        {"name": "Progress", "components": [{"type": "ProgressManager",
+                                             "starsRow": "StageUI/Canvas/SuccessPanel/StarsRow",
+                                             "stageMap": "StageUI/Canvas/StageMap"}]},
     ]
 
 
@@ -161,7 +164,9 @@ def stage_ui():
     from the top of the stage set-up)."""
     return {"prefab": "prefabs/StageUI.json", "name": "StageUI", "overrides": [
         {"path": "Canvas/%sButton" % b, "type": "Button", "onClickTargets": ["./LevelManager"],
-         "onClickMethods": ["LevelManager.On%sButtonPressed" % b]} for b in ("Start", "Jump")]}
+         "onClickMethods": ["LevelManager.On%sButtonPressed" % b]} for b in ("Start", "Jump")] + [
+        {"path": p, "type": "Button", "onClickTargets": ["./Progress"], "onClickMethods": ["ProgressManager.OpenMap"]}
+        for p in ("Canvas/GamePanel/MapButton", "Canvas/SuccessPanel/WinMapButton")]}
 
 
 def drawing():
@@ -225,12 +230,32 @@ def region_of(cam, start, region=None):
             [round(cam[0] + REGION[1][0], 4), round(top, 4)]]
 
 
-def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=None):
+# Stars for an elegant stroke: a win with at most this many path nodes earns three stars, one with
+# at most half as many again two, any other win one. Each figure is the ink of the stage's own
+# shipped solution (the node count `pathfall verify` reports), so three stars ask for a stroke at
+# least as lean as the one that proves the stage. A stage may pass `stars=` to stage() instead.
+STAR_INK = {
+    "Stage1": 6, "Stage2": 10, "Stage3": 7, "Stage4": 6, "Stage5": 6, "Stage6": 6, "Stage7": 6,
+    "Stage8": 7, "Stage9": 6, "Stage10": 6, "Stage11": 6, "Stage12": 6, "Stage13": 5, "Stage14": 6,
+}
+
+
+def star_thresholds(name, stars=None):
+    """(three-star ink, two-star ink) in path nodes for the stage `name`."""
+    three = stars if stars is not None else STAR_INK.get(name, 0)
+    # A stage of the build without a figure would give every win three stars; the bench stage
+    # (no build list) needs none.
+    assert three > 0 or not name.startswith("Stage"), name + ": no three-star ink in STAR_INK (or stars=)"
+    return three, math.ceil(three * 1.5)
+
+
+def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=None, stars=(0, 0)):
     """What a stage sets on its StageSetup instance."""
     tx, ty = start[0] + RIDER_HIPS[kind][0], start[1] + RIDER_HIPS[kind][1]
     eye = [cam[0], cam[1], -11]
     lo, hi = region_of(cam, start, region)
-    out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes}]
+    out = [{"path": "LevelManager", "type": "LevelManager", "maxNodeCount": max_nodes},
+           {"path": "Progress", "type": "ProgressManager", "threeStarInk": stars[0], "twoStarInk": stars[1]}]
     out += [{"path": c, "type": "Transform", "localPosition": eye} for c in ("Main Camera", "GameCam", "FollowCam")]
     out += [{"path": "GameCam", "type": "DrawingView", "regionMin": lo, "regionMax": hi}]
     out += [{"path": "Main Camera", "type": "Camera", "backgroundColor": sky},
@@ -377,13 +402,15 @@ def check_path_color(name, kind, path_color, sky, amb):
             raise SystemExit("%s: the path colour %s is too close to %s (%s)" % (name, path_color, what, c))
 
 
-def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, region=None):
+def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, region=None,
+          stars=None):
     """Writes the stage and its solution into the content folder `out`; `region` is what must be
-    seen while drawing (see region_of)."""
+    seen while drawing (see region_of); `stars` the three-star ink when STAR_INK does not give it."""
     check_path_color(name, kind, path_color, sky, amb)
     track = track + more_stages.scenery(sys.modules[__name__], name, cam, sky, amb, track)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
-             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region)}
+             "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region,
+                                          star_thresholds(name, stars))}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
     script = solution(drawing_view(cam, region_of(cam, start, region)), stroke, jump_after, continue_after=240)

@@ -7,6 +7,7 @@
 #include "game/flow/FlowComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/obstacles/ObstacleComponents.h"
+#include "game/progress/ProgressComponents.h"
 #include "game/reporting/ReportingComponents.h"
 #include "game/toolkit/ToolkitComponents.h"
 #include "game/ui/UiComponents.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
   RegisterCameraComponents();
   RegisterDevtoolsComponents();
   RegisterReportingComponents();
+  RegisterProgressComponents();
   RegisterFlowComponents();
 }
 

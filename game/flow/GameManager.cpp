@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/base/Sounds.h"
+#include "game/progress/ProgressRules.h"
 #include "game/reporting/Analytics.h"
 
 namespace game {
@@ -58,6 +59,15 @@ void GameManager::EndGame(bool success) {
 
 void GameManager::NextStage() {
   if (!BeginStageChange()) return;
+  if (progress::SideTripStage() >= 0) {
+    // A pass of a stage picked on the map keeps its stars and best, and leaves the main road as it
+    // was: no count, no report, and Continue goes back to the stage the main road stands at.
+    progress::EndSideTrip();
+    const int road = Prefs::GetInt(lastPlayedStageKey, 1);
+    LevelAboutToChangeEvent.Raise();
+    Scenes().LoadScene(road >= 1 && road < Scenes().sceneCountInBuildSettings() ? road : 1);
+    return;
+  }
   const int counter = GetTotalStagePlayed();
   // The pass is stored before anyone hears of it: killed in between, the next launch counts the
   // pass again rather than having reported one it never kept. The counter stops at the int limit.

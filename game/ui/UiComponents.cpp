@@ -5,6 +5,8 @@
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/ui/ScreenPlacement.h"
+#include "game/ui/StageMapScreen.h"
+#include "game/ui/StarsRow.h"
 #include "game/ui/UIMover.h"
 #include "game/ui/UnlockScreenManager.h"
 
@@ -18,11 +20,15 @@ void RegisterUiComponents() {
   registry.Register<UIMover>();
   registry.Register<LandscapePlacement>();
   registry.Register<TrackPlanePin>();
+  registry.Register<StarsRow>();
+  registry.Register<StageMapScreen>();
   // Methods that buttons may name in scene data.
   engine::Commands::RegisterMethod<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
   engine::Commands::RegisterMethod<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);
   engine::Commands::RegisterMethod<CanvasVisibilityController>("Show", &CanvasVisibilityController::Show);
   engine::Commands::RegisterMethod<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
+  engine::Commands::RegisterMethod<StageMapScreen>("OnTapClose", &StageMapScreen::OnTapClose);
+  engine::Commands::RegisterMethod<StageMapScreen>("OnTapGhost", &StageMapScreen::OnTapGhost);
 }
 
 }  // namespace game
