@@ -138,7 +138,7 @@ void GhostRider::Pose(float sample) {
     if (t == 0.0f) {
       g->SetPositionAndRotation(a.position, a.rotation);
     } else {
-      g->SetPositionAndRotation(engine::Vector3::Lerp(a.position, b.position, t),
+      g->SetPositionAndRotation(engine::Vector3::LerpUnclamped(a.position, b.position, t),
                                 engine::Quaternion::Slerp(a.rotation, b.rotation, t));
     }
   }
