@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -17,6 +18,7 @@
 #include "game/flow/LevelVehicles.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/RetryNudge.h"
 
 namespace game {
 
@@ -63,6 +65,8 @@ void LevelManager::OnStartButtonPressed() {
   StartButtonEvent.Raise();
   Haptics::MediumImpact();
   JumpButtonCanvas->Show();
+  rideStarted = true;
+  stallWatch.Reset();
 }
 
 void LevelManager::OnJumpButtonPressed() {
@@ -71,13 +75,14 @@ void LevelManager::OnJumpButtonPressed() {
   Haptics::MediumImpact();
 }
 
-void LevelManager::OnLevelFinished() {
+void LevelManager::OnLevelFinished() { StartCoroutine(EndGameRoutine(true)); }
+
+void LevelManager::ShowUnlockScreen() {
   GameManager* gm = GameManager::instance().Get();
   if (gm && gm->GetTotalStagePlayed() <= kLastUnlockStage) {
     UnlockScreenCanvas->gameObject()->SetActive(true);
     UnlockScreenCanvas->Show();
   }
-  StartCoroutine(EndGameRoutine(true));
 }
 
 void LevelManager::OnRagdollCrash() {
@@ -106,12 +111,34 @@ engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
   // The ride is over: its buttons go, so that none shows through the panels or restarts a won
   // stage.
   HideRideButtons();
+  if (RetryNudge* nudge = Nudge()) nudge->Hide();
   Haptics::MediumImpact();
-  co_await engine::WaitForSeconds{kEndGameDelay};
+  // A win is seen before it is told: the flag spins and the confetti flies over the open stage
+  // for a beat, then the panel and the unlock card come up together.
+  co_await engine::WaitForSeconds{isSuccesfull ? kWinBeat : kEndGameDelay};
   // A restart begun meanwhile (R, the top retry) reloads the stage: no panel for an attempt given up.
   if (const CanvasManager* canvases = CanvasManager::instance().Get(); canvases && canvases->StageChangeStarted())
     co_return;
+  if (isSuccesfull) ShowUnlockScreen();
   if (GameManager* gm = GameManager::instance().Get()) gm->EndGame(isSuccesfull);
+}
+
+RetryNudge* LevelManager::Nudge() const {
+  const CanvasVisibilityController* retry = TopRetryButtonCanvas.Get();
+  return retry ? retry->GetComponent<RetryNudge>() : nullptr;
+}
+
+void LevelManager::WatchForStall() {
+  RetryNudge* nudge = Nudge();
+  if (!nudge || !rideStarted || decidedOutcome != 0) return;
+  engine::Vector3 position;
+  if (!level_vehicles::ActiveVehiclePosition(position)) return;
+  const bool stalled = stallWatch.Track(position, engine::Time::deltaTime());
+  if (stalled && !nudge->Showing()) engine::Debug::Log("The ride has stalled: the retry button calls for attention");
+  if (stalled)
+    nudge->Show();
+  else
+    nudge->Hide();
 }
 
 void LevelManager::HideRideButtons() {
@@ -121,6 +148,7 @@ void LevelManager::HideRideButtons() {
 
 void LevelManager::Update() {
   UpdateInkBar();
+  WatchForStall();
   HandleDesktopKeys();
 }
 
@@ -152,12 +180,17 @@ void LevelManager::ShowInkOut(engine::Image& bar) {
   engine::Audio::Play(sounds::kInkOut);
 }
 
-// Desktop play: Space presses whichever of Start and Jump is up, R restarts through the same
+// Desktop play: Space presses whichever of Start and Jump is up, and on a won stage's panel Space
+// or Enter presses Continue; R restarts through the same
 // screen fade as the Restart button, M mutes or unmutes (kept in the settings store), Esc quits.
 void LevelManager::HandleDesktopKeys() {
   using engine::Input;
   using engine::KeyCode;
-  if (Input::GetKeyDown(KeyCode::Space)) {
+  const GameManager* gm = GameManager::instance().Get();
+  const bool wonPanelUp = gm && gm->isLevelSuccessful && decidedOutcome == 1 && !gm->isLevelActive;
+  if (wonPanelUp && (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return))) {
+    if (CanvasManager* canvases = CanvasManager::instance().Get()) canvases->OnTapContinue();
+  } else if (Input::GetKeyDown(KeyCode::Space)) {
     if (StartButtonCanvas && StartButtonCanvas->TargetAlpha() >= 1.0f) {
       OnStartButtonPressed();
     } else if (JumpButtonCanvas && JumpButtonCanvas->TargetAlpha() >= 1.0f) {
