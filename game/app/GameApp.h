@@ -25,7 +25,7 @@ struct GameOptions {
   int frames = -1;         ///< headless: frames to run; −1: 2 s after the script's last event, or 600
   float frameTime = 1.0f / 60.0f;
   int screenWidth = 1080, screenHeight = 1920;
-  bool hasSeed = false;
+  bool hasSeed = false;  ///< false: the launch seeds the random state from the clock
   uint32_t seed = 0;
   std::string scriptFile;
   std::string sceneFile;  ///< opened in place of the entry scene, outside the build (a stage being made)

@@ -28,6 +28,11 @@ void StageControls::OnTapMute() {
 }
 
 void StageControls::OnTapPause() {
+  // The button stays above the veil: a second tap on it goes on as well.
+  if (GamePause::paused()) {
+    OnTapResume();
+    return;
+  }
   GamePause::Set(true);
   if (engine::GameObject* veil = pauseVeil.Get()) veil->SetActive(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The two small buttons a player reaches with a thumb on every stage: mute (the same setting as
 // the M key, kept for the next launch) and pause. Paused, no time passes in the game (GamePause)
-// and a screen-wide veil says so; a tap anywhere on it goes on.
+// and a screen-wide veil says so; a tap anywhere on it goes on. Both buttons stay above the veil,
+// so the sound can be switched off while paused.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -23,7 +24,7 @@ class StageControls : public engine::MonoBehaviour {
 
   /// The mute button: flips the mute and stores it.
   void OnTapMute();
-  /// The pause button: stops the game's time and shows the veil.
+  /// The pause button: stops the game's time and shows the veil; pressed while paused, goes on.
   void OnTapPause();
   /// A tap on the veil: the game goes on.
   void OnTapResume();
