@@ -11,6 +11,7 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
 #include "game/base/CameraCues.h"
+#include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
@@ -180,14 +181,18 @@ void LevelManager::ShowInkOut(engine::Image& bar) {
   engine::Audio::Play(sounds::kInkOut);
 }
 
-// Desktop play: Space presses whichever of Start and Jump is up, and on a won stage's panel Space
-// or Enter presses Continue; R restarts through the same
-// screen fade as the Restart button, M mutes or unmutes (kept in the settings store), Esc quits.
+// Desktop play: Space presses whichever of Start and Jump is up, and once a won stage's panel is up
+// Space or Enter presses Continue; R restarts through the same screen fade as the Restart button,
+// M mutes or unmutes (kept in the settings store), Esc quits. Paused, only M and Esc work: the
+// ride's keys wait until the game goes on.
 void LevelManager::HandleDesktopKeys() {
   using engine::Input;
   using engine::KeyCode;
-  const GameManager* gm = GameManager::instance().Get();
-  const bool wonPanelUp = gm && gm->isLevelSuccessful && decidedOutcome == 1 && !gm->isLevelActive;
+  if (Input::GetKeyDown(KeyCode::M)) ToggleMute();
+  if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
+  if (GamePause::paused()) return;
+  const GameManager* progress = GameManager::instance().Get();
+  const bool wonPanelUp = progress && progress->isLevelSuccessful && decidedOutcome == 1 && !progress->isLevelActive;
   if (wonPanelUp && (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return))) {
     if (CanvasManager* canvases = CanvasManager::instance().Get()) canvases->OnTapContinue();
   } else if (Input::GetKeyDown(KeyCode::Space)) {
@@ -207,8 +212,6 @@ void LevelManager::HandleDesktopKeys() {
       gm->RestartStage();
     }
   }
-  if (Input::GetKeyDown(KeyCode::M)) ToggleMute();
-  if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // Runs one stage from the drawing to the end of the level: the ink bar follows the drawn nodes,
 // the Start button appears once the path is drawn and releases the vehicle, the Jump button
-// throws the rider, and the level ends once, a second after the finish or the crash.
+// throws the rider, and the level ends once: its panel comes a beat after the finish (the win is
+// watched first) or a second after the crash. A ride that stops getting anywhere makes the retry
+// button call for attention.
 #include <string>
 
 #include "engine/core/Object.h"

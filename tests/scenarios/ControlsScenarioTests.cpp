@@ -1,8 +1,8 @@
 // The stage's own controls and the ride's dead ends, played in-process and headless on the real
 // first stage: a stroke begun at the front wheel leaves a lip the bicycle cannot climb and the
 // retry button calls for attention, while the shipped solution never brings the hint; the pause
-// button stops bodies and game time until a tap; Space or Enter presses Continue once the win
-// panel is up.
+// button stops bodies, game time and the ride's keys until a tap; Space or Enter presses Continue
+// once the win panel is up.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,6 +21,7 @@
 #include "game/base/LevelSignals.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/CanvasManager.h"
+#include "game/ui/CanvasVisibilityController.h"
 #include "game/ui/RetryNudge.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
@@ -156,7 +157,9 @@ TEST_F(ControlsScenario, PauseFreezesBodiesAndGameTimeUntilATapGoesOn) {
     time = engine::Time::time();
   }
   EXPECT_GT(Bike()->velocity().magnitude(), 0.5f) << "paused mid-ride";
-  Run(resumeAt - pauseAt - 2);
+  Press(engine::KeyCode::Space);  // the ride's keys wait too: no throw while time stands still
+  EXPECT_EQ(GameObject::Find("JumpButton")->GetComponent<game::CanvasVisibilityController>()->TargetAlpha(), 1.0f);
+  Run(resumeAt - pauseAt - 4);
   {
     engine::Engine::Current current(app_->engine());
     EXPECT_TRUE(game::GamePause::paused());
