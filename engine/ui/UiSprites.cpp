@@ -115,6 +115,35 @@ float Cross(Vector2 p) {
   return Union(Capsule(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.14f), Capsule(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.14f));
 }
 
+float Pause(Vector2 p) {
+  return Union(RoundedBox(p - Vector2{-0.3f, 0.0f}, {0.16f, 0.62f}, 0.06f),
+               RoundedBox(p - Vector2{0.3f, 0.0f}, {0.16f, 0.62f}, 0.06f));
+}
+
+// A loudspeaker: a box and a cone opening to the right.
+float Speaker(Vector2 p) {
+  const Vector2 cone[] = {{-0.45f, -0.2f}, {0.05f, -0.6f}, {0.05f, 0.6f}, {-0.45f, 0.2f}};
+  return Union(RoundedBox(p - Vector2{-0.62f, 0.0f}, {0.18f, 0.2f}, 0.04f), Polygon(p - Vector2{0.0f, 0.0f}, cone, 4));
+}
+
+// The speaker with two sound waves.
+float Sound(Vector2 p) {
+  float d = Speaker(p);
+  for (float r : {0.38f, 0.68f}) {
+    const Vector2 q = p - Vector2{0.05f, 0.0f};
+    const float arc = Mathf::Abs(q.magnitude() - r) - 0.07f;
+    d = Union(d, q.x > 0.0f && Mathf::Abs(q.y) < 0.8f * q.x ? arc : 1.0f);
+  }
+  return d;
+}
+
+// The speaker struck out by a cross.
+float Muted(Vector2 p) {
+  const Vector2 q = p - Vector2{0.55f, 0.0f};
+  return Union(Speaker(p - Vector2{-0.1f, 0.0f}), Union(Capsule(q, {-0.25f, -0.25f}, {0.25f, 0.25f}, 0.08f),
+                                                        Capsule(q, {-0.25f, 0.25f}, {0.25f, -0.25f}, 0.08f)));
+}
+
 struct Shape {
   const char* name;
   float (*distance)(Vector2);
@@ -138,6 +167,9 @@ const Shape kShapes[] = {
     {"silhouette", Silhouette, 256, 0},
     {"check", Check, 128, 0},
     {"cross", Cross, 128, 0},
+    {"pause", Pause, 128, 0},
+    {"sound", Sound, 128, 0},
+    {"muted", Muted, 128, 0},
 };
 
 // White texels whose alpha is the shape's coverage: one texel of anti-aliasing across the edge.

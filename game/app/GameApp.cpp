@@ -1,6 +1,7 @@
 #include "game/app/GameApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -30,6 +31,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/app/GameComponents.h"
+#include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
 
 namespace game {
@@ -37,6 +39,14 @@ namespace game {
 using namespace engine;
 
 GameApp::GameApp(GameOptions options) : options_(std::move(options)) {}
+
+uint32_t GameApp::ClockSeed(int64_t ticks) {
+  // splitmix64's finaliser: launches a few ticks apart get unrelated seeds, not neighbouring ones.
+  uint64_t z = static_cast<uint64_t>(ticks) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>(z ^ (z >> 31));
+}
 
 RenderSystem& GameApp::renderSystem() { return engine_->render(); }
 Engine& GameApp::engine() { return engine_->engine(); }
@@ -84,7 +94,11 @@ bool GameApp::Start(std::string& error) {
   engine_->ui().SetPressHook([] { Audio::Play(sounds::kButton); });
   SocialSdk::Configure(options_.dataDir);
   AnalyticsSdk::Configure(options_.dataDir);
-  if (options_.hasSeed) Random::InitState(options_.seed);
+  // Without --seed a launch draws its own seed, so the random stages after the last one differ
+  // from launch to launch; a replay or verify passes the seed it plays with.
+  seed_ = options_.hasSeed ? options_.seed : ClockSeed(std::chrono::system_clock::now().time_since_epoch().count());
+  Random::InitState(seed_);
+  if (!options_.hasSeed) Debug::Log("Random seed " + std::to_string(seed_) + " (from the clock)");
 
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
@@ -207,6 +221,8 @@ bool GameApp::Step(std::string& error) {
   const size_t f = static_cast<size_t>(frame_);
   float dt = windowFrameTime_ > 0.0f ? windowFrameTime_ : options_.frameTime;
   if (f < options_.frameTimes.size()) dt = options_.frameTimes[f];
+  // Paused, the frame still runs (input, the interface, drawing) but no game time passes in it.
+  if (GamePause::paused(engine().context())) dt = 0.0f;
   engine().Frame(dt);
   ++frame_;
   if (observer_) observer_->OnFrameDone(frame_, dt);

@@ -2,6 +2,7 @@
 // Sets the game up on the engine (content, settings store, SDKs, systems, components, commands)
 // and runs it: in a window, or headless with a fixed frame time and an optional input script.
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct GameOptions {
   int frames = -1;         ///< headless: frames to run; −1: 2 s after the script's last event, or 600
   float frameTime = 1.0f / 60.0f;
   int screenWidth = 1080, screenHeight = 1920;
-  bool hasSeed = false;
+  bool hasSeed = false;  ///< false: the launch seeds the random state from the clock
   uint32_t seed = 0;
   std::string scriptFile;
   std::string sceneFile;  ///< opened in place of the entry scene, outside the build (a stage being made)
@@ -66,6 +67,10 @@ class GameApp {
   /// One frame: the script's events for this frame, then the engine frame.
   bool Step(std::string& error);
   int frameIndex() const { return frame_; }
+  /// The random state's seed: --seed, else drawn from the clock at Start.
+  uint32_t seed() const { return seed_; }
+  /// A seed from a clock reading (any tick unit); neighbouring readings give unrelated seeds.
+  static uint32_t ClockSeed(int64_t ticks);
   /// Frames a headless run plans: --frames, else 2 s after the script's last event, else 600; at most kMaxFrames.
   int plannedFrames() const;
   /// No run goes past this frame: the frame counter, and a tap lifted two frames on, stay within int.
@@ -111,6 +116,7 @@ class GameApp {
   engine::InputScript script_;
   size_t nextEvent_ = 0;
   int frame_ = 0;                 // frames run so far
+  uint32_t seed_ = 0;             // the random state's seed (seed())
   float windowFrameTime_ = 0.0f;  // the window loop's measured time for the next frame, s; 0: the options'
   bool dumped_ = false;
   bool dumpFailed_ = false;                     // the run then exits 1, not 0

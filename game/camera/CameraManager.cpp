@@ -25,8 +25,10 @@ bool CameraManager::Validate(std::string& error) {
 }
 
 void CameraManager::Start() {
-  if (StageSignals* gm = StageSignals::instance().Get())
-    gm->LevelSuccessEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
+  // The confetti flies the moment a limb is in, over the open stage: the panel comes up a beat
+  // later and would hide it.
+  if (FinishSignals* finish = FinishSignals::instance().Get())
+    finish->OnFinishEvent.Subscribe(this, &CameraManager::OnLevelSuccess);
 }
 
 void CameraManager::OnLevelSuccess() {

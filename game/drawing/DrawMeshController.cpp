@@ -82,10 +82,15 @@ Vector3 DrawMeshController::GetFingerWorldPos() const {
 
 bool DrawMeshController::TryStartStroke() {
   // Refused while the pointer is over blocking geometry; the test repeats every frame of the touch.
+  // The ray is the pointer's own line of sight, up to the drawing plane: with a perspective camera
+  // a ray along the view axis from the near plane misses the platform under the finger (and the
+  // stroke would start inside it), and one past the plane would meet the back walls of a pit.
   const engine::Camera* camera = cam.Get();
   if (!camera) return false;
-  const Vector3 origin = camera->ScreenPointToRay(engine::Input::mousePosition()).origin;
-  if (engine::Physics::Raycast(origin, camera->transform()->forward(), engine::Physics::Infinity, layerMask))
+  const Vector3 pointer = engine::Input::mousePosition();
+  const engine::Ray sight = camera->ScreenPointToRay(pointer);
+  const Vector3 onPlane = camera->ScreenToWorldPoint({pointer.x, pointer.y, kDrawDepth});
+  if (engine::Physics::Raycast(sight.origin, sight.direction, Vector3::Distance(sight.origin, onPlane), layerMask))
     return false;
 
   validCapsules.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -10,6 +11,7 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
 #include "game/base/CameraCues.h"
+#include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
@@ -17,6 +19,7 @@
 #include "game/flow/LevelVehicles.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/RetryNudge.h"
 
 namespace game {
 
@@ -63,6 +66,8 @@ void LevelManager::OnStartButtonPressed() {
   StartButtonEvent.Raise();
   Haptics::MediumImpact();
   JumpButtonCanvas->Show();
+  rideStarted = true;
+  stallWatch.Reset();
 }
 
 void LevelManager::OnJumpButtonPressed() {
@@ -71,13 +76,14 @@ void LevelManager::OnJumpButtonPressed() {
   Haptics::MediumImpact();
 }
 
-void LevelManager::OnLevelFinished() {
+void LevelManager::OnLevelFinished() { StartCoroutine(EndGameRoutine(true)); }
+
+void LevelManager::ShowUnlockScreen() {
   GameManager* gm = GameManager::instance().Get();
   if (gm && gm->GetTotalStagePlayed() <= kLastUnlockStage) {
     UnlockScreenCanvas->gameObject()->SetActive(true);
     UnlockScreenCanvas->Show();
   }
-  StartCoroutine(EndGameRoutine(true));
 }
 
 void LevelManager::OnRagdollCrash() {
@@ -106,12 +112,34 @@ engine::Routine LevelManager::EndGameRoutine(bool isSuccesfull) {
   // The ride is over: its buttons go, so that none shows through the panels or restarts a won
   // stage.
   HideRideButtons();
+  if (RetryNudge* nudge = Nudge()) nudge->Hide();
   Haptics::MediumImpact();
-  co_await engine::WaitForSeconds{kEndGameDelay};
+  // A win is seen before it is told: the flag spins and the confetti flies over the open stage
+  // for a beat, then the panel and the unlock card come up together.
+  co_await engine::WaitForSeconds{isSuccesfull ? kWinBeat : kEndGameDelay};
   // A restart begun meanwhile (R, the top retry) reloads the stage: no panel for an attempt given up.
   if (const CanvasManager* canvases = CanvasManager::instance().Get(); canvases && canvases->StageChangeStarted())
     co_return;
+  if (isSuccesfull) ShowUnlockScreen();
   if (GameManager* gm = GameManager::instance().Get()) gm->EndGame(isSuccesfull);
+}
+
+RetryNudge* LevelManager::Nudge() const {
+  const CanvasVisibilityController* retry = TopRetryButtonCanvas.Get();
+  return retry ? retry->GetComponent<RetryNudge>() : nullptr;
+}
+
+void LevelManager::WatchForStall() {
+  RetryNudge* nudge = Nudge();
+  if (!nudge || !rideStarted || decidedOutcome != 0) return;
+  engine::Vector3 position;
+  if (!level_vehicles::ActiveVehiclePosition(position)) return;
+  const bool stalled = stallWatch.Track(position, engine::Time::deltaTime());
+  if (stalled && !nudge->Showing()) engine::Debug::Log("The ride has stalled: the retry button calls for attention");
+  if (stalled)
+    nudge->Show();
+  else
+    nudge->Hide();
 }
 
 void LevelManager::HideRideButtons() {
@@ -121,6 +149,7 @@ void LevelManager::HideRideButtons() {
 
 void LevelManager::Update() {
   UpdateInkBar();
+  WatchForStall();
   HandleDesktopKeys();
 }
 
@@ -152,12 +181,21 @@ void LevelManager::ShowInkOut(engine::Image& bar) {
   engine::Audio::Play(sounds::kInkOut);
 }
 
-// Desktop play: Space presses whichever of Start and Jump is up, R restarts through the same
-// screen fade as the Restart button, M mutes or unmutes (kept in the settings store), Esc quits.
+// Desktop play: Space presses whichever of Start and Jump is up, and once a won stage's panel is up
+// Space or Enter presses Continue; R restarts through the same screen fade as the Restart button,
+// M mutes or unmutes (kept in the settings store), Esc quits. Paused, only M and Esc work: the
+// ride's keys wait until the game goes on.
 void LevelManager::HandleDesktopKeys() {
   using engine::Input;
   using engine::KeyCode;
-  if (Input::GetKeyDown(KeyCode::Space)) {
+  if (Input::GetKeyDown(KeyCode::M)) ToggleMute();
+  if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
+  if (GamePause::paused()) return;
+  const GameManager* progress = GameManager::instance().Get();
+  const bool wonPanelUp = progress && progress->isLevelSuccessful && decidedOutcome == 1 && !progress->isLevelActive;
+  if (wonPanelUp && (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return))) {
+    if (CanvasManager* canvases = CanvasManager::instance().Get()) canvases->OnTapContinue();
+  } else if (Input::GetKeyDown(KeyCode::Space)) {
     if (StartButtonCanvas && StartButtonCanvas->TargetAlpha() >= 1.0f) {
       OnStartButtonPressed();
     } else if (JumpButtonCanvas && JumpButtonCanvas->TargetAlpha() >= 1.0f) {
@@ -174,8 +212,6 @@ void LevelManager::HandleDesktopKeys() {
       gm->RestartStage();
     }
   }
-  if (Input::GetKeyDown(KeyCode::M)) ToggleMute();
-  if (Input::GetKeyDown(KeyCode::Escape)) engine::Application::Quit();
 }
 
 }  // namespace game

@@ -1,13 +1,16 @@
 #pragma once
 // Runs one stage from the drawing to the end of the level: the ink bar follows the drawn nodes,
 // the Start button appears once the path is drawn and releases the vehicle, the Jump button
-// throws the rider, and the level ends once, a second after the finish or the crash.
+// throws the rider, and the level ends once: its panel comes a beat after the finish (the win is
+// watched first) or a second after the crash. A ride that stops getting anywhere makes the retry
+// button call for attention.
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/MonoSingleton.h"
+#include "game/flow/StallWatch.h"
 
 namespace engine {
 class Image;
@@ -16,6 +19,7 @@ class Image;
 namespace game {
 
 class CanvasVisibilityController;
+class RetryNudge;
 
 class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   PF_COMPONENT(LevelManager)
@@ -37,7 +41,8 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   void OnStartButtonPressed() override;
   /// Jump button: raises JumpButtonEvent and hides the button.
   void OnJumpButtonPressed();
-  /// A limb reached the finish line: the unlock screen (counters up to 12), then a won end.
+  /// A limb reached the finish line: a won end, its panel and the unlock screen (counters up to
+  /// 12) after the win's beat.
   void OnLevelFinished();
   /// The rider crashed: a lost end, unless the stage is already won.
   void OnRagdollCrash() override;
@@ -60,6 +65,8 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   static constexpr float kInkFinishedFill = 0.075f;
   /// Seconds between the end of the level and the success or fail panel.
   static constexpr float kEndGameDelay = 1.0f;
+  /// Seconds a win is watched (the flag's spin, the confetti, the rider) before its panel.
+  static constexpr float kWinBeat = 1.6f;
 
   void OnDrawFinished();
   engine::Routine EndGameRoutine(bool isSuccesfull);
@@ -68,6 +75,10 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   /// Start, Jump and the top retry button fade out.
   void HideRideButtons();
   void HandleDesktopKeys();
+  void ShowUnlockScreen();
+  /// After Start and until the outcome: the retry button's nudge follows the stall watch.
+  void WatchForStall();
+  RetryNudge* Nudge() const;
 
   int maxCapacity = 0;
   bool inkFinished = false;
@@ -76,6 +87,8 @@ class LevelManager : public MonoSingleton<LevelManager, LevelSignals> {
   static constexpr engine::Color kInkOutColor{0.95f, 0.2f, 0.15f, 1.0f};
   static constexpr float kInkOutSeconds = 0.15f;
   bool restartRequested = false;  // R was pressed: the restart fade is under way
+  bool rideStarted = false;       // Start was pressed
+  StallWatch stallWatch;
 };
 
 }  // namespace game

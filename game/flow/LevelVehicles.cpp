@@ -1,6 +1,7 @@
 #include "game/flow/LevelVehicles.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/Vehicle.h"
@@ -20,6 +21,14 @@ void StopActiveVehicle() {
   VehicleManager* vehicles = VehicleManager::instance().Get();
   if (VehicleController* controller = vehicles ? vehicles->ActiveController.Get() : nullptr)
     controller->StopTheVehicle(false);
+}
+
+bool ActiveVehiclePosition(engine::Vector3& out) {
+  VehicleManager* vehicles = VehicleManager::instance().Get();
+  const Vehicle* vehicle = vehicles ? vehicles->activeVehicle.Get() : nullptr;
+  if (!vehicle) return false;
+  out = vehicle->transform()->position();
+  return true;
 }
 
 bool IsLimb(const engine::GameObject* go) { return go && go->GetComponent<LimbController>() != nullptr; }

@@ -4,7 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/RetryNudge.h"
 #include "game/ui/ScreenPlacement.h"
+#include "game/ui/StageControls.h"
 #include "game/ui/StageMapScreen.h"
 #include "game/ui/StarsRow.h"
 #include "game/ui/UIMover.h"
@@ -22,9 +24,14 @@ void RegisterUiComponents() {
   registry.Register<TrackPlanePin>();
   registry.Register<StarsRow>();
   registry.Register<StageMapScreen>();
+  registry.Register<RetryNudge>();
+  registry.Register<StageControls>();
   // Methods that buttons may name in scene data.
   engine::Commands::RegisterMethod<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
   engine::Commands::RegisterMethod<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);
+  engine::Commands::RegisterMethod<StageControls>("OnTapMute", &StageControls::OnTapMute);
+  engine::Commands::RegisterMethod<StageControls>("OnTapPause", &StageControls::OnTapPause);
+  engine::Commands::RegisterMethod<StageControls>("OnTapResume", &StageControls::OnTapResume);
   engine::Commands::RegisterMethod<CanvasVisibilityController>("Show", &CanvasVisibilityController::Show);
   engine::Commands::RegisterMethod<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
   engine::Commands::RegisterMethod<StageMapScreen>("OnTapClose", &StageMapScreen::OnTapClose);

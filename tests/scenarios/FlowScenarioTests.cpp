@@ -160,7 +160,9 @@ TEST_F(FlowScenario, TheUnlockFigureFillsAQuarterPerWinAndTheFifthWinStartsTheBe
     const std::string bg = win <= 4 ? "TestDummyBG" : "BearBG";
     EXPECT_FALSE(GameObject::Find("UnlockScreen")) << "hidden until the win";
     ReachFinish();
-    Run(2);  // the manager's first frame, then the frame it sets the stored fill
+    Run(90);
+    EXPECT_FALSE(GameObject::Find("UnlockScreen")) << "nothing over the win's beat";
+    Run(9);  // the beat's end, the manager's first frame, then the frame it sets the stored fill
     ASSERT_TRUE(GameObject::Find(bg)) << bg << " shows for counter " << win;
     EXPECT_EQ(GameObject::Find(win <= 4 ? "BearBG" : "TestDummyBG"), nullptr);
     // It starts where the last screen was left (from nothing at a figure's first win) ...

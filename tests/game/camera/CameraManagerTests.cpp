@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraManager.h"
+#include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/app/GameTestFixture.h"
 
@@ -54,25 +55,24 @@ TEST_F(CameraRig, InputTurnsIntoAHorizontalWorldVectorSeenFromTheCamera) {
   }
 }
 
-TEST_F(CameraRig, ConfettiPlaysOnAWinOnly) {
-  for (bool won : {true, false}) {
-    SCOPED_TRACE(won);
-    auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-    CameraManager* rig = MakeRig(Quaternion::identity());
-    engine::GameObject* confettiGo = engine::GameObject::Create("Confetti");
-    auto* confetti = confettiGo->AddComponent<engine::ParticleSystem>();
-    auto* sparks =
-        engine::GameObject::Create("Sparks", confettiGo->transform())->AddComponent<engine::ParticleSystem>();
-    rig->confetti = confetti;
-    Frames(1);
-    const int before = confetti->playCount(), sparksBefore = sparks->playCount();
-    gm->EndGame(won);
-    EXPECT_EQ(confetti->playCount() - before, won ? 1 : 0);
-    EXPECT_EQ(sparks->playCount() - sparksBefore, won ? 1 : 0);
-    for (engine::GameObject* go : {gm->gameObject(), rig->gameObject(), rig->mainCam->gameObject(), confettiGo})
-      engine::GameObject::Destroy(go);
-    Frames(1);
-  }
+// The confetti flies the moment a limb is in, over the open stage; the panels that come up a beat
+// later (won or lost) do not play it again.
+TEST_F(CameraRig, ConfettiPlaysOnceWhenTheFinishIsReachedAndNotWithThePanels) {
+  auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+  auto* finish = engine::GameObject::Create("FinishLine")->AddComponent<FinishLineController>();
+  CameraManager* rig = MakeRig(Quaternion::identity());
+  engine::GameObject* confettiGo = engine::GameObject::Create("Confetti");
+  auto* confetti = confettiGo->AddComponent<engine::ParticleSystem>();
+  auto* sparks = engine::GameObject::Create("Sparks", confettiGo->transform())->AddComponent<engine::ParticleSystem>();
+  rig->confetti = confetti;
+  Frames(1);
+  gm->EndGame(false);
+  EXPECT_EQ(confetti->playCount(), 0);
+  finish->OnFinishEvent.Raise();
+  EXPECT_EQ(confetti->playCount(), 1);
+  EXPECT_EQ(sparks->playCount(), 1);
+  gm->EndGame(true);
+  EXPECT_EQ(confetti->playCount(), 1);
 }
 
 }  // namespace

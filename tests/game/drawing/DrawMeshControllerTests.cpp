@@ -75,6 +75,32 @@ TEST_F(DrawingTest, TheStrokeStartsOnlyOnceThePointerHasLeftBlockingGeometry) {
   ExpectNear(Node(0), {-1, 0, 0});
 }
 
+// With a stage's perspective camera the test follows the pointer's own line of sight up to the
+// drawing plane: over a block well off the view's centre the start is refused, and a block behind
+// the plane (a pit's back wall) does not refuse a start in front of it.
+TEST_F(DrawingTest, WithAPerspectiveCameraAStartOverABlockOffCentreIsRefused) {
+  BuildStage(100);
+  camera->orthographic = false;
+  camera->fieldOfView = 60.0f;
+  MakeWall({-2, -2, 0}, {2, 2, 2});    // the start platform, low on the left
+  MakeWall({1.5f, 0, 3}, {2, 10, 2});  // a back wall, behind the plane
+  Frames(1);
+  auto pointAt = [&](engine::Vector3 world) {
+    const engine::Vector3 px = camera->WorldToScreenPoint(world);
+    input->fingerScreenPos = {px.x, px.y, 0.0f};
+    engine::Input::InjectMouseMove({px.x, px.y});
+    engine::Input::Update();
+    draw->OnTouchContinue(TouchData{});
+  };
+  pointAt({-2, -1.6f, 0});  // inside the platform, under its top face
+  EXPECT_TRUE(draw->TryingToDraw());
+  EXPECT_EQ(draw->GetNodeCapsulesCount(), 0);
+  pointAt({1.5f, 0, 0});  // over the gap, in front of the back wall
+  EXPECT_FALSE(draw->TryingToDraw());
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 1);
+  ExpectNear(Node(0), {1.5f, 0, 0});
+}
+
 TEST_F(DrawingTest, ANodeDrawnIntoAWallSitsATenthOffItsSurface) {
   BuildStage(100);
   MakeWall({1.05f, 0, 0}, {0.5f, 10, 10});  // its near face is at x = 0.8

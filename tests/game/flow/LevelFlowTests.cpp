@@ -199,7 +199,7 @@ TEST_F(LevelFlowTest, TheFinishLineCountsOnlyLimbsAndWinsOnce) {
   Frames(3);
   EXPECT_TRUE(finish->isLevelSuccessful);
   EXPECT_EQ(finishProbe->won, 1);
-  Frames(70);
+  Frames(110);
   EXPECT_EQ(probe->won, 1);  // the level ended with success, once
 }
 
@@ -210,12 +210,11 @@ TEST_F(LevelFlowTest, TheFirstEndOfTheLevelDecidesAndEndGameComesOnceASecondLate
   EXPECT_TRUE(level->doOnce);
   EXPECT_EQ(Haptics::PulseCount(), 2);  // the crash's pulse and the end routine's
   Frames(30);
-  // A finish during the pause still shows the unlock screen, but its end routine does nothing.
+  // A finish during the pause changes nothing: no unlock screen over a lost stage.
   level->OnLevelFinished();
-  EXPECT_TRUE(unlockScreen->gameObject()->activeSelf());
-  EXPECT_EQ(unlockScreen->TargetAlpha(), 1.0f);
   level->PrepareEndGame(true);
   Frames(60);
+  EXPECT_FALSE(unlockScreen->gameObject()->activeSelf());
   EXPECT_EQ(probe->ended, 1);
   EXPECT_EQ(probe->lost, 1);
   EXPECT_EQ(probe->won, 0);
@@ -229,21 +228,28 @@ TEST_F(LevelFlowTest, ACrashAfterTheFinishIsIgnored) {
   finish->isLevelSuccessful = true;
   level->OnLevelFinished();
   level->OnRagdollCrash();
-  Frames(70);
+  Frames(110);
   EXPECT_EQ(probe->won, 1);
   EXPECT_EQ(probe->lost, 0);
   EXPECT_EQ(Haptics::PulseCount(), 1);  // only the end routine's
 }
 
-TEST_F(LevelFlowTest, TheUnlockScreenComesUpForWinsUpToStageTwelve) {
+// A win is watched for a beat (1.6 s) with nothing over the stage; then the win panel and, up to
+// stage twelve, the unlock screen come up together.
+TEST_F(LevelFlowTest, AfterTheWinsBeatThePanelAndUpToStageTwelveTheUnlockScreenComeUp) {
   for (int counter : {12, 13}) {
     SCOPED_TRACE(counter);
     engine::Prefs::SetInt(GameManager::cumulativeStagePlayedKey, counter);
     BuildFlow(100);
+    const float finishedAt = engine::Time::time();
     finish->OnFinishEvent.Raise();  // a limb reached the finish
+    Frames(90);
+    EXPECT_FALSE(unlockScreen->gameObject()->activeSelf());
+    EXPECT_EQ(probe->won, 0);
+    Frames(10);
     EXPECT_EQ(unlockScreen->gameObject()->activeSelf(), counter <= 12);
-    Frames(70);
     EXPECT_EQ(probe->won, 1);
+    EXPECT_NEAR(probe->endedAt - finishedAt, 1.6f, 2.0f * kFrame);
     TearDown();
     SetUp();
   }
