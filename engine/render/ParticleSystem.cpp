@@ -375,7 +375,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
   v("playOnAwake", playOnAwake);
   v("looping", looping);
   v("duration", duration);
-  v("maxParticles", maxParticles);
+  v("maxParticles", maxParticles, Limit{kMaxParticles});
   v("burstCount", burstCount);
   v("emissionRate", emissionRate);
   v("startLifetime", startLifetime);
