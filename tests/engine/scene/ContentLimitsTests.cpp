@@ -109,6 +109,8 @@ TEST_F(ContentLimits, SizesPastTheirLimitAreRefusedNamingFilePathAndLimit) {
     EXPECT_FALSE(Load(c.text, error));
     EXPECT_EQ(error, "scenes/Test.json: " + c.message);
     EXPECT_EQ(GameObject::Find("A"), nullptr);
+    engine_.sceneManager().UnloadActiveScene();  // a case loaded by mistake leaves the next its own scene
+    engine_.RunFrames(1, 0.02f);
   }
   // At the limits, the same fields load.
   std::string error;
