@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +46,7 @@ constexpr size_t kMaxJsonValues = 250000;   // per file: every object, list, str
 constexpr size_t kMaxJsonDepth = 512;       // lists and objects inside each other, per file
 constexpr int kMaxObjectsPerLoad = 100000;  // objects one load builds, prefab instances included
 constexpr int kMaxComponentsPerLoad = 100000;
-constexpr size_t kMaxStringBytes = 4096;  // any string field or list entry (a label's text)
+constexpr size_t kMaxStringBytes = 4096;  // any string or key (a label's text)
 constexpr size_t kMaxNameBytes = 256;     // an object's name
 
 // A refusal for an exception that is no LoadError: memory or a stream running out while loading.
@@ -56,8 +55,9 @@ std::string Refusal(const std::string& file, const std::exception& e) {
   return file + ": /: " + (memory ? std::string("out of memory while loading (") + e.what() + ")" : e.what());
 }
 
-// Counts a document's values without building any of them, and stops at the first past the
-// limit with its path; a syntax error stops it too, with the parser's message.
+// Counts a document's values without building any of them, and stops at the first past a limit
+// (values, depth, a string's length) with its path; a syntax error stops it too, with the
+// parser's message.
 class ValueCounter final : public nlohmann::json_sax<json> {
  public:
   size_t values = 0;
@@ -70,12 +70,12 @@ class ValueCounter final : public nlohmann::json_sax<json> {
   bool number_integer(number_integer_t) override { return Value(); }
   bool number_unsigned(number_unsigned_t) override { return Value(); }
   bool number_float(number_float_t, const string_t&) override { return Value(); }
-  bool string(string_t&) override { return Value(); }
+  bool string(string_t& s) override { return Value() && Short(s); }
   bool binary(binary_t&) override { return Value(); }
   bool start_object(size_t) override { return Open(false); }
   bool key(string_t& k) override {
-    levels_.back().key = k;
-    return true;
+    levels_.back().key = k.substr(0, 64);
+    return Short(k);
   }
   bool end_object() override { return Close(); }
   bool start_array(size_t) override { return Open(true); }
@@ -99,8 +99,17 @@ class ValueCounter final : public nlohmann::json_sax<json> {
       overWhat = "values nest deeper than the limit " + std::to_string(kMaxJsonDepth) + " levels";
     else
       return true;
+    return Over();
+  }
+  bool Short(const string_t& s) {
+    if (s.size() <= kMaxStringBytes) return true;
+    overWhat =
+        "a string of " + std::to_string(s.size()) + " bytes is more than the limit " + std::to_string(kMaxStringBytes);
+    return Over();
+  }
+  bool Over() {
     for (const Level& l : levels_) {
-      overPath += "/" + (l.list ? std::to_string(l.entries - 1) : l.key.substr(0, 64));
+      overPath += "/" + (l.list ? std::to_string(l.entries - 1) : l.key);
       if (overPath.size() > 512) {
         overPath += "/...";  // deep: the start says where
         break;
@@ -402,11 +411,6 @@ class JsonReader final : public FieldVisitor {
     if (resolveRefs_) return;  // plain values were set by the value pass
     const json* j = Find(name);
     if (!j) return;
-    if constexpr (std::is_same_v<T, std::string>)
-      if (j->is_string() && j->get_ref<const std::string&>().size() > kMaxStringBytes)
-        Fail(src_.file, PathOf(name),
-             "a string of " + std::to_string(j->get_ref<const std::string&>().size()) +
-                 " bytes is more than the limit " + std::to_string(kMaxStringBytes));
     std::string why;
     if (!JsonValues::Read(*j, v, why)) Fail(src_.file, PathOf(name), "wrong value type: " + why);
   }
