@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -81,6 +82,27 @@ CLI::Validator Size(std::string need) {
       "", "Size");
 }
 
+// A headless screen is drawn off screen, and a run with a screenshot costs about 34 bytes a pixel
+// over 120 MB: 2048x2048 pixels (a 1440x2560 phone) keep it under 300 MB.
+constexpr int kMaxScreenSide = 8192;
+constexpr int64_t kMaxScreenPixels = int64_t{2048} * 2048;
+
+/// WIDTHxHEIGHT for the headless screen: each side up to kMaxScreenSide, the area up to kMaxScreenPixels.
+CLI::Validator ScreenSize() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        int w, h;
+        if (!ParseSize(s, w, h) || w > kMaxScreenSide || h > kMaxScreenSide)
+          return "needs WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxScreenSide) + ", not \"" + s +
+                 "\"";
+        if (int64_t{w} * h > kMaxScreenPixels)
+          return s + " is " + std::to_string(int64_t{w} * h) + " pixels, more than the limit " +
+                 std::to_string(kMaxScreenPixels);
+        return {};
+      },
+      "", "ScreenSize");
+}
+
 constexpr int kMaxFrames = 100000000;
 constexpr int kMaxJobs = 1024;
 
@@ -117,7 +139,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ->transform(Seconds(1.0f, "needs seconds above 0 and at most 1"));
   cli.add_option("--screen", screen, "Headless: the screen size in pixels (default 1080x1920)")
       ->type_name("WxH")
-      ->check(Size("needs WIDTHxHEIGHT in pixels, each from 1 to 16384"));
+      ->check(ScreenSize());
   CLI::Option* seed = cli.add_option("--seed", g.seed, "Seed of the random generator")
                           ->type_name("N")
                           ->transform(Whole<uint32_t>(0, std::numeric_limits<uint32_t>::max(),

@@ -49,6 +49,14 @@ class RecordField {
   virtual const char* TypeName() const = 0;
 };
 
+/// The most a content-driven size may be: an int field's value or a list field's length. The scene
+/// loader refuses a file that asks for more, naming the field and the limit; the other visitors
+/// see a plain field. Written next to the field it bounds:
+///   v("maxParticles", maxParticles, Limit{kMaxParticles});
+struct Limit {
+  int most;
+};
+
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -65,9 +73,13 @@ class FieldVisitor {
   /// A record's fields are visited by the record itself; visitors that only look for top-level
   /// values (tools reading one field) may leave it alone.
   virtual void VisitRecord(const char* /*name*/, RecordField& /*record*/) {}
+  virtual void VisitLimited(const char* name, int& v, Limit /*limit*/) { Visit(name, v); }
+  virtual void VisitLimited(const char* name, ListField& list, Limit /*limit*/) { VisitList(name, list); }
 
   template <class T>
   void operator()(const char* name, T& value);
+  template <class T>
+  void operator()(const char* name, T& value, Limit limit);
 };
 
 namespace detail {
@@ -153,6 +165,17 @@ void FieldVisitor::operator()(const char* name, T& value) {
     VisitRecord(name, adapter);
   } else {
     Visit(name, value);
+  }
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value, Limit limit) {
+  if constexpr (detail::IsVector<T>::value) {
+    detail::ListAdapter adapter(value);
+    VisitLimited(name, adapter, limit);
+  } else {
+    static_assert(std::is_same_v<T, int>, "a Limit bounds an int or a list");
+    VisitLimited(name, value, limit);
   }
 }
 

@@ -18,8 +18,8 @@ void MeshFilter::Fields(FieldVisitor& v) {
   v("radius", radius);
   v("height", height);
   v("tubeRadius", tubeRadius);
-  v("segments", segments);
-  v("rings", rings);
+  v("segments", segments, Limit{kMaxSegments});
+  v("rings", rings, Limit{kMaxSegments});
 }
 
 bool MeshFilter::Validate(std::string& error) {

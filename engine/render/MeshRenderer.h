@@ -49,8 +49,11 @@ class MeshFilter final : public Component {
   float radius = 0.5f;
   float height = 2.0f;
   float tubeRadius = 0.15f;
-  int segments = 16;
-  int rings = 10;
+  /// The finest a scene may make a round primitive: a 256×256 sphere is 66,000 vertices, and the
+  /// drawn copy is coarsened to its size on screen anyway.
+  static constexpr int kMaxSegments = 256;
+  int segments = 16;  ///< around the axis, up to kMaxSegments
+  int rings = 10;     ///< pole to pole (the tube's segments for a torus), up to kMaxSegments
 
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;

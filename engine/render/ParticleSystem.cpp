@@ -273,6 +273,8 @@ void ParticleSystem::Simulate(float dt) {
   runTime_ += dt;
   if (emissionRate > 0.0f) {
     emitCarry_ += emissionRate * dt;
+    // No step emits more than the system holds: a huge (or infinite) rate stays a whole number.
+    if (!(emitCarry_ < static_cast<float>(maxParticles))) emitCarry_ = static_cast<float>(maxParticles);
     int n = static_cast<int>(emitCarry_);
     emitCarry_ -= static_cast<float>(n);
     Emit(n);
@@ -366,7 +368,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
   v("playOnAwake", playOnAwake);
   v("looping", looping);
   v("duration", duration);
-  v("maxParticles", maxParticles);
+  v("maxParticles", maxParticles, Limit{kMaxParticles});
   v("burstCount", burstCount);
   v("emissionRate", emissionRate);
   v("startLifetime", startLifetime);

@@ -45,7 +45,10 @@ class ParticleSystem final : public Renderer {
   bool playOnAwake = false;
   bool looping = false;
   float duration = 1.0f;  ///< seconds of emission per run
-  int maxParticles = 200;
+  /// The most particles a system may hold: each is simulated and drawn every frame, and the
+  /// shipped effects use a few hundred.
+  static constexpr int kMaxParticles = 10000;
+  int maxParticles = 200;           ///< 0..kMaxParticles
   int burstCount = 30;              ///< emitted at once when a run starts
   float emissionRate = 0.0f;        ///< particles per second during a run
   float startLifetime = 1.0f;       ///< seconds

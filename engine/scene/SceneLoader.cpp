@@ -2,15 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
@@ -35,6 +39,107 @@ struct LoadError : std::exception {
   throw LoadError{file + ": " + (path.empty() ? "/" : path) + ": " + what};
 }
 
+// What loading content may cost. The largest shipped file holds under 2,000 JSON values and the
+// largest stage about 400 objects and 800 components; the scene benchmark loads 100,000 bare
+// objects. Past these a file is refused, before its objects are built where it can be.
+constexpr size_t kMaxJsonValues = 250000;   // per file: every object, list, string, number...
+constexpr size_t kMaxJsonDepth = 512;       // lists and objects inside each other, per file
+constexpr int kMaxObjectsPerLoad = 100000;  // objects one load builds, prefab instances included
+constexpr int kMaxComponentsPerLoad = 100000;
+constexpr size_t kMaxStringBytes = 4096;  // any string or key (a label's text)
+constexpr size_t kMaxNameBytes = 256;     // an object's name
+
+// A refusal for an exception that is no LoadError: memory or a stream running out while loading.
+std::string Refusal(const std::string& file, const std::exception& e) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e);
+  return file + ": /: " + (memory ? std::string("out of memory while loading (") + e.what() + ")" : e.what());
+}
+
+// Counts a document's values without building any of them, and stops at the first past a limit
+// (values, depth, a string's length) with its path; a syntax error stops it too, with the
+// parser's message.
+class ValueCounter final : public nlohmann::json_sax<json> {
+ public:
+  size_t values = 0;
+  std::string overPath;  // where a limit was passed
+  std::string overWhat;  // which
+  std::string syntaxError;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t& s) override { return Value() && Short(s); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(size_t) override { return Open(false); }
+  bool key(string_t& k) override {
+    levels_.back().key = k.substr(0, 64);
+    return Short(k);
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    syntaxError = e.what();
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool list;
+    size_t entries;   // of a list, so far
+    std::string key;  // of an object, the latest
+  };
+  bool Value() {
+    if (!levels_.empty() && levels_.back().list) ++levels_.back().entries;
+    if (++values > kMaxJsonValues)
+      overWhat = "the file holds more than the limit " + std::to_string(kMaxJsonValues) + " JSON values";
+    else if (levels_.size() >= kMaxJsonDepth)
+      overWhat = "values nest deeper than the limit " + std::to_string(kMaxJsonDepth) + " levels";
+    else
+      return true;
+    return Over();
+  }
+  bool Short(const string_t& s) {
+    if (s.size() <= kMaxStringBytes) return true;
+    overWhat =
+        "a string of " + std::to_string(s.size()) + " bytes is more than the limit " + std::to_string(kMaxStringBytes);
+    return Over();
+  }
+  bool Over() {
+    for (const Level& l : levels_) {
+      overPath += "/" + (l.list ? std::to_string(l.entries - 1) : l.key);
+      if (overPath.size() > 512) {
+        overPath += "/...";  // deep: the start says where
+        break;
+      }
+    }
+    return false;
+  }
+  bool Open(bool list) {
+    if (!Value()) return false;
+    levels_.push_back({list, 0, {}});
+    return true;
+  }
+  bool Close() {
+    levels_.pop_back();
+    return true;
+  }
+  std::vector<Level> levels_;
+};
+
+// Parses `text` once it is known to hold no more values than the limit: a file of millions of
+// empty lists is refused before a tree of millions is built.
+json ParseCounted(const std::string& file, const std::string& text) {
+  ValueCounter counter;
+  if (!json::sax_parse(text, &counter)) {
+    if (!counter.overWhat.empty()) Fail(file, counter.overPath, counter.overWhat);
+    Fail(file, "", "not valid JSON: " + counter.syntaxError);
+  }
+  return json::parse(text);
+}
+
 // One application of a component's fields: the component's own entry or a prefab override.
 struct FieldSource {
   Component* component;
@@ -53,7 +158,17 @@ struct LoadContext {
   std::vector<std::shared_ptr<const json>> prefabDocs;  // keeps prefab JSON alive for the passes
   int depth = 0;
   int nesting = 0;  // object levels of the file being built
+  int objects = 0;  // built so far, against kMaxObjectsPerLoad
+  int components = 0;
+  std::vector<std::string> prefabChain;  // the file being built and the prefab instances it is inside
 };
+
+// "prefabs/A.json → prefabs/B.json → prefabs/A.json": `chain` from `file`'s first appearance, then `file`.
+std::string CycleOf(const std::vector<std::string>& chain, const std::string& file) {
+  std::string shown;
+  for (auto it = std::find(chain.begin(), chain.end(), file); it != chain.end(); ++it) shown += *it + " → ";
+  return shown + file;
+}
 
 // `file` is named by content (a prefab) and must stay in the content folder, unless `checked`:
 // the scene files of the build list, which the scene manager checks when it reads content/build.json.
@@ -61,11 +176,7 @@ json ReadJsonFile(const std::string& contentDir, const std::string& file, bool c
   std::string full = contentDir + "/" + file, text, why;
   if (!checked && !ContentPath::Resolve(contentDir, file, full, why)) Fail(file, "", why);
   if (!ContentPath::ReadFile(full, ContentPath::kMaxJsonBytes, text, why)) Fail(file, "", why);
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {  // syntax, and numbers out of range such as 1e400
-    Fail(file, "", std::string("not valid JSON: ") + e.what());
-  }
+  return ParseCounted(file, text);  // refuses syntax, and numbers out of range such as 1e400
 }
 
 // Objects nest at most this deep in one file (prefab instances count on top, up to 16 files):
@@ -103,6 +214,7 @@ struct LoaderState {
   std::unordered_map<std::string, CachedDoc> prefabDocs;  // by full path
   std::unordered_map<std::string, CachedDoc> sceneDocs;   // by full path; a few only
   std::map<std::string, Ref<GameObject>> assets;          // by file, relative to the content folder
+  std::vector<std::string> loadingAssets;                 // prefab assets being built, outermost first
 };
 
 LoaderState& State() { return EngineContext::Current().Get<LoaderState>(); }
@@ -197,6 +309,20 @@ class JsonReader final : public FieldVisitor {
     const json* j = Find(name);
     if (!j || !resolveRefs_) return;
     ResolveRef(*j, ref, name);
+  }
+
+  void VisitLimited(const char* name, int& v, Limit limit) override {
+    Read(name, v);
+    if (resolveRefs_ || v <= limit.most) return;
+    if (const json* j = Find(name))
+      Fail(src_.file, PathOf(name), j->dump() + " is more than the limit " + std::to_string(limit.most));
+  }
+
+  void VisitLimited(const char* name, ListField& list, Limit limit) override {
+    if (const json* j = Find(name); j && j->is_array() && j->size() > static_cast<size_t>(limit.most))
+      Fail(src_.file, PathOf(name),
+           "a list of " + std::to_string(j->size()) + " entries is more than the limit " + std::to_string(limit.most));
+    VisitList(name, list);
   }
 
   void VisitList(const char* name, ListField& list) override {
@@ -356,6 +482,10 @@ void ApplyTransform(const json& j, GameObject* go, const std::string& file, cons
 void ApplyHeader(const json& j, GameObject* go, const std::string& file, const std::string& path) {
   if (auto it = j.find("name"); it != j.end()) {
     if (!it->is_string()) Fail(file, path + "/name", "wrong value type: expected a string");
+    if (it->get_ref<const std::string&>().size() > kMaxNameBytes)
+      Fail(file, path + "/name",
+           "a name of " + std::to_string(it->get_ref<const std::string&>().size()) + " bytes is more than the limit " +
+               std::to_string(kMaxNameBytes));
     go->name = it->get<std::string>();
   }
   if (auto it = j.find("layer"); it != j.end()) {
@@ -390,6 +520,8 @@ void AddComponents(LoadContext& ctx, const json& j, GameObject* go, const std::s
     std::string cpath = path + "/components/" + std::to_string(i);
     if (!cj.is_object() || !cj.contains(TypeKey(cj)) || !cj[TypeKey(cj)].is_string())
       Fail(file, cpath, "a component needs a \"type\" (or \"component\") string");
+    if (++ctx.components > kMaxComponentsPerLoad)
+      Fail(file, cpath, "more components than the limit " + std::to_string(kMaxComponentsPerLoad) + " in one load");
     const std::string typeKey = TypeKey(cj);
     std::string type = cj[typeKey].get<std::string>();
     Component* c = nullptr;
@@ -413,6 +545,8 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
   if (!j["prefab"].is_string()) Fail(file, path + "/prefab", "wrong value type: expected a file name");
   if (++ctx.depth > 16) Fail(file, path + "/prefab", "prefabs nest too deep (a prefab contains itself?)");
   std::string prefabFile = j["prefab"].get<std::string>();
+  if (std::find(ctx.prefabChain.begin(), ctx.prefabChain.end(), prefabFile) != ctx.prefabChain.end())
+    Fail(file, path + "/prefab", "a prefab that contains itself: " + CycleOf(ctx.prefabChain, prefabFile));
   try {
     ctx.prefabDocs.push_back(ReadPrefabDoc(ctx.contentDir, prefabFile));
   } catch (const LoadError& e) {
@@ -422,7 +556,9 @@ GameObject* BuildPrefabInstance(LoadContext& ctx, const json& j, const std::stri
   if (!doc.is_object()) Fail(prefabFile, "", "a prefab file is one object");
   const int nesting = ctx.nesting;
   ctx.nesting = 0;
+  ctx.prefabChain.push_back(prefabFile);
   GameObject* root = BuildObject(ctx, doc, prefabFile, "", parent, nullptr);
+  ctx.prefabChain.pop_back();
   ctx.nesting = nesting;
   --ctx.depth;
   ApplyHeader(j, root, file, path);
@@ -468,6 +604,8 @@ GameObject* BuildObject(LoadContext& ctx, const json& j, const std::string& file
   if (j.contains("prefab")) {
     go = BuildPrefabInstance(ctx, j, file, path, parent);
   } else {
+    if (++ctx.objects > kMaxObjectsPerLoad)
+      Fail(file, path, "more objects than the limit " + std::to_string(kMaxObjectsPerLoad) + " in one load");
     auto name = j.find("name");  // a name of the wrong type is refused by ApplyHeader
     go = GameObject::Create(name != j.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
     ctx.created.push_back(go);
@@ -526,6 +664,7 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
   LoadContext ctx;
   ctx.contentDir = contentDir;
   ctx.scene = &scene;
+  ctx.prefabChain.push_back(file);
   engine.SuspendActivation();
   std::vector<GameObject*> builtRoots;
   try {
@@ -546,7 +685,7 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
     // A LoadError names the JSON path; a JSON exception (a value of a type no check above
     // expected) at least names the file rather than ending the game.
     const auto* load = dynamic_cast<const LoadError*>(&e);
-    error = load ? load->message : file + ": /: " + e.what();
+    error = load ? load->message : Refusal(file, e);
     // Objects of a root that failed half-way are roots of their own in the scene list. Gather
     // them while every created object is still alive: destroying a root frees its subtree.
     std::vector<GameObject*> doomed = builtRoots;
@@ -568,7 +707,16 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
   }
   for (GameObject* r : builtRoots)
     if (r->scene() != &scene) scene.AdoptSubtree(r);
-  for (GameObject* r : builtRoots) Activate(r);
+  std::vector<Ref<GameObject>> live(builtRoots.begin(), builtRoots.end());
+  try {
+    for (GameObject* r : builtRoots) Activate(r);
+  } catch (const std::exception& e) {
+    // A creation step that ran out of memory: the scene goes, as a file refused while building would.
+    error = Refusal(file, e);
+    for (const Ref<GameObject>& r : live)
+      if (r) engine.DestroyImmediate(r.Get());
+    return false;
+  }
   return true;
 }
 
@@ -578,9 +726,12 @@ bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::st
                                     Scene& scene, std::string& error) {
   json doc;
   try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    error = fileName + ": /: not valid JSON: " + e.what();
+    doc = ParseCounted(fileName, text);
+  } catch (const LoadError& e) {
+    error = e.message;
+    return false;
+  } catch (const std::exception& e) {
+    error = Refusal(fileName, e);
     return false;
   }
   return Build(contentDir, fileName, doc, scene, false, nullptr, error);
@@ -593,23 +744,38 @@ bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& fi
   } catch (const LoadError& e) {
     error = e.message;
     return false;
+  } catch (const std::exception& e) {  // memory or a stream failing while the file is read
+    error = Refusal(file, e);
+    return false;
   }
   return Build(contentDir, file, *doc, scene, false, nullptr, error);
 }
 
 GameObject* SceneLoader::LoadPrefabAsset(const std::string& contentDir, const std::string& file, std::string& error) {
-  auto& assets = State().assets;
-  if (auto it = assets.find(file); it != assets.end() && it->second) return it->second.Get();
+  LoaderState& state = State();
+  if (auto it = state.assets.find(file); it != state.assets.end() && it->second) return it->second.Get();
+  // An asset whose fields refer to itself, directly or through others, would be built forever.
+  std::vector<std::string>& loading = state.loadingAssets;
+  if (std::find(loading.begin(), loading.end(), file) != loading.end()) {
+    error = "prefab assets refer to each other in a cycle: " + CycleOf(loading, file);
+    return nullptr;
+  }
   std::shared_ptr<const json> doc;
   try {
     doc = ReadPrefabDoc(contentDir, file);
   } catch (const LoadError& e) {
     error = e.message;
     return nullptr;
+  } catch (const std::exception& e) {
+    error = Refusal(file, e);
+    return nullptr;
   }
   GameObject* root = nullptr;
-  if (!Build(contentDir, file, *doc, Engine::Get().sceneManager().assetScene(), true, &root, error)) return nullptr;
-  assets[file] = root;
+  loading.push_back(file);
+  const bool built = Build(contentDir, file, *doc, Engine::Get().sceneManager().assetScene(), true, &root, error);
+  loading.pop_back();  // Build throws nothing: every failure is in `error`
+  if (!built) return nullptr;
+  state.assets[file] = root;
   return root;
 }
 

@@ -40,7 +40,7 @@ void Spline::Fields(FieldVisitor& v) {
   v("splineType", splineType);
   v("drawLine", drawLine);
   v("samplesPerSegment", samplesPerSegment);
-  v("points", points_);
+  v("points", points_, Limit{kMaxFilePoints});
 }
 
 bool Spline::Validate(std::string& error) {

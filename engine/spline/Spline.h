@@ -69,6 +69,9 @@ class Spline final : public Component {
   bool drawLine = false;
   /// Samples per segment handed to the line renderer.
   int samplesPerSegment = 8;
+  /// The most points a scene file may give a spline: each segment between two is sampled up to
+  /// 256 times. Points set at run time are not bounded by it.
+  static constexpr int kMaxFilePoints = 1024;
 
   int pointCount() const { return static_cast<int>(points_.size()); }
   /// Sets point `index` (given in `in` space); the list grows with default points to hold it.

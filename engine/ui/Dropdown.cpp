@@ -23,7 +23,7 @@ RectTransform* AddRect(GameObject* go, Vector2 amin, Vector2 amax, Vector2 pivot
 }  // namespace
 
 void Dropdown::Fields(FieldVisitor& v) {
-  v("options", options);
+  v("options", options, Limit{kMaxOptions});
   v("value", value);
   v("interactable", interactable);
   v("captionText", captionText);

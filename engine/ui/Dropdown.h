@@ -18,7 +18,9 @@ class Dropdown final : public Component, public PointerHandler {
   PF_COMPONENT(Dropdown)
 
  public:
-  std::vector<std::string> options;  ///< the choices, in list order
+  /// The most options a scene may give: opening the list builds a row of objects for each.
+  static constexpr int kMaxOptions = 256;
+  std::vector<std::string> options;  ///< the choices, in list order, up to kMaxOptions
   int value = 0;                     ///< index of the selected option
   bool interactable = true;          ///< taps open the list only while set
   Ref<Text> captionText;             ///< shows the selected option's text (optional)

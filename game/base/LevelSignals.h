@@ -50,7 +50,10 @@ class LevelSignals : public engine::MonoBehaviour {
   engine::Event<> StartButtonEvent;  ///< the player pressed Start
   engine::Event<> JumpButtonEvent;   ///< the player pressed Jump
 
-  /// The stage's ink: the largest number of capsule nodes the drawn path may have.
+  /// The most ink a stage may give: the stroke reserves room for every node when it starts, and
+  /// the shipped stages give at most 16.
+  static constexpr int kMaxNodeCount = 1000;
+  /// The stage's ink: the largest number of capsule nodes the drawn path may have (up to kMaxNodeCount).
   int maxNodeCount = 0;
   /// How the level ends, from the moment it is decided (the end panels follow a second later):
   /// 1 won, −1 lost, 0 not decided yet.

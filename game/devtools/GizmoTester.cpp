@@ -10,7 +10,7 @@ using engine::Gizmos;
 void GizmoTester::Fields(engine::FieldVisitor& v) {
   v("height", height);
   v("gizmoMesh", gizmoMesh);
-  v("resolution", resolution);
+  v("resolution", resolution, engine::Limit{kMaxResolution});
   v("radius", radius);
 }
 

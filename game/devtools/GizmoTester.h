@@ -14,8 +14,9 @@ class GizmoTester : public engine::MonoBehaviour, public engine::GizmoDrawer {
  public:
   float height = 0.0f;                     ///< the parabola's height, world units
   GizmoMesh gizmoMesh = GizmoMesh::Arrow;  ///< drawn at the parabola's ends
-  int resolution = 0;                      ///< segments of the wire circle
-  float radius = 0.0f;                     ///< radius of the wire circle, world units
+  static constexpr int kMaxResolution = 1024;
+  int resolution = 0;   ///< segments of the wire circle, up to kMaxResolution
+  float radius = 0.0f;  ///< radius of the wire circle, world units
 
   void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;

@@ -33,7 +33,7 @@ void LevelManager::Fields(engine::FieldVisitor& v) {
   v("TopRetryButtonCanvas", TopRetryButtonCanvas);
   v("GameCanvas", GameCanvas);
   v("UnlockScreenCanvas", UnlockScreenCanvas);
-  v("maxNodeCount", maxNodeCount);
+  v("maxNodeCount", maxNodeCount, engine::Limit{kMaxNodeCount});
 }
 
 bool LevelManager::Validate(std::string& error) {

@@ -70,6 +70,8 @@ TEST(CommandLine, RefusesWhatTheStoredTypeCannotHold) {
       {{"--stage", "0"}, "--stage: needs a stage's build index from 1"},
       {{"--dump-at", "0"}, "--dump-at: needs a frame number from 1"},
       {{"--screen", "1080"}, "--screen: needs WIDTHxHEIGHT"},
+      {{"--screen", "16384x16384"}, "--screen: needs WIDTHxHEIGHT in pixels, each from 1 to 8192"},
+      {{"--screen", "2160x3840"}, "--screen: 2160x3840 is 8294400 pixels, more than the limit 4194304"},
       {{"--window", "0x960"}, "--window: needs WIDTHxHEIGHT"},
       {{"--frames"}, "--frames"},  // no value
       {{"--at-frame", "5"}, "--screenshot"},

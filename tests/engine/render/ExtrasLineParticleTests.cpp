@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/math/Mathf.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -138,6 +139,13 @@ TEST_F(ExtrasParticleTest, StreamsAtItsRateAndLoops) {
   p->Play();
   for (int i = 0; i < 300; ++i) p->Simulate(0.01f);
   EXPECT_TRUE(p->isEmitting());
+
+  // A rate past any count fills the system and no more (the carried count stays a whole number).
+  p->Clear();
+  p->emissionRate = Mathf::Infinity;
+  p->Simulate(0.01f);
+  p->Simulate(0.01f);
+  EXPECT_EQ(p->particleCount(), p->maxParticles);
 }
 
 }  // namespace

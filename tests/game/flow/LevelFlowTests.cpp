@@ -6,6 +6,7 @@
 #include "engine/core/Commands.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/services/Haptics.h"
 #include "game/flow/FinishLineController.h"
 #include "game/flow/GameManager.h"
@@ -116,6 +117,16 @@ TEST_F(LevelFlowTest, AStageWithoutInkKeepsItsBarFiniteAndDrawsOneNode) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(LevelFlowTest, AStageFileCannotGiveMoreInkThanTheLimit) {
+  // The stroke reserves room for all of its ink when it starts: 2^31 nodes would be 32 GB.
+  std::string error;
+  EXPECT_FALSE(engine::SceneLoader::LoadSceneFromText(
+      ".", "scenes/Ink.json",
+      R"({"objects": [{"name": "Level", "components": [{"type": "LevelManager", "maxNodeCount": 2147483647}]}]})",
+      engine_->sceneManager().GetActiveScene(), error));
+  EXPECT_EQ(error, "scenes/Ink.json: /objects/0/components/0/maxNodeCount: 2147483647 is more than the limit 1000");
 }
 
 TEST_F(LevelFlowTest, StartAndJumpRaiseTheirSignalsInTheirPlaceInTheStep) {
