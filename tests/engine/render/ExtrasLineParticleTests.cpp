@@ -141,7 +141,8 @@ TEST_F(ExtrasParticleTest, StreamsAtItsRateAndLoops) {
   EXPECT_TRUE(p->isEmitting());
 
   // A rate past any count fills the system and no more (the carried count stays a whole number).
-  p->Clear();
+  p->Stop(true, true);
+  p->Play();
   p->emissionRate = Mathf::Infinity;
   p->Simulate(0.01f);
   p->Simulate(0.01f);
