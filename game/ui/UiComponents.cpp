@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/FirstMeetings.h"
 #include "game/ui/ScreenPlacement.h"
 #include "game/ui/UIMover.h"
 #include "game/ui/UnlockScreenManager.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
   registry.Register<UIMover>();
   registry.Register<LandscapePlacement>();
   registry.Register<TrackPlanePin>();
+  registry.Register<FirstMeetings>();
   // Methods that buttons may name in scene data.
   engine::Commands::RegisterMethod<CanvasManager>("OnTapContinue", &CanvasManager::OnTapContinue);
   engine::Commands::RegisterMethod<CanvasManager>("OnTapRestart", &CanvasManager::OnTapRestart);

@@ -1,5 +1,6 @@
 // The hazards read without sound: the TNT's ring counts its fuse down on the shipped stages and
-// the boost pads' arrows point the way the pad sends the vehicle, frame after frame.
+// the boost pads' arrows point the way the pad sends the vehicle, frame after frame. A mechanic
+// met for the first time gets its card once, never again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "app/Verify.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/Prefs.h"
 #include "game/obstacles/ChevronMarch.h"
 #include "game/obstacles/FuseCountdown.h"
 #include "game/obstacles/TNTController.h"
+#include "game/ui/FirstMeetings.h"
 #include "game/vehicle/Vehicle.h"
 #include "game/vehicle/VehicleManager.h"
 #include "tests/app/RunTools.h"
@@ -28,11 +32,12 @@ struct FrameHook : public game::RunObserver {
   void OnFrameDone(int frame, float dt) override { onFrame(frame, dt); }
 };
 
-// Plays the stage's shipped solution for `frames` frames, calling `onFrame` after each.
-void PlayShipped(const std::string& stage, int frames, std::function<void(int, float)> onFrame) {
+// Plays the stage's shipped solution for `frames` frames, calling `onFrame` after each; `dir` is
+// the data folder (a new one when empty).
+void PlayShipped(const std::string& stage, int frames, std::function<void(int, float)> onFrame, std::string dir = "") {
   FrameHook hook;
   hook.onFrame = std::move(onFrame);
-  const std::string dir = MakeTempDir("pathfall-read-");
+  if (dir.empty()) dir = MakeTempDir("pathfall-read-");
   SeedStore(dir, testing::BuildIndexOf(kContent, stage));
   game::GameApp run(StageRunOptions(kContent, dir, kContent + "/solutions/" + stage + ".json"));
   run.SetObserver(&hook);
@@ -175,6 +180,82 @@ TEST(Readability, BoostArrowsPointTheWayThePadSendsTheVehicle) {
     EXPECT_GE(checked, 30);
     EXPECT_TRUE(marched) << "the arrows move along the pad";
   }
+}
+
+using game::Mechanic;
+
+// Which cards each shipped stage can bring, from the hazards it holds.
+TEST(FirstMeetings, EachStageNamesTheMechanicsItHolds) {
+  using M = Mechanic;
+  const std::vector<std::pair<const char*, std::vector<M>>> cases = {
+      {"Stage1", {M::Jump, M::Boost}},
+      {"Stage5", {M::Jump, M::Laser}},
+      {"Stage6", {M::Jump, M::StartTiming, M::Boost, M::TNT}},
+      {"Stage7", {M::Jump, M::StartTiming, M::Rocks}},
+      {"Stage10", {M::Jump, M::StartTiming, M::Boost, M::Laser, M::TNT, M::Cutters}},
+  };
+  for (const auto& [stage, expected] : cases) {
+    SCOPED_TRACE(stage);
+    std::vector<M> present;
+    PlayShipped(stage, 30, [&](int, float) {
+      engine::Scene* scene = StageScene();
+      if (!scene || !present.empty()) return;
+      const auto has = game::FirstMeetings::Present(*scene);
+      for (int i = 0; i < game::FirstMeetings::kMechanics; ++i)
+        if (has[static_cast<size_t>(i)]) present.push_back(static_cast<M>(i));
+    });
+    EXPECT_EQ(present, expected);
+  }
+}
+
+// What the player sees: the card panel's cards that are up.
+std::vector<std::string> CardsUp(engine::Scene* scene) {
+  std::vector<std::string> up;
+  for (game::FirstMeetings* panel : AllInScene<game::FirstMeetings>(scene))
+    for (int i = 0; i < panel->transform()->childCount(); ++i)
+      if (panel->transform()->GetChild(i)->gameObject()->activeSelf())
+        up.push_back(panel->transform()->GetChild(i)->gameObject()->name);
+  return up;
+}
+
+TEST(FirstMeetings, ACardShowsTheFirstTimeOnlyAndTheFirstTouchPutsItAway) {
+  const std::string dir = MakeTempDir("pathfall-cards-");
+  // The shipped solution's finger goes down at frame 40.
+  std::vector<std::string> before, after;
+  PlayShipped(
+      "Stage1", 60,
+      [&](int frame, float) {
+        if (frame == 30) before = CardsUp(StageScene());
+        if (frame == 45) after = CardsUp(StageScene());
+      },
+      dir);
+  EXPECT_EQ(before, (std::vector<std::string>{"Jump", "Boost"}));
+  EXPECT_TRUE(after.empty()) << "the first touch dismisses the cards";
+  {
+    engine::Engine owner;
+    engine::Prefs::Open(dir);
+    EXPECT_EQ(engine::Prefs::GetInt(game::FirstMeetings::SeenKey(Mechanic::Jump)), 1);
+    EXPECT_EQ(engine::Prefs::GetInt(game::FirstMeetings::SeenKey(Mechanic::Boost)), 1);
+    EXPECT_FALSE(engine::Prefs::HasKey(game::FirstMeetings::SeenKey(Mechanic::TNT)));
+    engine::Prefs::Close();
+  }
+
+  // The same stage again: nothing. A new stage with TNT: only what is new there.
+  std::vector<std::string> again, tnt;
+  PlayShipped(
+      "Stage1", 31,
+      [&](int frame, float) {
+        if (frame == 30) again = CardsUp(StageScene());
+      },
+      dir);
+  EXPECT_TRUE(again.empty());
+  PlayShipped(
+      "Stage6", 31,
+      [&](int frame, float) {
+        if (frame == 30) tnt = CardsUp(StageScene());
+      },
+      dir);
+  EXPECT_EQ(tnt, (std::vector<std::string>{"StartTiming", "TNT"}));
 }
 
 }  // namespace
