@@ -392,16 +392,19 @@ def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, s
 
 def saw_wall(name, x0, x1, height, color):
     """A wall of spinning saw blades: a vehicle that touches it crashes, a limb that touches a
-    blade is cut."""
+    blade is cut. The blades are toothed discs on the wall's face, turning in the plane the camera
+    sees, so their teeth read as teeth."""
     wall = block(name, x0, x1, 0, height, [0.35, 0.35, 0.4, 1], extra=[{"type": "SawController"}])
+    k = round(0.45 / 0.58, 4)  # the blade mesh is 0.58 to the tips
     blades = []
     for i, y in enumerate((height * 0.3, height * 0.75)):
         blades.append({"name": "Blade%d" % i, "position": [0, round(y - height / 2, 4), -DEPTH / 2 - 0.06],
-                       "components": mesh("Cylinder", color, radius=0.45, height=0.06) +
-                                     [{"type": "Rotater", "rotationSpeed": 6 if i == 0 else -6},
-                                      {"type": "SawController"}]})
-    for b in blades:
-        b["rotation"] = [90, 0, 0]  # discs on the wall's face, turned to the camera
+                       "components": [{"type": "Rotater", "rotationSpeed": 6 if i == 0 else -6},
+                                      {"type": "SawController"}],
+                       "children": [{"name": "Disc", "scale": [k, k, 1.2],
+                                     "components": mesh("Hazard/SawBlade", color, outline=(0.1, 0.1, 0.14, 1))},
+                                    {"name": "Hub", "position": [0, 0, -0.05], "rotation": [90, 0, 0],
+                                     "components": mesh("Cylinder", [0.3, 0.3, 0.34, 1], radius=0.1, height=0.06)}]})
     wall["children"] = blades
     return wall
 
