@@ -209,6 +209,10 @@ def stage_setup():
 # flag, so it fits that screen at 60 degrees as it always did. A narrower screen widens the view
 # until this width fits; a landscape one until this height fits between the ink bar and the buttons.
 REGION = ((-3.57, -4.6), (3.57, 3.2))
+# A stage with rocks waiting on a shelf over the track (its top at 5.85 with the camera at y 1):
+# the shelf and the rocks are part of what must be seen, below the ink bar (the shelf's front
+# face stands nearer the camera and so shows higher than its top).
+ROCK_SHELF_REGION = ((-3.57, -3.6), (3.57, 6.3))
 
 
 RIDER_HEIGHT = 2.3  # from the start position to above the waiting rider's head
@@ -580,7 +584,7 @@ def main(out):
            rock("Rock1", 1.7, 5.0, 2.1),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ROCK_SHELF_REGION)
     # Stage 8 (bicycle): a spinning cutter over a lava pit, down a step. The bridge must run low
     # under the blades; one too short drops the bicycle into the lava.
     basalt = [0.3, 0.25, 0.28, 1]

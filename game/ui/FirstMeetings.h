@@ -28,7 +28,7 @@ class FirstMeetings final : public engine::MonoBehaviour {
  public:
   static constexpr int kMechanics = static_cast<int>(Mechanic::Count);
   /// Most cards on screen at once; the rest wait for a later stage that holds them.
-  static constexpr int kMaxShown = 3;
+  static constexpr int kMaxShown = 2;
   /// Height of one card's slot in reference pixels (the card and the gap below it).
   float slotHeight = 190.0f;
 
