@@ -6,7 +6,8 @@
 // never shown again: each mechanic has a key of its own in the settings store.
 //
 // The panel's children are the cards, one per mechanic, named as in `Names()`, inactive in the
-// prefab; the panel stacks the ones it shows from its top down.
+// prefab; the panel stacks the ones it shows from its top down: over the bottom of a portrait
+// screen (the pit below the track), at the top of a wide one, whose bottom is the track itself.
 #include <array>
 #include <string>
 #include <vector>
