@@ -475,24 +475,31 @@ def skateboard():
 
 def chevron(name, z, color):
     """One ">" standing on the pad, pointing along the ride (the pad's +z, the stage's +x): two bars
-    in the plane the camera sees, meeting at the tip."""
+    in the plane the camera sees, meeting at the tip (the arrow's own origin). A bar's long axis
+    is its y; a tilt of +45 about x turns that axis's top toward +z."""
     bars = []
-    for side, tilt in (("Up", 45), ("Down", -45)):
+    for side, tilt in (("Up", -45), ("Down", 45)):
         dy = 0.11 if side == "Up" else -0.11
         bars.append(part(side, [0, dy, -0.11], "Box", color, rot=[tilt, 0, 0], size=[0.08, 0.32, 0.09]))
     return {"name": name, "position": [0, 0, z], "children": bars}
 
 
 def boost_pad():
-    """A boost pad: a striped plate on the ground with three arrows standing on it, all pointing
-    the way it throws the vehicle (a coin-like token reads as a pickup, not as a pad)."""
+    """A boost pad: a striped plate on the ground with three arrows marching along it, all pointing
+    the way it throws the vehicle (the pad's forward), and a ring of sparks spinning above (the
+    pad's first child, hidden once the pad is used). The arrows never turn: they stay true to the
+    boost (a coin-like token reads as a pickup, not as a pad)."""
     arrow = [1, 0.85, 0.1, 1]
+    sparks = [part("Spark%d" % i, [0.55 * math.cos(i * math.pi / 3), 0, 0.55 * math.sin(i * math.pi / 3)],
+                   "Sphere", [1, 0.95, 0.55, 1], radius=0.05) for i in range(6)]
     return {"name": "BoostPad", "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.6, 1.2], "center": [0, 0.3, 0]},
         {"type": "Booster", "speedBoost": 10, "duration": 1.5, "rotationSpeed": 4}],
         "children": [
-            {"name": "Visual", "position": [0, 0.3, 0], "children": [
-                chevron("Arrow%d" % i, z, arrow) for i, z in enumerate((-0.3, 0.05, 0.4))]},
+            {"name": "Visual", "position": [0, 0.62, 0], "children": sparks},
+            {"name": "Arrows", "position": [0, 0.3, 0],
+             "components": [{"type": "ChevronMarch", "start": -0.35, "gap": 0.35, "rate": 1.5}],
+             "children": [chevron("Arrow%d" % i, z, arrow) for i, z in enumerate((-0.35, 0.0, 0.35))]},
             part("Base", [0, 0.03, 0], "Box", [0.95, 0.45, 0.05, 1], size=[1.2, 0.06, 1.1]),
             part("Stripe", [0, 0.065, 0], "Box", [1, 0.85, 0.1, 1], size=[1.25, 0.02, 0.5])]}
 

@@ -214,6 +214,10 @@ def stage_setup():
 # flag, so it fits that screen at 60 degrees as it always did. A narrower screen widens the view
 # until this width fits; a landscape one until this height fits between the ink bar and the buttons.
 REGION = ((-3.57, -4.6), (3.57, 3.2))
+# A stage with rocks waiting on a shelf over the track (its top at 5.85 with the camera at y 1):
+# the shelf and the rocks are part of what must be seen, below the ink bar (the shelf's front
+# face stands nearer the camera and so shows higher than its top).
+ROCK_SHELF_REGION = ((-3.57, -3.6), (3.57, 6.3))
 
 
 RIDER_HEIGHT = 2.3  # from the start position to above the waiting rider's head
@@ -419,16 +423,19 @@ def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, s
 
 def saw_wall(name, x0, x1, height, color):
     """A wall of spinning saw blades: a vehicle that touches it crashes, a limb that touches a
-    blade is cut."""
+    blade is cut. The blades are toothed discs on the wall's face, turning in the plane the camera
+    sees, so their teeth read as teeth."""
     wall = block(name, x0, x1, 0, height, [0.35, 0.35, 0.4, 1], extra=[{"type": "SawController"}])
+    k = round(0.45 / 0.58, 4)  # the blade mesh is 0.58 to the tips
     blades = []
     for i, y in enumerate((height * 0.3, height * 0.75)):
         blades.append({"name": "Blade%d" % i, "position": [0, round(y - height / 2, 4), -DEPTH / 2 - 0.06],
-                       "components": mesh("Cylinder", color, radius=0.45, height=0.06) +
-                                     [{"type": "Rotater", "rotationSpeed": 6 if i == 0 else -6},
-                                      {"type": "SawController"}]})
-    for b in blades:
-        b["rotation"] = [90, 0, 0]  # discs on the wall's face, turned to the camera
+                       "components": [{"type": "Rotater", "rotationSpeed": 6 if i == 0 else -6},
+                                      {"type": "SawController"}],
+                       "children": [{"name": "Disc", "scale": [k, k, 1.2],
+                                     "components": mesh("Hazard/SawBlade", color, outline=(0.1, 0.1, 0.14, 1))},
+                                    {"name": "Hub", "position": [0, 0, -0.05], "rotation": [90, 0, 0],
+                                     "components": mesh("Cylinder", [0.3, 0.3, 0.34, 1], radius=0.1, height=0.06)}]})
     wall["children"] = blades
     return wall
 
@@ -604,7 +611,7 @@ def main(out):
            rock("Rock1", 1.7, 5.0, 2.1),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ROCK_SHELF_REGION)
     # Stage 8 (bicycle): a spinning cutter over a lava pit, down a step. The bridge must run low
     # under the blades; one too short drops the bicycle into the lava.
     basalt = [0.3, 0.25, 0.28, 1]

@@ -158,7 +158,7 @@ def add_stages(ms, out):
               ms.tnt("TNT", 1.9, 0, 3.0),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.9, 0)],
-             stroke=[(-1.2, -0.1), (1.38, -0.1)])
+             stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ms.ROCK_SHELF_REGION)
 
 
 def ramp(ms, name, x0, x1, y0, y1, color, friction=None, thickness=0.5):

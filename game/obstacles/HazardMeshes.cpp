@@ -90,7 +90,7 @@ const std::vector<std::string>& HazardMeshes::Names() {
 }
 
 void HazardMeshes::Register() {
-  static const std::unique_ptr<engine::Mesh> saw = ToothedDisc("Hazard/SawBlade", 20, 0.5f, 0.58f, 0.8f, 0.05f);
+  static const std::unique_ptr<engine::Mesh> saw = ToothedDisc("Hazard/SawBlade", 14, 0.4f, 0.58f, 0.8f, 0.05f);
   static const std::unique_ptr<engine::Mesh> cutter = ToothedDisc("Hazard/Cutter", 4, 0.14f, 0.6f, 0.3f, 0.08f);
   static const std::unique_ptr<engine::Mesh> rock = Rock();
   // Each under the name it was made with.

@@ -1,7 +1,9 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/ChevronMarch.h"
 #include "game/obstacles/CollisionSignaller.h"
+#include "game/obstacles/FuseCountdown.h"
 #include "game/obstacles/HazardEffects.h"
 #include "game/obstacles/HazardMeshes.h"
 #include "game/obstacles/LaserController.h"
@@ -21,6 +23,8 @@ void RegisterObstacleComponents() {
   registry.Register<LaserController>();
   registry.Register<LaserMovement>();
   registry.Register<TNTController>();
+  registry.Register<FuseCountdown>();
+  registry.Register<ChevronMarch>();
   registry.Register<OneShotEffect>();
   registry.Register<CollisionSignaller>();
   HazardMeshes::Register();  // the hazard prefabs name these meshes

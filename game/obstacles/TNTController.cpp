@@ -1,9 +1,11 @@
 #include "game/obstacles/TNTController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -72,11 +74,20 @@ void TNTController::SyncRangeSphere() {
 
 void TNTController::OnStartButtonPressed() {
   fuseLit_ = true;
+  fuseSeconds_ = 0.0f;
   StartCoroutine(StartTimer());
 }
 
 void TNTController::Update() {
-  if (fuseLit_) engine::Audio::SetLoop(sounds::kFuse, kFuseVolume);
+  if (!fuseLit_) return;
+  engine::Audio::SetLoop(sounds::kFuse, kFuseVolume);
+  fuseSeconds_ += engine::Time::deltaTime();
+}
+
+float TNTController::FuseLeft() const {
+  if (blown_ && !fuseLit_) return 0.0f;
+  if (!fuseLit_ || timer <= 0.0f) return 1.0f;
+  return std::clamp(1.0f - fuseSeconds_ / timer, 0.0f, 1.0f);
 }
 
 engine::Routine TNTController::StartTimer() {
@@ -100,6 +111,7 @@ engine::Vector3 TNTController::BlastCentre() const {
 void TNTController::Explode() {
   Logger::Log("Boom!");
   fuseLit_ = false;
+  blown_ = true;
   engine::Audio::Play(sounds::kExplosion);
   CameraCues::Shake(kBlastShake, kBlastShakeSeconds);
   MeshExplodeAnimation();

@@ -63,6 +63,9 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   /// Sets `range` and the sphere's radius with it (the editor's change of a tuning value).
   void SetRange(float r);
   void Explode();
+  /// How much of the fuse is left, from 1 (not lit yet) down to 0 (blown): what the countdown
+  /// over the crate shows, so that a muted phone warns as well.
+  float FuseLeft() const;
 
  private:
   void OnStartButtonPressed();
@@ -72,7 +75,9 @@ class TNTController : public engine::MonoBehaviour, public engine::GizmoDrawer {
   /// The range sphere's position, or the crate's own without a sphere.
   engine::Vector3 BlastCentre() const;
 
-  bool fuseLit_ = false;  // from Start to the blast: the fuse is heard
+  bool fuseLit_ = false;      // from Start to the blast: the fuse is heard
+  float fuseSeconds_ = 0.0f;  // game time the lit fuse has burnt
+  bool blown_ = false;
 };
 
 }  // namespace game

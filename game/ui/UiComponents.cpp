@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/FirstMeetings.h"
 #include "game/ui/RetryNudge.h"
 #include "game/ui/ScreenPlacement.h"
 #include "game/ui/StageControls.h"
@@ -22,6 +23,7 @@ void RegisterUiComponents() {
   registry.Register<UIMover>();
   registry.Register<LandscapePlacement>();
   registry.Register<TrackPlanePin>();
+  registry.Register<FirstMeetings>();
   registry.Register<StarsRow>();
   registry.Register<StageMapScreen>();
   registry.Register<RetryNudge>();
