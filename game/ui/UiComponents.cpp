@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/CanvasManager.h"
 #include "game/ui/CanvasVisibilityController.h"
+#include "game/ui/SaveWarning.h"
 #include "game/ui/ScreenPlacement.h"
 #include "game/ui/UIMover.h"
 #include "game/ui/UnlockScreenManager.h"
@@ -16,6 +17,7 @@ void RegisterUiComponents() {
   registry.Register<CanvasManager>();
   registry.Register<UnlockScreenManager>();
   registry.Register<UIMover>();
+  registry.Register<SaveWarning>();
   registry.Register<LandscapePlacement>();
   registry.Register<TrackPlanePin>();
   // Methods that buttons may name in scene data.
