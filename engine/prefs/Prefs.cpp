@@ -450,13 +450,15 @@ std::unique_ptr<Store> KeepInMemory(const std::string& file, OpenResult& opened,
   if (values.empty() && !(values = ReadValues(GoodCopyOf(file))).empty())
     from = "the values of the last good copy '" + GoodCopyOf(file) + "'";
   if (values.empty()) from = "default settings";
-  Debug::LogError("Prefs: settings file '" + file + "' " + trouble + "; it is left as it is, the game plays from " +
-                  from + kNotSaved);
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(file, ec));
+  Debug::LogError("Prefs: settings file '" + file + "' " + trouble + (exists ? "; it is left as it is" : "") +
+                  "; the game plays from " + from + kNotSaved);
   return OpenMemory(values, true);
 }
 
-// Sets a damaged or empty file aside (or finds none), puts the last good copy in its place if
-// there is a usable one, and opens the result. `trouble` is empty for a first launch.
+// Sets a damaged or empty file aside (or finds it gone), puts the last good copy in its place if
+// there is a usable one, and opens the result; `trouble` says what was wrong, for the log.
 std::unique_ptr<Store> Recover(const std::string& file, const std::string& trouble) {
   const std::string head = "Prefs: settings file '" + file + "' " + trouble;
   std::error_code ec;
@@ -468,6 +470,9 @@ std::unique_ptr<Store> Recover(const std::string& file, const std::string& troub
       return OpenMemory(ReadValues(GoodCopyOf(file)), true);
     }
     done = "; moved it to '" + aside + "'";
+  } else {
+    // A log or journal left from a file that is gone would be played into the copy put back.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(file + suffix, ec);
   }
   std::string why;
   const bool restored = RestoreGoodCopy(file, why);
@@ -478,7 +483,7 @@ std::unique_ptr<Store> Recover(const std::string& file, const std::string& troub
   }
   if (restored) {
     Debug::LogError(head + done + " and restored the last good copy '" + GoodCopyOf(file) + "'.");
-  } else if (!trouble.empty()) {
+  } else {
     Debug::LogError(head + done + " and started with default settings (" + why + ").");
   }
   return std::move(fresh.store);
