@@ -21,6 +21,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/EngineContext.h"
+#include "engine/prefs/StoreFiles.h"
 
 namespace engine {
 namespace {
@@ -39,7 +40,10 @@ struct Value {
   float f = 0.0f;
 };
 
-enum class Problem { kNone, kDamaged, kLocked, kReadOnly };
+// What keeps a file from being the store. Only damage (SQLite's word, or a file that is no
+// settings store) lets it be moved aside: a full disk, an I/O error or a missing permission says
+// nothing against the file, which then stays exactly as it is.
+enum class Problem { kNone, kDamaged, kLocked, kUnwritable };
 
 class Store;
 struct OpenResult {
@@ -67,7 +71,8 @@ class StatementUse {
 // One SQLite connection (a file, or memory when `file` is empty) with its statements prepared once.
 class Store {
  public:
-  static OpenResult Open(const std::string& file);
+  /// `readOnly`: only read (a copy being checked, a file that takes no writes), never changed.
+  static OpenResult Open(const std::string& file, bool readOnly = false);
   ~Store() {
     for (sqlite3_stmt* stmt : {get_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(stmt);
     if (wal_) {
@@ -80,21 +85,31 @@ class Store {
   }
 
   const std::string& file() const { return file_; }
+  /// A memory store standing in for a file that cannot be written: nothing set in it is saved.
+  bool standIn() const { return standIn_; }
+  void SetStandIn() { standIn_ = true; }
+  /// Something was written to the file since it was opened.
+  bool wrote() const { return wrote_; }
   /// Reads are answered from memory once a key has been read or written: only for a store no other
   /// process writes (memory, or a file in a data folder whose lock we hold).
   void CacheReads();
   std::optional<Value> Get(const std::string& key);
-  void Set(const std::string& key, const Value& value);
-  void Delete(const std::string& key);
-  void DeleteAll();
+  // The writes return SQLite's result: SQLITE_OK once the change is in the file (or memory).
+  int Set(const std::string& key, const Value& value);
+  int Delete(const std::string& key);
+  int DeleteAll();
   std::vector<Prefs::Entry> All();
+  /// Writes a compact, consistent copy of the store (write-ahead log included) to `to`, whole or
+  /// not at all.
+  bool WriteCopy(const std::string& to, std::string& why);
 
  private:
   explicit Store(std::string file) : file_(std::move(file)) {
     if (file_.empty()) CacheReads();
   }
-  // Sets the connection up, checks the file and prepares the statements; `what` may get details.
-  int Setup(std::string& what);
+  // Sets the connection up, checks the file and prepares the statements; `what` gets SQLite's words.
+  Problem Setup(bool readOnly, std::string& what);
+  Problem Failed(int rc, std::string& what);
   // Runs a one-off statement to its end; `firstValue` gets the first row's first column.
   int Run(const char* sql, std::string* firstValue = nullptr);
   std::optional<Value> Decode(sqlite3_stmt* row, int typeColumn, const char* key);
@@ -120,6 +135,8 @@ class Store {
   std::set<std::string> warned_;  // keys whose bad rows were reported already
   sqlite3* db_ = nullptr;
   bool wal_ = false;  // the file is open in write-ahead-log mode
+  bool standIn_ = false;
+  bool wrote_ = false;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
@@ -128,56 +145,57 @@ class Store {
 };
 
 Problem Classify(int rc) {
-  const int primary = rc & 0xff;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Problem::kLocked;
-  if (primary == SQLITE_READONLY) return Problem::kReadOnly;
-  return Problem::kDamaged;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Problem::kLocked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Problem::kDamaged;
+    default:  // full, an I/O error, read-only, no permission, cannot open, out of memory
+      return Problem::kUnwritable;
+  }
 }
 
-OpenResult Store::Open(const std::string& file) {
+OpenResult Store::Open(const std::string& file, bool readOnly) {
   OpenResult result;
   std::unique_ptr<Store> store(new Store(file));
   const char* name = file.empty() ? ":memory:" : file.c_str();
-  int rc = sqlite3_open_v2(name, &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) rc = store->Setup(result.what);
-  if (rc != SQLITE_OK) {
-    result.problem = Classify(rc);
-    if (result.what.empty()) result.what = store->db_ ? sqlite3_errmsg(store->db_) : sqlite3_errstr(rc);
-    return result;
-  }
-  // Writing the schema version proves the file and its directory take writes. A file that reads
-  // but takes no writes is handed back so its values can be carried over.
-  if ((rc = store->Run("PRAGMA user_version = 1")) != SQLITE_OK) {
-    // Anything short of damage or a lock (read-only file or directory, no room, no journal) is a
-    // store that cannot be written.
-    const int primary = rc & 0xff;
-    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-    result.problem = Classify(rc) == Problem::kLocked ? Problem::kLocked
-                     : damaged                        ? Problem::kDamaged
-                                                      : Problem::kReadOnly;
-    result.what = sqlite3_errmsg(store->db_);
-    if (result.problem == Problem::kReadOnly) result.store = std::move(store);
-    return result;
-  }
-  result.store = std::move(store);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(name, &store->db_, flags, nullptr);
+  result.problem = rc == SQLITE_OK ? store->Setup(readOnly, result.what) : store->Failed(rc, result.what);
+  // Writing the schema version proves the file and its directory take writes.
+  if (result.problem == Problem::kNone && !readOnly)
+    if (const int wrc = store->Run("PRAGMA user_version = 1"); wrc != SQLITE_OK)
+      result.problem = store->Failed(wrc, result.what);
+  // A file that reads but takes no writes is handed back so its values can be carried over.
+  if (result.problem == Problem::kNone || (result.problem == Problem::kUnwritable && store->all_))
+    result.store = std::move(store);
   return result;
 }
 
-int Store::Setup(std::string& what) {
+Problem Store::Failed(int rc, std::string& what) {
+  what = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  return Classify(rc);
+}
+
+Problem Store::Setup(bool readOnly, std::string& what) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // integrity_check, not quick_check: only it compares each index with its table, and a store
+  // this small is read whole in well under a millisecond.
   std::string check;
-  int rc = Run("PRAGMA quick_check(1)", &check);
-  if (rc != SQLITE_OK) return rc;
+  int rc = Run("PRAGMA integrity_check(1)", &check);
+  if (rc != SQLITE_OK) return Failed(rc, what);
   if (check != "ok") {
-    // quick_check reports one problem per line; the log wants one line.
     std::replace(check.begin(), check.end(), '\n', ' ');
     what = "integrity check failed: " + check;
-    return SQLITE_CORRUPT;
+    return Problem::kDamaged;
   }
-  rc =
-      Run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, "
-          "fvalue REAL)");
+  if (!readOnly &&
+      (rc = Run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue "
+                "INTEGER, fvalue REAL)")) != SQLITE_OK)
+    return Failed(rc, what);
   const std::pair<const char*, sqlite3_stmt**> statements[] = {
       {"SELECT type, ivalue, fvalue FROM prefs WHERE key = ?1", &get_},
       {"INSERT INTO prefs (key, type, ivalue, fvalue) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (key) DO UPDATE SET "
@@ -187,10 +205,14 @@ int Store::Setup(std::string& what) {
       {"DELETE FROM prefs", &deleteAll_},
       {"SELECT key, type, ivalue, fvalue FROM prefs ORDER BY key", &all_},
   };
-  // A table of the right name but another shape fails here.
   for (const auto& [sql, stmt] : statements)
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-  if (rc != SQLITE_OK || file_.empty()) return rc;
+    if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK) {
+      // A table of the right name but another shape (or none, in a copy) is no settings store.
+      if ((rc & 0xff) != SQLITE_ERROR) return Failed(rc, what);
+      what = std::string("not a settings store: ") + sqlite3_errmsg(db_);
+      return Problem::kDamaged;
+    }
+  if (file_.empty() || readOnly) return Problem::kNone;
   // Only a file that has passed the checks changes mode (a bad one is moved aside as it was).
   // While open, a write-ahead log with synchronous=NORMAL: a commit is appended to
   // prefs.sqlite-wal and is in the operating system's hands when sqlite3_step returns, so it
@@ -202,7 +224,8 @@ int Store::Setup(std::string& what) {
   // A file that takes no writes stays as it is, with full syncs should it ever take one.
   std::string mode;
   wal_ = Run("PRAGMA journal_mode = WAL", &mode) == SQLITE_OK && mode == "wal";
-  return Run(wal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+  rc = Run(wal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+  return rc == SQLITE_OK ? Problem::kNone : Failed(rc, what);
 }
 
 int Store::Run(const char* sql, std::string* firstValue) {
@@ -299,7 +322,7 @@ std::optional<Value> Store::Get(const std::string& key) {
   return value;
 }
 
-void Store::Set(const std::string& key, const Value& value) {
+int Store::Set(const std::string& key, const Value& value) {
   StatementUse use(set_);
   sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(set_, 2, value.isFloat ? kTypeFloat : kTypeInt);
@@ -307,23 +330,47 @@ void Store::Set(const std::string& key, const Value& value) {
     sqlite3_bind_double(set_, 4, value.f);
   else
     sqlite3_bind_int(set_, 3, value.i);
-  const bool written = sqlite3_step(set_) == SQLITE_DONE;
+  const int rc = sqlite3_step(set_);
+  const bool written = rc == SQLITE_DONE;
   if (!written) Report("save", key);
   Remember(key, value, written);
+  wrote_ |= written;
+  return written ? SQLITE_OK : rc;
 }
 
-void Store::Delete(const std::string& key) {
+int Store::Delete(const std::string& key) {
   StatementUse use(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  const bool written = sqlite3_step(delete_) == SQLITE_DONE;
+  const int rc = sqlite3_step(delete_);
+  const bool written = rc == SQLITE_DONE;
   if (!written) Report("delete", key);
   Remember(key, std::nullopt, written);
+  wrote_ |= written;
+  return written ? SQLITE_OK : rc;
 }
 
-void Store::DeleteAll() {
+int Store::DeleteAll() {
   StatementUse use(deleteAll_);
-  if (sqlite3_step(deleteAll_) != SQLITE_DONE) Report("delete", "all keys");
+  const int rc = sqlite3_step(deleteAll_);
+  if (rc != SQLITE_DONE) Report("delete", "all keys");
   knownCount_ = 0;  // done or not, the next reads ask the file
+  wrote_ |= rc == SQLITE_DONE;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool Store::WriteCopy(const std::string& to, std::string& why) {
+  const std::string temp = to + ".tmp";
+  std::error_code ec;
+  fs::remove(temp, ec);
+  char* sql = sqlite3_mprintf("VACUUM INTO %Q", temp.c_str());
+  const int rc = sql ? Run(sql) : SQLITE_NOMEM;
+  sqlite3_free(sql);
+  if (rc != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    fs::remove(temp, ec);
+    return false;
+  }
+  return store_files::SyncAndRename(temp, to, why);
 }
 
 std::vector<Prefs::Entry> Store::All() {
@@ -340,31 +387,8 @@ std::vector<Prefs::Entry> Store::All() {
   return entries;
 }
 
-// Renames a bad file to <file>.corrupt-<YYYYmmdd-HHMMSS>[-N], never over an earlier one.
-bool MoveAside(const std::string& file, std::string& aside, std::error_code& ec) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = file + ".corrupt-" + stamp;
-  aside = base;
-  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
-  fs::rename(file, aside, ec);
-  if (ec) return false;
-  // A journal left beside the new file would be played into it, so the side files must go. They keep
-  // the suffixes SQLite looks for, so the moved file can still be opened, journal and all, by hand.
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const std::string side = file + suffix;
-    if (!fs::exists(fs::symlink_status(side, ec))) continue;
-    fs::rename(side, aside + suffix, ec);
-    if (ec && !fs::remove(side, ec)) return false;
-  }
-  ec.clear();
-  return true;
-}
-
-std::unique_ptr<Store> OpenMemory(const std::vector<Prefs::Entry>& seed = {}) {
+// `standIn`: the memory takes the place of a file that cannot be written, so nothing set is saved.
+std::unique_ptr<Store> OpenMemory(const std::vector<Prefs::Entry>& seed = {}, bool standIn = false) {
   OpenResult opened = Store::Open("");
   if (!opened.store) {
     // Only an out-of-memory SQLite gets here; nothing sensible can run after that.
@@ -372,44 +396,125 @@ std::unique_ptr<Store> OpenMemory(const std::vector<Prefs::Entry>& seed = {}) {
     std::abort();
   }
   for (const Prefs::Entry& e : seed) opened.store->Set(e.key, {e.isFloat, e.intValue, e.floatValue});
+  if (standIn) opened.store->SetStandIn();
   return std::move(opened.store);
 }
 
-std::unique_ptr<Store> OpenOrRecover(const std::string& file) {
-  OpenResult opened = Store::Open(file);
-  if (opened.problem == Problem::kNone) return std::move(opened.store);
-  const std::string head = "Prefs: settings file '" + file + "' ";
-  const std::string inMemory = "; settings are kept in memory only and will not be saved.";
-  if (opened.problem == Problem::kLocked) {
-    Debug::LogError(head + "is locked by another program (" + opened.what + ")" + inMemory);
-    return OpenMemory();
-  }
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file, ec))) {
-    Debug::LogError(head + "cannot be created (" + opened.what + ")" + inMemory);
-    return OpenMemory();
-  }
+const char* const kNotSaved = "; progress cannot be saved: settings are kept in memory only.";
 
-  // A file that reads but takes no writes still holds good values: they go with us.
-  std::vector<Prefs::Entry> carried;
-  if (opened.store) carried = opened.store->All();
-  opened.store.reset();  // SQLite must let go of the file before it moves
-  const std::string trouble =
-      (opened.problem == Problem::kReadOnly ? "cannot be written (" : "is corrupt or unreadable (") + opened.what + ")";
-  std::string aside;
-  if (!MoveAside(file, aside, ec)) {
-    Debug::LogError(head + trouble + " and could not be moved aside (" + ec.message() + ")" + inMemory);
-    return OpenMemory(carried);
+std::string GoodCopyOf(const std::string& file) { return file + ".good"; }
+
+// The values of a file that passes the checks, read without changing it; empty if it does not.
+std::vector<Prefs::Entry> ReadValues(const std::string& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return {};
+  OpenResult opened = Store::Open(file, true);
+  return opened.problem == Problem::kNone ? opened.store->All() : std::vector<Prefs::Entry>();
+}
+
+// Refreshes the last good copy from a store that has just passed its checks (or been written
+// through them). Failing costs nothing but the copy's freshness: the earlier one stays.
+void RefreshGoodCopy(Store& store) {
+  std::string why;
+  if (!store.WriteCopy(GoodCopyOf(store.file()), why))
+    Debug::LogWarning("Prefs: could not refresh the last good copy of '" + store.file() + "' (" + why +
+                      "); the earlier copy stays");
+}
+
+// The last good copy, checked as the store is, copied in place of `file` (which is not there).
+bool RestoreGoodCopy(const std::string& file, std::string& why) {
+  const std::string good = GoodCopyOf(file);
+  std::error_code ec;
+  if (!fs::is_regular_file(good, ec) || fs::file_size(good, ec) == 0) {
+    why = "there is no last good copy";
+    return false;
   }
-  Debug::LogError(head + trouble + "; moved it to '" + aside + "' and started " +
-                  (carried.empty() ? "with default settings." : "a new file with its values."));
+  if (OpenResult check = Store::Open(good, true); check.problem != Problem::kNone) {
+    why = "the last good copy '" + good + "' is unusable too: " + check.what;
+    return false;
+  }
+  return store_files::CopyDurably(good, file, why);
+}
+
+// A file that cannot be written (or is locked) stays exactly as it is; the session plays from its
+// values, or the last good copy's, in memory.
+std::unique_ptr<Store> KeepInMemory(const std::string& file, OpenResult& opened, const std::string& trouble) {
+  std::vector<Prefs::Entry> values;
+  std::string from = "its values";
+  if (opened.store) {
+    values = opened.store->All();
+  } else if (opened.problem != Problem::kLocked) {
+    values = ReadValues(file);
+  }
+  opened.store.reset();
+  if (values.empty() && !(values = ReadValues(GoodCopyOf(file))).empty())
+    from = "the values of the last good copy '" + GoodCopyOf(file) + "'";
+  if (values.empty()) from = "default settings";
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(file, ec));
+  Debug::LogError("Prefs: settings file '" + file + "' " + trouble + (exists ? "; it is left as it is" : "") +
+                  "; the game plays from " + from + kNotSaved);
+  return OpenMemory(values, true);
+}
+
+// Sets a damaged or empty file aside (or finds it gone), puts the last good copy in its place if
+// there is a usable one, and opens the result; `trouble` says what was wrong, for the log.
+std::unique_ptr<Store> Recover(const std::string& file, const std::string& trouble) {
+  const std::string head = "Prefs: settings file '" + file + "' " + trouble;
+  std::error_code ec;
+  std::string done;
+  if (fs::exists(fs::symlink_status(file, ec))) {
+    std::string aside;
+    if (!store_files::MoveAside(file, aside, ec)) {
+      Debug::LogError(head + " and could not be moved aside (" + ec.message() + ")" + kNotSaved);
+      return OpenMemory(ReadValues(GoodCopyOf(file)), true);
+    }
+    done = "; moved it to '" + aside + "'";
+  } else {
+    // A log or journal left from a file that is gone would be played into the copy put back.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(file + suffix, ec);
+  }
+  std::string why;
+  const bool restored = RestoreGoodCopy(file, why);
   OpenResult fresh = Store::Open(file);
   if (fresh.problem != Problem::kNone) {
-    Debug::LogError("Prefs: cannot create a new settings file '" + file + "' (" + fresh.what + ")" + inMemory);
-    return OpenMemory(carried);
+    Debug::LogError(head + done + "; cannot create a new settings file in its place (" + fresh.what + ")" + kNotSaved);
+    return OpenMemory(ReadValues(GoodCopyOf(file)), true);
   }
-  for (const Prefs::Entry& e : carried) fresh.store->Set(e.key, {e.isFloat, e.intValue, e.floatValue});
+  if (restored) {
+    Debug::LogError(head + done + " and restored the last good copy '" + GoodCopyOf(file) + "'.");
+  } else {
+    Debug::LogError(head + done + " and started with default settings (" + why + ").");
+  }
   return std::move(fresh.store);
+}
+
+std::unique_ptr<Store> OpenOrRecover(const std::string& file) {
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(file, ec));
+  const fs::file_status status = fs::status(file, ec);
+  if (!exists) {
+    // A first launch, or a store deleted while its last good copy stayed.
+    std::error_code goodEc;
+    if (fs::exists(fs::symlink_status(GoodCopyOf(file), goodEc))) return Recover(file, "is missing");
+  } else if (fs::is_directory(status)) {
+    return Recover(file, "is not a file");
+  } else if (fs::is_regular_file(status) && fs::file_size(file, ec) == 0) {
+    return Recover(file, "is empty (0 bytes)");
+  }
+  OpenResult opened = Store::Open(file);
+  switch (opened.problem) {
+    case Problem::kNone:
+      RefreshGoodCopy(*opened.store);
+      return std::move(opened.store);
+    case Problem::kLocked:
+      return KeepInMemory(file, opened, "is locked by another program (" + opened.what + ")");
+    case Problem::kUnwritable:
+      return KeepInMemory(file, opened, (exists ? "cannot be written (" : "cannot be created (") + opened.what + ")");
+    case Problem::kDamaged:
+      break;
+  }
+  return Recover(file, "is corrupt or not a settings store (" + opened.what + ")");
 }
 
 // The engine's settings: its store, and the lock on the data folder held while a store is open
@@ -420,11 +525,15 @@ std::unique_ptr<Store> OpenOrRecover(const std::string& file) {
 struct PrefsState {
   std::unique_ptr<Store> store;
   int lockFd = -1;
+  int lostWrites = 0;            // writes since Open that did not reach the file
+  bool lastWriteFailed = false;  // the file refused the latest write
   ~PrefsState() { Close(); }
   void Close() {
     store.reset();
     if (lockFd >= 0) ::close(lockFd);  // closing drops the flock
     lockFd = -1;
+    lostWrites = 0;
+    lastWriteFailed = false;
   }
 };
 
@@ -458,6 +567,31 @@ LockResult LockFolder(const std::string& dataDir, std::string& what) {
   return LockResult::kHeld;
 }
 
+// Makes one change. A lock held a while by another program costs only this change; a file that
+// refuses it for good (full disk, I/O error, read-only, damaged) is left as it is from here on,
+// and the session goes on in memory from what the file holds plus this change. Either way the
+// change is not saved, and the answer says so.
+template <class Change>
+bool Write(Change change) {
+  PrefsState& state = State();
+  Store& store = Active();
+  const int rc = change(store);
+  if (store.standIn()) {
+    ++state.lostWrites;
+    return false;
+  }
+  state.lastWriteFailed = rc != SQLITE_OK;
+  if (rc == SQLITE_OK) return true;
+  ++state.lostWrites;
+  if (Classify(rc) == Problem::kLocked || store.file().empty()) return false;
+  const std::vector<Prefs::Entry> values = store.All();
+  Debug::LogError("Prefs: settings file '" + store.file() + "' stopped taking writes (" + sqlite3_errstr(rc) +
+                  "); it is left as it is, the game plays on from its values" + kNotSaved);
+  state.store = OpenMemory(values, true);
+  change(*state.store);
+  return false;
+}
+
 }  // namespace
 
 void Prefs::Open(const std::string& dataDir) {
@@ -466,8 +600,8 @@ void Prefs::Open(const std::string& dataDir) {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
-    Debug::LogError("Prefs: cannot create the data directory '" + dataDir + "' (" + ec.message() +
-                    "); settings are kept in memory only and will not be saved.");
+    Debug::LogError("Prefs: cannot create the data directory '" + dataDir + "' (" + ec.message() + ")" + kNotSaved);
+    Slot() = OpenMemory({}, true);
     return;
   }
   const std::string file = (fs::path(dataDir) / "prefs.sqlite").string();
@@ -479,15 +613,8 @@ void Prefs::Open(const std::string& dataDir) {
       break;
     case LockResult::kTaken: {
       // Another game plays on this folder: play from its values, but save nothing.
-      std::vector<Prefs::Entry> carried;
-      if (fs::exists(file, ec)) {
-        OpenResult peek = Store::Open(file);
-        if (peek.problem == Problem::kNone && peek.store) carried = peek.store->All();
-      }
-      Debug::LogError("Prefs: the data folder '" + dataDir +
-                      "' is in use by another running game; settings are kept in memory only and will not be "
-                      "saved.");
-      Slot() = OpenMemory(carried);
+      Debug::LogError("Prefs: the data folder '" + dataDir + "' is in use by another running game" + kNotSaved);
+      Slot() = OpenMemory(ReadValues(file), true);
       return;
     }
     case LockResult::kUnavailable:
@@ -499,7 +626,19 @@ void Prefs::Open(const std::string& dataDir) {
   if (held) Slot()->CacheReads();
 }
 
-void Prefs::Close() { State().Close(); }
+void Prefs::Close() {
+  // What this session wrote becomes the last good copy (the file passed its checks at Open).
+  if (Store* store = Slot().get(); store && !store->standIn() && !store->file().empty() && store->wrote())
+    RefreshGoodCopy(*store);
+  State().Close();
+}
+
+bool Prefs::CanSave() {
+  const PrefsState& state = State();
+  return !(state.store && state.store->standIn()) && !state.lastWriteFailed;
+}
+
+int Prefs::LostWrites() { return State().lostWrites; }
 
 std::string Prefs::FilePath() { return Slot() ? Slot()->file() : std::string(); }
 
@@ -513,20 +652,26 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) {
   return v && v->isFloat ? v->f : defaultValue;
 }
 
-void Prefs::SetInt(const std::string& key, int value) { Active().Set(key, {false, value, 0.0f}); }
+bool Prefs::SetInt(const std::string& key, int value) {
+  return Write([&](Store& store) { return store.Set(key, {false, value, 0.0f}); });
+}
 
-void Prefs::SetFloat(const std::string& key, float value) {
+bool Prefs::SetFloat(const std::string& key, float value) {
   if (!std::isfinite(value)) {
     Debug::LogError("Prefs: refused to store " + std::to_string(value) + " under '" + key +
                     "': not a finite number; the key keeps its old value.");
-    return;
+    return false;
   }
-  Active().Set(key, {true, 0, value});
+  return Write([&](Store& store) { return store.Set(key, {true, 0, value}); });
 }
 
 bool Prefs::HasKey(const std::string& key) { return Active().Get(key).has_value(); }
-void Prefs::DeleteKey(const std::string& key) { Active().Delete(key); }
-void Prefs::DeleteAll() { Active().DeleteAll(); }
+bool Prefs::DeleteKey(const std::string& key) {
+  return Write([&](Store& store) { return store.Delete(key); });
+}
+bool Prefs::DeleteAll() {
+  return Write([](Store& store) { return store.DeleteAll(); });
+}
 std::vector<Prefs::Entry> Prefs::All() { return Active().All(); }
 
 }  // namespace engine

@@ -58,7 +58,8 @@ class GameApp {
   explicit GameApp(GameOptions options);
   ~GameApp();
 
-  /// Runs to the end; returns the process exit status (0, or 1 for bad content or a bad script).
+  /// Runs to the end; returns the process exit status (0, or 1 for bad content, a bad script, or
+  /// progress the settings store could not save).
   int Run();
 
   // ---- pieces of Run, for tests ----
@@ -108,6 +109,8 @@ class GameApp {
   /// with the process's exit status in `exitCode`.
   bool FrameEndsRun(int& exitCode);
   bool WriteScreenshot();
+  /// True when every write of the run reached the settings file; else false, said in the log.
+  bool ProgressSaved() const;
   void ReleaseTaps(int upcomingFrame);
   engine::RenderSystem& renderSystem();
 

@@ -14,6 +14,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
 #include "game/app/GameApp.h"
 
@@ -155,7 +156,18 @@ int GameApp::Run() {
   if (!options_.headless) return RunBrowser();
 #endif
   const int status = options_.headless ? RunHeadless() : RunWindow();
-  return status == 0 && dumpFailed_ ? 1 : status;  // a dump that was asked for and not written is no success
+  // A dump that was asked for and not written is no success, nor is progress the store could not keep.
+  return status == 0 && (dumpFailed_ || !ProgressSaved()) ? 1 : status;
+}
+
+bool GameApp::ProgressSaved() const {
+  const int lost = Prefs::LostWrites();
+  if (lost == 0 && Prefs::CanSave()) return true;
+  Debug::LogError("Progress could not be saved in this run (" +
+                  (lost > 0 ? std::to_string(lost) + " settings writes did not reach the file"
+                            : std::string("the settings file takes no writes")) +
+                  "; the Prefs lines above say why): exit status 1");
+  return false;
 }
 
 }  // namespace game

@@ -70,14 +70,21 @@ void GameManager::NextStage() {
   }
   const int counter = GetTotalStagePlayed();
   // The pass is stored before anyone hears of it: killed in between, the next launch counts the
-  // pass again rather than having reported one it never kept. The counter stops at the int limit.
+  // pass again rather than having reported one it never kept; and a pass the store cannot keep
+  // (a full disk) is not reported at all. The counter stops at the int limit.
+  bool stored = true;
   if (counter < INT_MAX) {
-    Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
+    stored = Prefs::SetInt(cumulativeStagePlayedKey, counter + 1);
   } else {
     engine::Debug::LogWarning("GameManager: the stage counter is at its limit (" + std::to_string(counter) +
                               ") and stays there");
   }
-  Analytics::LevelPassed(counter);
+  if (stored) {
+    Analytics::LevelPassed(counter);
+  } else {
+    engine::Debug::LogError("GameManager: the pass of level " + std::to_string(counter) +
+                            " could not be stored, so it is not reported");
+  }
 
   const int current = Scenes().GetActiveScene().buildIndex();
   if (current == Scenes().looseSceneIndex()) {

@@ -25,7 +25,8 @@ class GameManager : public MonoSingleton<GameManager, StageSignals> {
   void StartGame();
   /// Ends the level: LevelEndedEvent, then LevelSuccessEvent or LevelFailedEvent.
   void EndGame(bool success);
-  /// Reports the pass, advances the counter and loads the next stage (in order, or at random).
+  /// Advances the counter, reports the pass once it is stored, and loads the next stage (in
+  /// order, or at random).
   /// Only the first NextStage or RestartStage of a stage acts; later ones do nothing.
   void NextStage() override;
   /// Reports a fail and reloads the current stage; the stored progress is unchanged.

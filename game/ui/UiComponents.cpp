@@ -6,6 +6,7 @@
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/ui/FirstMeetings.h"
 #include "game/ui/RetryNudge.h"
+#include "game/ui/SaveWarning.h"
 #include "game/ui/ScreenPlacement.h"
 #include "game/ui/StageControls.h"
 #include "game/ui/StageMapScreen.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents() {
   registry.Register<CanvasManager>();
   registry.Register<UnlockScreenManager>();
   registry.Register<UIMover>();
+  registry.Register<SaveWarning>();
   registry.Register<LandscapePlacement>();
   registry.Register<TrackPlanePin>();
   registry.Register<FirstMeetings>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,19 +49,28 @@ void RunSql(const fs::path& file, const char* sql) {
   sqlite3_close(db);
 }
 
-// Runs `body` in a child process that cannot ignore file permissions the way root can; returns its
-// exit code (0: every check in the body held).
-int RunUnprivileged(const std::function<int()>& body) {
+// Runs `body` in a child process, by default one that cannot ignore file permissions the way root
+// can; returns its exit code (0: every check in the body held).
+int RunInChild(const std::function<int()>& body, bool unprivileged = true) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    // A file size limit stands in for a full disk: no file of the child may grow past it (the
+    // write fails with EFBIG rather than killing the child).
+    std::signal(SIGXFSZ, SIG_IGN);
     _exit(body());
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// Lets no file of this process grow past `bytes` from now on.
+void LimitFileSize(uintmax_t bytes) {
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // A real store file with enough keys to span several pages.
@@ -225,6 +236,7 @@ class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<
 
 const BadFile kBadFiles[] = {
     {"NotADatabase", [](const fs::path& f) { WriteBytes(f, std::string(3000, 'z')); }},
+    {"Empty", [](const fs::path& f) { WriteBytes(f, ""); }},
     {"DamagedPage",
      [](const fs::path& f) {
        FillStore(f);
@@ -238,37 +250,89 @@ const BadFile kBadFiles[] = {
        FillStore(f);
        fs::resize_file(f, 2 * 4096);
      }},
+    // Every page well formed, but the key index no longer matches its table: one index entry's
+    // last letter changed (still in order), which quick_check does not look at.
+    {"IndexMissesARow",
+     [](const fs::path& f) {
+       Prefs::Open(f.parent_path().string());
+       Prefs::SetInt("k_cumulativeStages", 5);
+       Prefs::SetInt("k_randomizeStages", 1);
+       Prefs::Close();
+       std::string bytes = ReadBytes(f);
+       const size_t inTable = bytes.find("k_randomizeStages");
+       const size_t inIndex = bytes.find("k_randomizeStages", inTable + 1);
+       ASSERT_NE(inIndex, std::string::npos) << "the key should be in the table and in its index";
+       bytes[inIndex + std::strlen("k_randomizeStages") - 1] = 't';
+       WriteBytes(f, bytes);
+     }},
     {"OtherTableShape", [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs (name TEXT, data BLOB);"); }},
     {"IsADirectory", [](const fs::path& f) { fs::create_directory(f); }},
 };
 
-TEST_P(PrefsBadFileTest, IsMovedAsideAndANewStoreStarts) {
-  GetParam().make(file_);
-  const std::string before = fs::is_regular_file(file_) ? ReadBytes(file_) : "";
-  Debug::ClearHistory();
-  Prefs::Open(dir_.string());
+// Each bad file twice: with a last good copy beside it, which takes its place, and without one,
+// when a new store starts.
+TEST_P(PrefsBadFileTest, IsMovedAsideAndTheLastGoodCopyOrANewStoreTakesItsPlace) {
+  for (const bool withGoodCopy : {true, false}) {
+    SCOPED_TRACE(withGoodCopy ? "with a last good copy" : "without a last good copy");
+    Prefs::Close();
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    if (withGoodCopy) {
+      Prefs::Open(dir_.string());
+      Prefs::SetInt("k_lastPlayedStage", 4);
+      Prefs::Close();
+      fs::remove(file_);  // the maker starts from no file (or from the copy put back)
+    }
+    GetParam().make(file_);
+    if (!withGoodCopy) fs::remove(dir_ / "prefs.sqlite.good");
+    const std::string before = fs::is_regular_file(file_) ? ReadBytes(file_) : "";
+    Debug::ClearHistory();
+    Prefs::Open(dir_.string());
 
-  const std::vector<fs::path> aside = AsideFiles();
-  ASSERT_EQ(aside.size(), 1u);
-  if (!before.empty()) {
-    EXPECT_EQ(ReadBytes(aside[0]), before) << "the bad file must be kept as it was";
+    const std::vector<fs::path> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    if (fs::is_regular_file(aside[0])) {
+      EXPECT_EQ(ReadBytes(aside[0]), before) << "the bad file must be kept as it was";
+    }
+    ASSERT_EQ(Debug::History().size(), 1u);
+    const std::string& message = Debug::History()[0];
+    EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
+    EXPECT_NE(message.find(withGoodCopy ? "restored the last good copy" : "started with default settings"),
+              std::string::npos)
+        << message;
+
+    EXPECT_EQ(Prefs::FilePath(), file_.string());
+    EXPECT_TRUE(Prefs::CanSave());
+    if (withGoodCopy) {
+      EXPECT_EQ(Prefs::GetInt("k_lastPlayedStage"), 4);
+    } else {
+      EXPECT_TRUE(Prefs::All().empty());
+    }
+    // The store in place is a real file that takes writes.
+    Prefs::SetInt("k_lastPlayedStage", 2);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("k_lastPlayedStage"), 2);
+    EXPECT_EQ(AsideFiles().size(), 1u);
   }
-  ASSERT_EQ(Debug::History().size(), 1u);
-  const std::string& message = Debug::History()[0];
-  EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
-  EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
-
-  // The new store is a real file that starts empty.
-  EXPECT_EQ(Prefs::FilePath(), file_.string());
-  EXPECT_TRUE(Prefs::All().empty());
-  Prefs::SetInt("k_lastPlayedStage", 2);
-  Reopen();
-  EXPECT_EQ(Prefs::GetInt("k_lastPlayedStage"), 2);
-  EXPECT_EQ(AsideFiles().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The copy follows what a session wrote, and comes back when the store has gone; a first launch
+// (no store, no copy) starts quietly.
+TEST_F(PrefsTest, AMissingStoreComesBackFromItsLastGoodCopy) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("k_cumulativeStages", 9);
+  Prefs::Close();
+  EXPECT_TRUE(Debug::History().empty()) << Debug::History().front();
+  fs::remove(file_);
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 9);
+  EXPECT_TRUE(Debug::HistoryContains("is missing")) << "never silently";
+  EXPECT_TRUE(Debug::HistoryContains("prefs.sqlite.good"));
+  EXPECT_TRUE(AsideFiles().empty());
+}
 
 TEST_F(PrefsTest, EveryBadCopyIsKept) {
   for (int round = 0; round < 3; ++round) {
@@ -352,8 +416,9 @@ TEST_F(PrefsTest, AWriteTheFileRefusedIsNotReadBack) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  Prefs::SetInt("k_cumulativeStages", 7);  // waits for the lock, then gives up
-  Prefs::DeleteKey("k_volume");
+  EXPECT_FALSE(Prefs::SetInt("k_cumulativeStages", 7));  // waits for the lock, then gives up
+  EXPECT_FALSE(Prefs::DeleteKey("k_volume"));
+  EXPECT_FALSE(Prefs::CanSave());
   EXPECT_TRUE(Debug::HistoryContains("could not save 'k_cumulativeStages'"));
   EXPECT_TRUE(Debug::HistoryContains("could not delete 'k_volume'"));
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
@@ -361,8 +426,10 @@ TEST_F(PrefsTest, AWriteTheFileRefusedIsNotReadBack) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
-  Prefs::SetInt("k_cumulativeStages", 8);
+  EXPECT_TRUE(Prefs::SetInt("k_cumulativeStages", 8));
   Prefs::SetFloat("k_volume", -0.0f);
+  EXPECT_TRUE(Prefs::CanSave()) << "the file takes writes again";
+  EXPECT_EQ(Prefs::LostWrites(), 2);
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 8);
   EXPECT_FALSE(std::signbit(Prefs::GetFloat("k_volume", 1.0f)));
   Reopen();
@@ -370,17 +437,24 @@ TEST_F(PrefsTest, AWriteTheFileRefusedIsNotReadBack) {
   EXPECT_EQ(Prefs::GetFloat("k_volume", 1.0f), 0.0f);
 }
 
-TEST_F(PrefsTest, AFileThatTakesNoWritesKeepsItsValues) {
+// A file that cannot be written is never set aside: a read-only file or folder, and a disk with
+// no room left at launch (no file may grow, as on a full disk or with every write failing). The
+// game plays from its values in memory, says progress cannot be saved, and the next launch that
+// can write finds everything where it was.
+TEST_F(PrefsTest, AFileThatTakesNoWritesIsLeftAsItIsAndItsValuesPlayOn) {
   struct Case {
+    const char* name;
     fs::perms file, dir;
-    bool newFile;  // whether the values can move to a new file, or only to memory
+    bool noRoom;  // no file may grow
   };
   using P = fs::perms;
   const P readable = P::owner_all | P::group_read | P::others_read | P::group_exec | P::others_exec;
+  const P readOnly = P::owner_read | P::group_read | P::others_read;
   const Case cases[] = {
-      {P::owner_read | P::group_read | P::others_read, P::all, true},     // read-only file
-      {P::owner_read | P::group_read | P::others_read, readable, false},  // ... in a read-only directory
-      {P::all, readable, false},                                          // no room for a journal
+      {"read-only file", readOnly, P::all, false},
+      {"read-only file in a read-only folder", readOnly, readable, false},
+      {"no room for a journal", P::all, readable, false},
+      {"full disk", P::all, P::all, true},
   };
   for (const Case& c : cases) {
     Prefs::Close();
@@ -389,22 +463,58 @@ TEST_F(PrefsTest, AFileThatTakesNoWritesKeepsItsValues) {
     Prefs::SetInt("k_cumulativeStages", 6);
     Prefs::SetFloat("lastFillAmount", 0.5f);
     Prefs::Close();
+    const std::string before = ReadBytes(file_);
     fs::permissions(file_, c.file);
     fs::permissions(dir_, c.dir);
-    const int failed = RunUnprivileged([&] {
+    const int failed = RunInChild([&] {
+      if (c.noRoom) LimitFileSize(0);
       Debug::ClearHistory();
       Prefs::Open(dir_.string());
       int bad = 0;
       if (Prefs::GetInt("k_cumulativeStages") != 6 || Prefs::GetFloat("lastFillAmount") != 0.5f) bad |= 1;
-      if (Prefs::FilePath() != (c.newFile ? file_.string() : "")) bad |= 2;
-      if (!Debug::HistoryContains("cannot be written")) bad |= 4;
-      if (!c.newFile && !Debug::HistoryContains("memory only")) bad |= 8;
-      if (c.newFile && AsideFiles().size() != 1) bad |= 16;
+      if (Prefs::FilePath() != "") bad |= 2;
+      if (!Debug::HistoryContains("cannot be written") || !Debug::HistoryContains("memory only")) bad |= 4;
+      if (Prefs::CanSave()) bad |= 8;
+      if (Prefs::SetInt("k_cumulativeStages", 7) || Prefs::GetInt("k_cumulativeStages") != 7) bad |= 16;
       return bad;
     });
     fs::permissions(dir_, P::owner_all);
-    EXPECT_EQ(failed, 0) << "case with newFile=" << c.newFile;
+    EXPECT_EQ(failed, 0) << c.name;
+    EXPECT_TRUE(AsideFiles().empty()) << c.name;
+    EXPECT_EQ(ReadBytes(file_), before) << c.name << ": the file must be left as it was";
+    fs::permissions(file_, P::owner_read | P::owner_write);
+    Prefs::Open(dir_.string());
+    EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6) << c.name;
+    EXPECT_TRUE(Prefs::CanSave()) << c.name;
   }
+}
+
+// The disk fills during play: the write that does not fit is reported as not saved, the session
+// plays on from memory, and the file keeps every value it had taken.
+TEST_F(PrefsTest, AWriteTheDiskHasNoRoomForIsNotSavedAndCostsNothingStored) {
+  Prefs::Open(dir_.string());
+  Prefs::SetInt("k_cumulativeStages", 6);
+  Prefs::Close();
+  const int failed = RunInChild(
+      [&] {
+        Prefs::Open(dir_.string());
+        if (!Prefs::CanSave()) return 1;
+        LimitFileSize(fs::file_size(dir_ / "prefs.sqlite-wal"));  // the log cannot take the next commit
+        int bad = 0;
+        if (Prefs::SetInt("k_cumulativeStages", 7)) bad |= 2;
+        if (Prefs::CanSave() || Prefs::LostWrites() != 1) bad |= 4;
+        if (!Debug::HistoryContains("stopped taking writes")) bad |= 8;
+        if (Prefs::GetInt("k_cumulativeStages") != 7) bad |= 16;  // the session plays on
+        if (Prefs::SetInt("k_lastPlayedStage", 3) || Prefs::LostWrites() != 2) bad |= 32;
+        return bad;
+      },
+      false);
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(AsideFiles().empty());
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 6);
+  EXPECT_FALSE(Prefs::HasKey("k_lastPlayedStage"));
+  EXPECT_TRUE(Prefs::CanSave());
 }
 
 }  // namespace
@@ -429,7 +539,8 @@ TEST_F(PrefsTest, ASecondGameOnTheSameFolderSaysSoAndSavesNothing) {
   Prefs::Open(dir_.string());
   EXPECT_TRUE(Debug::HistoryContains("in use by another running game")) << "never silently";
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5) << "plays from the stored values";
-  Prefs::SetInt("k_cumulativeStages", 6);
+  EXPECT_FALSE(Prefs::CanSave());
+  EXPECT_FALSE(Prefs::SetInt("k_cumulativeStages", 6));
   Prefs::Close();
   ::close(other);
 
