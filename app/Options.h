@@ -17,6 +17,7 @@ struct CommandLine {
   std::string help;         ///< Mode::Help: the usage text of the command asked about
   int jobs = 0;             ///< verify and solve --jobs: processes at once; 0: one per core
   bool difficulty = false;  ///< verify --difficulty: each stage's win rate from a stroke search
+  std::string isolation;    ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;       ///< Mode::Solve: the stage and the search's limits (jobs: above)
 };
 
