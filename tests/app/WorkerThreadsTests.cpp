@@ -52,7 +52,9 @@ TEST(WorkerThreads, ACrashingPieceIsReportedAsCrashedAndTheOthersStillEnd) {
     for (const auto& [id, done] : reported) {
       if (id == crash) {
         EXPECT_FALSE(done.ok);
-        EXPECT_NE(done.note.find("crashed"), std::string::npos) << done.note;
+        // A sanitizer's handler turns the signal into an exit status of its own.
+        EXPECT_TRUE(done.note.find("crashed (signal") == 0 || done.note.find("ended with exit status") == 0)
+            << done.note;
       } else {
         EXPECT_TRUE(done.ok) << id << ": " << done.note;
         EXPECT_EQ(done.text, "piece " + std::to_string(id));
