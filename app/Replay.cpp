@@ -34,6 +34,7 @@ RunEnd CurrentEnd(int frames) {
 }
 
 std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
+  engine::Engine owner;  // the store belongs to an engine, and closes with it
   engine::Prefs::Open(dataDir);
   std::vector<engine::Prefs::Entry> all = engine::Prefs::All();
   engine::Prefs::Close();
@@ -41,6 +42,7 @@ std::vector<engine::Prefs::Entry> ReadStore(const std::string& dataDir) {
 }
 
 void WriteStore(const std::string& dataDir, const std::vector<engine::Prefs::Entry>& entries) {
+  engine::Engine owner;  // the store belongs to an engine, and closes with it
   engine::Prefs::Open(dataDir);
   for (const engine::Prefs::Entry& e : entries) {
     if (e.isFloat) {
@@ -302,7 +304,6 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
 }
 
 int RunRecorded(const CommandLine& cl) {
-  RegisterReplayCommands();
   game::GameOptions options = cl.game;
   const std::vector<engine::Prefs::Entry> prefs = ReadStore(options.dataDir);
   if (!options.hasSeed) {
@@ -316,6 +317,7 @@ int RunRecorded(const CommandLine& cl) {
   {
     game::GameApp gameApp(options);
     gameApp.SetObserver(&recorder);
+    gameApp.SetToolCommands(&RegisterReplayCommands);  // a recorded script may press keys
     status = gameApp.Run();
     if (engine::Engine::Exists()) {
       text = ReplayText(recorder, options.frameTime, options.seed, prefs, CurrentEnd(gameApp.frameIndex()));
@@ -334,11 +336,16 @@ int RunRecorded(const CommandLine& cl) {
 }
 
 int RunReplay(const CommandLine& cl) {
-  game::RegisterGameCommands();  // the replay's calls are checked against them
-  RegisterReplayCommands();
   Replay replay;
   std::string error;
-  if (!LoadReplay(cl.replayFile, replay, error)) {
+  bool read;
+  {
+    engine::Engine reader;         // the replay's calls are checked against its commands
+    game::RegisterGameCommands();  // the same ones the game's engine will have
+    RegisterReplayCommands();
+    read = LoadReplay(cl.replayFile, replay, error);
+  }
+  if (!read) {
     std::fprintf(stderr, "pathfall: %s\n", error.c_str());
     return 1;
   }
@@ -368,6 +375,7 @@ int RunReplay(const CommandLine& cl) {
   bool ran = false;
   {
     game::GameApp gameApp(options);
+    gameApp.SetToolCommands(&RegisterReplayCommands);
     status = gameApp.Run();
     if (engine::Engine::Exists()) {
       end = CurrentEnd(gameApp.frameIndex());

@@ -450,9 +450,7 @@ class FreshAttempts {
     engine::Engine::Current current(gameApp.engine());
     MovePrefsToMemory();
     const Attempt attempt = MakeAttempt(geometry, index, runOptions.frameTime, options_.noJump);
-    std::string end = AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt);
-    engine::Prefs::Close();
-    return end;
+    return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt);
   }
 
  private:
@@ -607,8 +605,7 @@ SolveResult Solve(const SolveOptions& options) {
                      snapshotFrame + 1, startFrame);
       }
     }
-    engine::Prefs::Close();
-  }
+  }  // the game's store closed with its engine
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return result;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/EngineComponents.h"
+#include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -48,11 +49,9 @@ engine::GameObject* Place(const char* prefab, engine::Vector3 at) {
 }  // namespace
 
 int main() {
-  engine::TweenSystem tweens;
-  engine::PhysicsSystem physics;
-  engine::Engine engine;
-  engine.AddSystem(&tweens);
-  engine.AddSystem(&physics);
+  // The systems belong to the engine: made after it, gone before it.
+  engine::StandardEngine host(engine::StandardEngine::kTweens | engine::StandardEngine::kPhysics);
+  engine::Engine& engine = host.engine();
   engine::RegisterEngineComponents();
   game::RegisterGameComponents();
 
@@ -101,7 +100,7 @@ int main() {
   }
   const auto t1 = std::chrono::steady_clock::now();
   const long long after = bench::Allocations();
-  tweens.KillAll();
+  host.tweens().KillAll();
 
   // The run must have done what it claims: both crates blew up, every beam met its target.
   int blasts = 0, beamsOnTarget = 0;

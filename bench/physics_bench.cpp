@@ -92,11 +92,10 @@ struct Ours {
   std::vector<Collider*> scratch;
 
   Ours() {
-    Debug::SetEchoToStdout(false);
-    Physics::ResetLayerSettings();
-    Physics::IgnoreLayerCollision(kVehicleLayer, kRiderLayer);
     host = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
     engine = &host->engine();
+    Debug::SetEchoToStdout(false);
+    Physics::IgnoreLayerCollision(kVehicleLayer, kRiderLayer);
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 20});

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
 
 namespace {
@@ -144,6 +145,8 @@ const std::string kKeys[] = {"k_cumulativeStages", "k_stageAttempts", "k_bestTim
 
 void BM_Wal(benchmark::State& state) {
   Folder folder;
+  engine::Engine owner;  // the store and the log are an engine's
+  engine::Debug::SetEchoToStdout(false);
   engine::Prefs::Open(folder.path());
   Clock::duration total{};
   long long n = 0;
@@ -214,7 +217,6 @@ BENCHMARK(BM_WriterUntilStored)->Iterations(100)->Repetitions(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Debug::SetEchoToStdout(false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

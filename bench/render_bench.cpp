@@ -46,6 +46,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/app/GameComponents.h"
 
@@ -62,11 +63,15 @@ constexpr int kObjects = 300;
 /// A stage: a camera, a light, a ground slab and 299 props on a grid in front of the camera, and
 /// the stages' own UI (panels, level label, fader) over it.
 struct Stage {
-  StandardEngine host;  // the tweens run the screen fader's fade-out
+  StandardEngine host;  // the tweens run the screen fader's fade-out; the ui builds its draw list
   Engine& engine = host.engine();
   std::vector<std::unique_ptr<Material>> materials;
 
-  explicit Stage(unsigned systems = StandardEngine::kTweens) : host(systems) {
+  explicit Stage(unsigned systems = StandardEngine::kTweens | StandardEngine::kUi) : host(systems) {
+    Debug::SetEchoToStdout(false);
+    RegisterEngineComponents();
+    game::RegisterGameComponents();
+    game::RegisterGameCommands();
     Screen::SetSize(kWidth, kHeight);
     std::string error;
     if (!SceneLoader::LoadSceneFromText(
@@ -118,6 +123,11 @@ struct Stage {
     engine.RunFrames(90, 1.0f / 60.0f);
   }
 
+  /// Has a render system of its own draw this stage's UI over the scene.
+  void DrawUiWith(RenderSystem& render) {
+    render.SetUiBuilder([this](UiDrawList& list, int w, int h) { host.ui().BuildDrawList(list, w, h); });
+  }
+
   MeshRenderer* Add(Mesh* mesh, Vector3 pos, Material* m) {
     GameObject* go = GameObject::Create("Prop");
     go->transform()->SetPosition(pos);
@@ -152,6 +162,7 @@ double MicrosPerCall(benchmark::State& state, F&& f) {
 void BM_RenderFrameNull(benchmark::State& state) {
   Stage stage;
   RenderSystem render;
+  stage.DrawUiWith(render);
   g_cpuUs = MicrosPerCall(state, [&] { render.Render(kWidth, kHeight); });
   state.counters["draw_calls"] = render.stats().drawCalls;
   state.counters["triangles"] = render.stats().triangles;
@@ -175,7 +186,7 @@ void BM_UiDrawList(benchmark::State& state) {
   UiDrawList list;
   g_uiUs = MicrosPerCall(state, [&] {
     list.Clear();
-    if (UiDrawList::builder) UiDrawList::builder(list, kWidth, kHeight);
+    stage.host.ui().BuildDrawList(list, kWidth, kHeight);
   });
   g_uiTriangles = static_cast<int>(list.indices.size() / 3);
   state.counters["triangles"] = g_uiTriangles;
@@ -205,6 +216,7 @@ void BM_RenderFrameGL(benchmark::State& state) {
   }
   Stage stage;
   RenderSystem render;
+  stage.DrawUiWith(render);
   const double us = TimeGLFrames(state, render);
   if (us < 0) return;
   g_fps = 1e6 / us;
@@ -271,6 +283,7 @@ int DrawFixedFrames(int frames, bool ceiling) {
   }
   RenderSystem render;
   render.drawUi = !ceiling;
+  if (stage) stage->DrawUiWith(render);
   std::string error;
   if (!render.UseGL(error) || !render.SetOffscreenTarget(kWidth, kHeight)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
@@ -287,7 +300,7 @@ int DrawFixedFrames(int frames, bool ceiling) {
 
 /// Whole engine frames with the GL backend: allocations, draw calls and the submit time.
 void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
-  Stage stage(StandardEngine::kTweens | StandardEngine::kRender);
+  Stage stage(StandardEngine::kTweens | StandardEngine::kUi | StandardEngine::kRender);
   RenderSystem& render = stage.host.render();
   std::string error;
   if (g_hasGl && render.UseGL(error)) render.SetOffscreenTarget(kWidth, kHeight);
@@ -318,10 +331,6 @@ void SteadyFrames(int& drawCalls, double& allocsPerFrame) {
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  Debug::SetEchoToStdout(false);
-  RegisterEngineComponents();
-  game::RegisterGameComponents();
-  game::RegisterGameCommands();
   std::string error;
   g_hasGl = g_context.Create(64, 64, error);
   if (!g_hasGl) std::fprintf(stderr, "render_bench: no GL context (%s); GL figures are missing\n", error.c_str());

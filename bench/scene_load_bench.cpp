@@ -39,6 +39,7 @@ double LoadAndUnload(engine::Engine& engine, const std::string& text) {
 
 void BM_FlatSceneLoad(benchmark::State& state) {
   engine::Engine engine;
+  engine::Debug::SetEchoToStdout(false);
   engine.sceneManager().SetBuildList({}, PATHFALL_CONTENT_DIR);
   const std::string text = FlatScene(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(LoadAndUnload(engine, text));
@@ -49,6 +50,7 @@ BENCHMARK(BM_FlatSceneLoad)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark
 /// The best of three loads of `n` objects, in seconds.
 double BestOfThree(int n) {
   engine::Engine engine;
+  engine::Debug::SetEchoToStdout(false);
   engine.sceneManager().SetBuildList({}, PATHFALL_CONTENT_DIR);
   const std::string text = FlatScene(n);
   double best = 1e9;
@@ -59,7 +61,6 @@ double BestOfThree(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Debug::SetEchoToStdout(false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -159,7 +159,6 @@ PlayFigures PlayOnce(const std::string& contentDir, int buildIndex, const std::s
   const std::string dir = app::MakeTempDir("pathfall-bench-");
   app::SeedStore(dir, buildIndex);
   game::GameOptions options = app::StageRunOptions(contentDir, dir, script);
-  engine::Debug::SetEchoToStdout(false);
   StageWatcher watcher;
   {
     game::GameApp gameApp(options);

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   const int loads = argc > 1 ? std::stoi(argv[1]) : 1000;
   const std::string data =
       (std::filesystem::temp_directory_path() / ("pathfall-soak-" + std::to_string(::getpid()))).string();
-  engine::Debug::SetEchoToStdout(false);
   game::GameOptions options;
+  options.echoLog = false;
   options.headless = true;
   options.dataDir = data;
   options.contentDir = PATHFALL_CONTENT_DIR;

@@ -1,6 +1,7 @@
 #include "engine/EngineComponents.h"
 
 #include "engine/animation/AnimationModule.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
@@ -17,7 +18,7 @@ void RegisterEngineComponents() {
   RegisterUIComponents();
   RegisterAnimationComponents();
   RegisterSplineComponents();
-  SceneManager::SetReader({&SceneLoader::LoadScene, &SceneLoader::ClearPrefabAssets});
+  Engine::Get().sceneManager().SetReader({&SceneLoader::LoadScene, &SceneLoader::ClearPrefabAssets});
 }
 
 }  // namespace engine

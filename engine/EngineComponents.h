@@ -3,8 +3,8 @@
 
 namespace engine {
 
-/// Registers the engine's own component types and sets the scene loader up as the scene manager's
-/// reader (called once at start-up and by tests).
+/// Registers the engine's own component types with the current engine and sets the scene loader up
+/// as its scene manager's reader (called once for each engine, after it is made).
 void RegisterEngineComponents();
 
 }  // namespace engine

@@ -11,7 +11,8 @@
 //   tweens
 //   physics  bodies, contacts and queries; steps at each fixed step
 //   sdk      SDK completions at the frame's start
-//   render   the null backend unless a window (or offscreen context) is open
+//   render   the null backend unless a window (or offscreen context) is open; draws the ui
+//            system's draw list over the scene when both are chosen
 //   audio    mixes the frame's sounds into the device's queue, at the frame's end
 // then the observer, when one is given, after every other system.
 #include <memory>

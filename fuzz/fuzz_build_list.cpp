@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static engine::Engine engine;
   static const std::string dir = [] {
     engine::Debug::SetEchoToStdout(false);
     std::string d =
@@ -19,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::create_directories(d + "/scenes");
     return d;
   }();
-  static engine::Engine engine;
   if (std::FILE* f = std::fopen((dir + "/build.json").c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

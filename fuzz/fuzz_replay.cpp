@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/Replay.h"
+#include "engine/core/Engine.h"
 #include "game/app/GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
+    new engine::Engine();  // the commands are its; it stays current for every input
     game::RegisterGameCommands();
     app::RegisterReplayCommands();
     return true;

@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Engine* engine = [] {
-    engine::Debug::SetEchoToStdout(false);
     auto* e = new engine::Engine();
+    engine::Debug::SetEchoToStdout(false);
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     e->sceneManager().SetBuildList({}, PATHFALL_CONTENT_DIR);

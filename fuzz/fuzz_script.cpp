@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/Replay.h"
+#include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "game/app/GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
+    new engine::Engine();          // the commands are its; it stays current for every input
     game::RegisterGameCommands();  // calls are checked against the registered commands
     app::RegisterReplayCommands();
     return true;

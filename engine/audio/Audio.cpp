@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioOutputInternal.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,10 @@ struct Voice {
   float gain = 0.0f;  // a loop: the level it is at, eased towards volume (no clicks)
 };
 
+// Room for every voice a busy stage sounds at once, so playing one does not allocate mid-ride.
+constexpr size_t kVoiceCapacity = 64;
+
+// The current engine's clips, counts and voices.
 struct AudioState {
   std::map<std::string, AudioClip> clips;
   std::map<std::string, int> counts;
@@ -30,19 +35,10 @@ struct AudioState {
   bool device = false;  // the output is open
   std::vector<float> mix;
   std::vector<int16_t> out;
+  AudioState() { voices.reserve(kVoiceCapacity); }
 };
 
-// Room for every voice a busy stage sounds at once, so playing one does not allocate mid-ride.
-constexpr size_t kVoiceCapacity = 64;
-
-AudioState& State() {
-  static AudioState s = [] {
-    AudioState fresh;
-    fresh.voices.reserve(kVoiceCapacity);
-    return fresh;
-  }();
-  return s;
-}
+AudioState& State() { return EngineContext::Current().Get<AudioState>(); }
 
 constexpr float kAheadSeconds = 0.08f;
 // A loop's level moves at most this much per second towards its target.

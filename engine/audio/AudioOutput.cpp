@@ -1,5 +1,7 @@
 #include "engine/audio/AudioOutputInternal.h"
 
+#include "engine/core/EngineContext.h"
+
 #ifndef __EMSCRIPTEN__
 #include "engine/sdl/SdlLibrary.h"
 #endif
@@ -9,21 +11,39 @@ namespace engine::audio_output {
 #ifndef __EMSCRIPTEN__
 
 namespace {
-SDL_AudioDeviceID g_device = 0;
-bool g_ownsSubsystem = false;
+
+// The engine's sound card: the device it opened, and its hold on SDL's audio subsystem (SDL counts
+// the holds, so two engines with a device each keep it running until both let go). Closed when
+// the engine goes.
+struct OutputState {
+  SDL_AudioDeviceID device = 0;
+  bool holdsSubsystem = false;
+  ~OutputState() { Release(); }
+  void Release() {
+    // A device or a hold means SDL was loaded; with neither, nothing is loaded to close them.
+    const sdl::Api* sdl = sdl::Loaded();
+    if (!sdl) return;
+    if (device) sdl->CloseAudioDevice(device);
+    device = 0;
+    if (holdsSubsystem) sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    holdsSubsystem = false;
+  }
+};
+
+OutputState& Output() { return EngineContext::Current().Get<OutputState>(); }
+
 }  // namespace
 
 bool Open(int sampleRate, std::string& error) {
-  if (g_device) return true;
+  OutputState& out = Output();
+  if (out.device) return true;
   const sdl::Api* sdl = sdl::Load(error);
   if (!sdl) return false;
-  if (!sdl->WasInit(SDL_INIT_AUDIO)) {
-    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = sdl->GetError();
-      return false;
-    }
-    g_ownsSubsystem = true;
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = sdl->GetError();
+    return false;
   }
+  out.holdsSubsystem = true;
   SDL_AudioSpec want{};
   want.freq = sampleRate;
   want.format = AUDIO_S16SYS;
@@ -31,30 +51,28 @@ bool Open(int sampleRate, std::string& error) {
   want.samples = 1024;
   want.callback = nullptr;  // queued from the main thread: no audio callback thread of ours
   SDL_AudioSpec have{};
-  g_device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!g_device) {
+  out.device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!out.device) {
     error = sdl->GetError();
-    Close();
+    out.Release();
     return false;
   }
-  sdl->PauseAudioDevice(g_device, 0);
+  sdl->PauseAudioDevice(out.device, 0);
   return true;
 }
 
 void Close() {
-  // A device or subsystem of ours means SDL was loaded; with none, nothing is loaded to close it.
-  const sdl::Api* sdl = sdl::Loaded();
-  if (!sdl) return;
-  if (g_device) sdl->CloseAudioDevice(g_device);
-  g_device = 0;
-  if (g_ownsSubsystem) sdl->QuitSubSystem(SDL_INIT_AUDIO);
-  g_ownsSubsystem = false;
+  if (OutputState* out = EngineContext::Current().Find<OutputState>()) out->Release();
 }
 
-int Queued() { return g_device ? static_cast<int>(sdl::Loaded()->GetQueuedAudioSize(g_device) / sizeof(int16_t)) : 0; }
+int Queued() {
+  const SDL_AudioDeviceID device = Output().device;
+  return device ? static_cast<int>(sdl::Loaded()->GetQueuedAudioSize(device) / sizeof(int16_t)) : 0;
+}
 
 void Queue(const int16_t* samples, int count) {
-  if (g_device && count > 0) sdl::Loaded()->QueueAudio(g_device, samples, static_cast<Uint32>(count) * sizeof(int16_t));
+  const SDL_AudioDeviceID device = Output().device;
+  if (device && count > 0) sdl::Loaded()->QueueAudio(device, samples, static_cast<Uint32>(count) * sizeof(int16_t));
 }
 
 #else

@@ -1,13 +1,15 @@
 #include "engine/core/Commands.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
-std::map<std::string, Commands::Entry>& Commands::Table() {
-  static std::map<std::string, Entry> table;
-  return table;
-}
+struct Commands::TableState {
+  std::map<std::string, Entry> entries;
+};
+
+std::map<std::string, Commands::Entry>& Commands::Table() { return EngineContext::Current().Get<TableState>().entries; }
 
 bool Commands::Has(const std::string& name) {
   auto it = Table().find(name);

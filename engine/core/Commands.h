@@ -7,7 +7,8 @@
 //   {"type": "Button", "onClickTargets": ["LevelManager"], "onClickMethods": ["LevelManager.OnStartButtonPressed"]}
 //
 // A method is registered once, as "TypeName.Method": buttons call it on the component of that type
-// on their target object, scripts (where a live instance is given) on the live instance.
+// on their target object, scripts (where a live instance is given) on the live instance. Each engine
+// has its own table, filled in after the engine is made.
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -69,6 +70,8 @@ class Commands {
     Fn script;      // empty: scripts may not call it
     Method method;  // empty: not a component method
   };
+  struct TableState;
+  /// The current engine's table.
   static std::map<std::string, Entry>& Table();
 };
 

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-thread_local EngineContext* EngineContext::current_ = nullptr;
+constinit thread_local EngineContext* EngineContext::current_ = nullptr;
 
 size_t detail::NextContextSlot() {
   static std::atomic<size_t> next{0};

@@ -123,7 +123,9 @@ class EngineContext {
 
   std::vector<std::unique_ptr<SlotBase>> slots_;
   std::vector<size_t> order_;  // slot indices in the order made
-  static thread_local EngineContext* current_;
+  // constinit: no thread-local initialiser runs, so every use is a plain thread-pointer access
+  // (without it, the undefined-behaviour checker takes the lazily made address for a null one).
+  static constinit thread_local EngineContext* current_;
 };
 
 /// Makes `context` current on this thread for its lifetime, then restores the one before.

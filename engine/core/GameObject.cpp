@@ -1,11 +1,19 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 
 namespace engine {
+namespace {
+// Objects whose activity a SetActive changed, with the new activity, waiting for their steps.
+struct ActivationChanges {
+  std::vector<std::pair<GameObject*, bool>> changed;
+};
+}  // namespace
 
 GameObject::GameObject() : transform_(std::make_unique<Transform>()) {
   static_cast<Component*>(transform_.get())->gameObject_ = this;
@@ -56,11 +64,11 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActiveInHierarchy() {
   // The whole subtree's flags change first and the steps run after, parents first: a parent's
-  // creation step finds its children already active, as it does when a scene loads. A shared list
-  // (no allocation once grown); a step that changes activity again appends past `base`.
-  static std::vector<std::pair<GameObject*, bool>> changed;
+  // creation step finds its children already active, as it does when a scene loads. The engine's
+  // one list (no allocation once grown); a step that changes activity again appends past `base`.
+  std::vector<std::pair<GameObject*, bool>>& changed = EngineContext::Current().Get<ActivationChanges>().changed;
   const size_t base = changed.size();
-  auto refresh = [](auto& self, GameObject* go) -> void {
+  auto refresh = [&changed](auto& self, GameObject* go) -> void {
     Transform* p = go->transform_->parent();
     bool now = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     if (now != go->activeInHierarchy_) {

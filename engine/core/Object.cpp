@@ -4,7 +4,7 @@
 
 namespace engine {
 
-thread_local ObjectTable* ObjectTable::current_ = nullptr;
+constinit thread_local ObjectTable* ObjectTable::current_ = nullptr;
 
 size_t ObjectTable::LiveCount() const {
   size_t n = 0;

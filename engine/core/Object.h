@@ -1,13 +1,16 @@
 #pragma once
 // Every engine object (game objects and components) has a slot in its engine's table; `Ref<T>`
 // holds the slot index and its generation, so a reference to a destroyed object reads as null and
-// can never dangle. A reference resolves against the table of the engine current on the thread.
+// can never dangle. A reference resolves only while the engine it was made in is current on the
+// thread: in another engine, whose table may hold an object in the same slot, it reads as null.
 #include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ObjectTable;
 
 class Object {
  public:
@@ -20,6 +23,8 @@ class Object {
   uint32_t slotGeneration() const;
   /// Stable id for this object's lifetime (index and generation packed).
   uint64_t GetInstanceID() const { return (uint64_t(slotGeneration()) << 32) | slot_; }
+  /// The table of the engine it was made in.
+  const ObjectTable* table() const { return table_; }
 
   /// True once Destroy has been asked for; the object lives until the end of the frame.
   bool IsDestroyPending() const { return destroyPending_; }
@@ -29,7 +34,7 @@ class Object {
   bool destroyPending_ = false;
 
  private:
-  class ObjectTable* table_;  // the table of the engine it was made in
+  ObjectTable* table_;  // the table of the engine it was made in
   uint32_t slot_;
 };
 
@@ -62,7 +67,7 @@ class ObjectTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
-  static thread_local ObjectTable* current_;
+  static constinit thread_local ObjectTable* current_;  // constinit: see EngineContext::current_
 };
 
 inline uint32_t Object::slotGeneration() const { return table_->Generation(slot_); }
@@ -80,9 +85,8 @@ class Ref {
   }
 
   T* Get() const {
-    if (index_ == 0) return nullptr;
-    const ObjectTable* table = ObjectTable::Current();
-    return table && table->Resolve(index_, generation_) ? ptr_ : nullptr;
+    if (index_ == 0 || table_ != ObjectTable::Current()) return nullptr;
+    return table_->Resolve(index_, generation_) ? ptr_ : nullptr;
   }
   T* operator->() const {
     T* p = Get();
@@ -105,13 +109,16 @@ class Ref {
     ptr_ = object;
     if (object) {
       const Object* base = object;
+      table_ = base->table();
       index_ = base->slotIndex();
       generation_ = base->slotGeneration();
     } else {
+      table_ = nullptr;
       index_ = generation_ = 0;
     }
   }
   T* ptr_ = nullptr;
+  const ObjectTable* table_ = nullptr;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "engine/core/Routine.h"
 
-#include <mutex>
+#include <cassert>
 #include <new>
 #include <vector>
 
@@ -19,11 +19,17 @@ namespace engine {
 
 namespace {
 
-// Size classes of 64 bytes up to 4 KiB. The first frame ever asked for lays out a few frames of
-// every class at once (during a scene's load, as a rule), so the routines a stage starts later
-// find theirs ready; a class that runs dry takes another slab. Frames go back to their class's
-// free list and are never returned to the heap. Free frames are poisoned under AddressSanitizer
-// so that touching a finished routine's frame is still caught.
+// Size classes of 64 bytes up to 4 KiB. The first frame asked for on a thread lays out a few
+// frames of every class at once (during a scene's load, as a rule), so the routines a stage starts
+// later find theirs ready; a class that runs dry takes another slab. Frames go back to their
+// class's free list and are never returned to the heap while the thread runs. Free frames are
+// poisoned under AddressSanitizer so that touching a finished routine's frame is still caught.
+//
+// The pool is per thread rather than per engine: it is only memory and holds nothing an engine
+// could observe (one frame is as good as another), and an engine makes and frees its routines'
+// frames on the thread that runs it. Two engines on two threads then never share a free list and
+// no lock is taken. Per engine, each frame would have to remember its pool, and a routine never
+// started, destroyed by its holder after its engine, would have none to go back to.
 constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 64;       // up to 64 * 64 = 4096 bytes
 constexpr std::size_t kSmallClasses = 32;  // up to 2 KiB: the usual routine
@@ -34,20 +40,32 @@ struct FreeFrameNode {
   FreeFrameNode* next;
 };
 
+struct Slab {
+  void* memory;
+  std::size_t bytes;
+};
+
 struct FramePool {
-  std::mutex mutex;
   FreeFrameNode* free[kClasses] = {};
   int count[kClasses] = {};
+  long handedOut = 0;  // frames in use: a thread that ends with some keeps its pool for them
   bool warm = false;
   // Every slab, held from here: the free lists run through poisoned frames, where a leak
   // checker does not look for pointers.
-  std::vector<void*> slabs;
+  std::vector<Slab> slabs;
 
+  ~FramePool() {
+    for (const Slab& slab : slabs) {
+      PF_UNPOISON(slab.memory, slab.bytes);
+      ::operator delete(slab.memory);
+    }
+  }
   void AddSlab(std::size_t cls, int frames) {
     const std::size_t bytes = (cls + 1) * kGrain;
-    auto* slab = static_cast<unsigned char*>(::operator new(bytes* static_cast<std::size_t>(frames)));
-    slabs.push_back(slab);
-    for (int i = 0; i < frames; ++i) Push(cls, slab + bytes * static_cast<std::size_t>(i));
+    const std::size_t total = bytes * static_cast<std::size_t>(frames);
+    auto* memory = static_cast<unsigned char*>(::operator new(total));
+    slabs.push_back({memory, total});
+    for (int i = 0; i < frames; ++i) Push(cls, memory + bytes * static_cast<std::size_t>(i));
   }
   void Push(std::size_t cls, void* p) {
     auto* node = static_cast<FreeFrameNode*>(p);
@@ -65,9 +83,23 @@ struct FramePool {
   }
 };
 
+// The pool lives on the heap and the thread's pointer to it outlasts the thread's other
+// thread-locals: an engine held in a static (destroyed after them, at exit) still frees its
+// routines' frames into it. When the thread ends with no frame in use the pool goes with it.
+thread_local FramePool* t_pool = nullptr;
+struct PoolKeeper {
+  ~PoolKeeper() {
+    if (t_pool && t_pool->handedOut == 0) {
+      delete t_pool;
+      t_pool = nullptr;
+    }
+  }
+};
+
 FramePool& Pool() {
-  static FramePool* pool = new FramePool;  // outlives every routine, static ones included
-  return *pool;
+  thread_local PoolKeeper keeper;
+  if (!t_pool) t_pool = new FramePool;
+  return *t_pool;
 }
 
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
@@ -78,13 +110,13 @@ void* Routine::AllocateFrame(std::size_t size) {
   const std::size_t cls = ClassOf(size);
   if (cls >= kClasses) return ::operator new(size);
   FramePool& pool = Pool();
-  std::lock_guard<std::mutex> lock(pool.mutex);
   if (!pool.warm) {
     pool.warm = true;
     pool.slabs.reserve(2 * kClasses);
     for (std::size_t c = 0; c < kClasses; ++c) pool.AddSlab(c, c < kSmallClasses ? kWarmFrames : 1);
   }
   if (!pool.free[cls]) pool.AddSlab(cls, kSlabFrames);
+  ++pool.handedOut;
   return pool.Pop(cls);
 }
 
@@ -95,18 +127,18 @@ void Routine::FreeFrame(void* p, std::size_t size) noexcept {
     ::operator delete(p, size);
     return;
   }
-  FramePool& pool = Pool();
-  std::lock_guard<std::mutex> lock(pool.mutex);
+  assert(t_pool && "A routine's frame is freed on a thread that made none: free it where it was made");
+  FramePool& pool = *t_pool;  // kept while a frame of it is out, even past the thread's end
+  --pool.handedOut;
   pool.Push(cls, p);
 }
 
 int Routine::PooledFramesFor(std::size_t size) {
   const std::size_t cls = ClassOf(size);
   if (cls >= kClasses) return 0;
-  FramePool& pool = Pool();
-  std::lock_guard<std::mutex> lock(pool.mutex);
-  return pool.count[cls];
+  return Pool().count[cls];
 }
+
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   wait = Wait::Frame;
   resumeFrame = Time::frameCount() + 1;

@@ -11,11 +11,6 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
-namespace {
-SceneReader g_reader;
-}  // namespace
-
-void SceneManager::SetReader(SceneReader reader) { g_reader = reader; }
 
 SceneManager::SceneManager()
     : active_(std::make_unique<Scene>("Untitled", -1)),
@@ -115,8 +110,8 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   active_ = std::make_unique<Scene>(entry.name, buildIndex);
   std::string error;
   bool read = false;
-  if (g_reader.load)
-    read = g_reader.load(contentDir_, entry.path, *active_, error);
+  if (reader_.load)
+    read = reader_.load(contentDir_, entry.path, *active_, error);
   else
     error = entry.path + ": no scene reader is set up (RegisterEngineComponents)";
   if (!read) {
@@ -146,7 +141,7 @@ void SceneManager::UnloadAll() {
     s->GetRootGameObjects(roots);
     for (GameObject* r : roots) engine.DestroyImmediate(r);
   }
-  if (g_reader.forgetAssets) g_reader.forgetAssets();
+  if (reader_.forgetAssets) reader_.forgetAssets();
 }
 
 }  // namespace engine

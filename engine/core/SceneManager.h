@@ -15,7 +15,8 @@ struct BuildScene {
 };
 
 /// How a scene file becomes objects. The scene loader fills it in when the engine's components are
-/// registered (RegisterEngineComponents), so that the objects need not know the file format.
+/// registered (RegisterEngineComponents, for the current engine), so that the objects need not know
+/// the file format.
 struct SceneReader {
   /// Builds the objects of `<contentDir>/<path>` into `scene`; false with `error` set on bad content.
   bool (*load)(const std::string& contentDir, const std::string& path, Scene& scene, std::string& error) = nullptr;
@@ -29,8 +30,8 @@ class SceneManager {
   SceneManager();
   ~SceneManager();
 
-  /// The reader every scene load goes through.
-  static void SetReader(SceneReader reader);
+  /// The reader every scene load of this engine goes through.
+  void SetReader(SceneReader reader) { reader_ = reader; }
 
   /// Reads `<contentDir>/build.json`. False with `error` set on a bad file.
   bool LoadBuildList(const std::string& contentDir, std::string& error);
@@ -80,6 +81,7 @@ class SceneManager {
   /// The build entry or the loose scene of `buildIndex`, or null.
   const BuildScene* Entry(int buildIndex) const;
 
+  SceneReader reader_;
   std::vector<BuildScene> buildList_;
   BuildScene loose_;  // path relative to the content folder; empty: none
   std::string contentDir_;

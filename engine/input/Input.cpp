@@ -22,10 +22,19 @@ struct Queue {
   std::vector<int> deferredIds;       // fingers whose later events wait for the next step
 };
 
-Queue& TheQueue() {
-  static Queue q;
-  return q;
-}
+}  // namespace
+
+// The engine's fingers, pointer and event queue.
+struct Input::State {
+  Queue queue;
+  std::vector<Touch> touches;
+  PointerState mouse;
+  State() { touches.reserve(16); }
+};
+
+Input::State& Input::EngineState() { return EngineContext::Current().Get<State>(); }
+
+namespace {
 
 // Mouse buttons 1 and 2 share the "one change per step" bookkeeping with fingers under ids that
 // no finger uses.
@@ -41,19 +50,8 @@ Touch* Find(std::vector<Touch>& touches, int id) {
 
 }  // namespace
 
-std::vector<Touch>& Input::Touches() {
-  static std::vector<Touch> touches = [] {
-    std::vector<Touch> v;
-    v.reserve(16);
-    return v;
-  }();
-  return touches;
-}
-
-Input::PointerState& Input::MouseState() {
-  static PointerState state;
-  return state;
-}
+std::vector<Touch>& Input::Touches() { return EngineState().touches; }
+Input::PointerState& Input::MouseState() { return EngineState().mouse; }
 
 const Touch& Input::GetTouch(int index) {
   assert(index >= 0 && index < touchCount() && "Input::GetTouch: index out of range; check touchCount first");
@@ -70,21 +68,25 @@ bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 2 &
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 2 && MouseState().up[button]; }
 
 void Input::InjectFingerDown(int fingerId, Vector2 px) {
-  TheQueue().pending.push_back({EventKind::FingerDown, fingerId, px});
+  EngineState().queue.pending.push_back({EventKind::FingerDown, fingerId, px});
 }
 void Input::InjectFingerMove(int fingerId, Vector2 px) {
-  TheQueue().pending.push_back({EventKind::FingerMove, fingerId, px});
+  EngineState().queue.pending.push_back({EventKind::FingerMove, fingerId, px});
 }
-void Input::InjectFingerUp(int fingerId) { TheQueue().pending.push_back({EventKind::FingerUp, fingerId, {}}); }
+void Input::InjectFingerUp(int fingerId) { EngineState().queue.pending.push_back({EventKind::FingerUp, fingerId, {}}); }
 void Input::InjectFingerUp(int fingerId, Vector2 px) {
   InjectFingerMove(fingerId, px);
   InjectFingerUp(fingerId);
 }
-void Input::InjectFingerCancel(int fingerId) { TheQueue().pending.push_back({EventKind::FingerCancel, fingerId, {}}); }
-void Input::InjectMouseMove(Vector2 px) { TheQueue().pending.push_back({EventKind::MouseMove, kMouseFingerId, px}); }
+void Input::InjectFingerCancel(int fingerId) {
+  EngineState().queue.pending.push_back({EventKind::FingerCancel, fingerId, {}});
+}
+void Input::InjectMouseMove(Vector2 px) {
+  EngineState().queue.pending.push_back({EventKind::MouseMove, kMouseFingerId, px});
+}
 void Input::InjectMouseButton(int button, bool down) {
   if (button < 0 || button > 2) return;
-  TheQueue().pending.push_back({EventKind::MouseButton, button, {}, down});
+  EngineState().queue.pending.push_back({EventKind::MouseButton, button, {}, down});
 }
 
 void Input::CancelAllFingers() {
@@ -100,14 +102,14 @@ void Input::ReleaseEverything() {
     if (GetKey(static_cast<KeyCode>(k))) InjectKey(static_cast<KeyCode>(k), false);
 }
 
-int Input::queuedEventCount() { return static_cast<int>(TheQueue().pending.size()); }
+int Input::queuedEventCount() { return static_cast<int>(EngineState().queue.pending.size()); }
 
 void Input::Reset() {
-  Queue& q = TheQueue();
-  q.pending.clear();
-  q.deferred.clear();
-  Touches().clear();
-  MouseState() = PointerState{};
+  State& s = EngineState();
+  s.queue.pending.clear();
+  s.queue.deferred.clear();
+  s.touches.clear();
+  s.mouse = PointerState{};
   ResetKeys();
 }
 
@@ -147,9 +149,10 @@ bool ApplyFingerEvent(std::vector<Touch>& touches, Queue& q, EventKind kind, int
 }  // namespace
 
 void Input::Update() {
-  Queue& q = TheQueue();
-  std::vector<Touch>& touches = Touches();
-  PointerState& mouse = MouseState();
+  State& s = EngineState();
+  Queue& q = s.queue;
+  std::vector<Touch>& touches = s.touches;
+  PointerState& mouse = s.mouse;
 
   touches.erase(std::remove_if(touches.begin(), touches.end(), [](const Touch& t) { return t.ended(); }),
                 touches.end());

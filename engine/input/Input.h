@@ -81,7 +81,7 @@ class Input {
   /// A finger changes phase at most once per step (a tap that goes down and up between two
   /// frames shows as Began, then Ended a frame later).
   static void Update();
-  /// Forgets every finger, the pointer and the queue (a new run, tests).
+  /// Forgets every finger, the pointer, the keys and the queue. A new engine starts without them.
   static void Reset();
   static int queuedEventCount();
 
@@ -92,6 +92,8 @@ class Input {
     bool down[3] = {false, false, false};
     bool up[3] = {false, false, false};
   };
+  struct State;  // the current engine's fingers, pointer and queue (Input.cpp)
+  static State& EngineState();
   static std::vector<Touch>& Touches();
   static void UpdateKeys();
   static void ResetKeys();

@@ -15,23 +15,20 @@ struct KeyEvent {
   bool down;
 };
 
+// The current engine's keys.
 struct KeyboardState {
   bool held[kKeyCount] = {};
   bool down[kKeyCount] = {};
   bool up[kKeyCount] = {};
   std::vector<KeyEvent> pending;
   std::vector<KeyEvent> deferred;
+  KeyboardState() {
+    pending.reserve(32);
+    deferred.reserve(32);
+  }
 };
 
-KeyboardState& Keys() {
-  static KeyboardState state = [] {
-    KeyboardState s;
-    s.pending.reserve(32);
-    s.deferred.reserve(32);
-    return s;
-  }();
-  return state;
-}
+KeyboardState& Keys() { return EngineContext::Current().Get<KeyboardState>(); }
 
 bool Valid(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
 int Index(KeyCode key) { return static_cast<int>(key); }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/ContentPath.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -28,10 +29,14 @@ struct LayerSettings {
   }
 };
 
-LayerSettings& Settings() {
-  static LayerSettings s;
-  return s;
-}
+// The engine's physics settings: the layers (which ResetLayerSettings puts back) and gravity.
+struct PhysicsSettings {
+  LayerSettings layers;
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+};
+
+PhysicsSettings& State() { return EngineContext::Current().Get<PhysicsSettings>(); }
+LayerSettings& Settings() { return State().layers; }
 
 bool ValidLayer(int l) { return l >= 0 && l < Physics::kLayerCount; }
 
@@ -51,7 +56,7 @@ int ParseLayer(const nlohmann::json& j, const LayerSettings& s) {
 
 }  // namespace
 
-Vector3 Physics::gravity{0.0f, -9.81f, 0.0f};
+Vector3& Physics::gravity() { return State().gravity; }
 
 Transform* RaycastHit::transform() const {
   if (rigidbody) return rigidbody->transform();

@@ -5,7 +5,7 @@
 //   if (Physics::Raycast(origin, dir, hit, 100.0f, LayerMask::GetMask({"Default"}))) { hit.point; hit.collider; }
 //   if (Physics::Linecast(a, b, hit, mask)) { hit.normal; }
 //   for (Collider* c : Physics::OverlapSphere(centre, 3.0f)) { ... }   // triggers included
-//   Physics::gravity = {0, -9.81f, 0};
+//   Physics::gravity() = {0, -9.81f, 0};
 //
 // Rays ignore trigger colliders and colliders the ray starts inside. Queries need a PhysicsSystem
 // (engine/physics/PhysicsSystem.h) added to the engine; without one they report nothing.
@@ -67,8 +67,8 @@ class Physics {
   static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-  /// World gravity in m/s², read every physics step.
-  static Vector3 gravity;
+  /// The current engine's gravity in m/s², read every physics step.
+  static Vector3& gravity();
 
   // ---- queries ----
   /// Closest non-trigger collider on `layerMask` along the ray within `maxDistance` (may be Infinity).

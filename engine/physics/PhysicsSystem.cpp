@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/physics/WorldInternal.h"
 
 namespace engine {
 namespace {
-// Systems alive now, oldest first; the newest is current.
-std::vector<PhysicsSystem*>& Live() {
-  static std::vector<PhysicsSystem*> live;
-  return live;
-}
+// The engine's physics systems alive now, oldest first; the newest is current.
+struct PhysicsSystems {
+  std::vector<PhysicsSystem*> live;
+};
+std::vector<PhysicsSystem*>& Live() { return EngineContext::Current().Get<PhysicsSystems>().live; }
 }  // namespace
 
 namespace physics_detail {
@@ -21,11 +22,12 @@ World* CurrentWorld() {
 }
 }  // namespace physics_detail
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics_detail::World>()) { Live().push_back(this); }
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics_detail::World>()), live_(&Live()) {
+  live_->push_back(this);
+}
 
 PhysicsSystem::~PhysicsSystem() {
-  auto& live = Live();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  live_->erase(std::remove(live_->begin(), live_->end(), this), live_->end());
   world_.reset();
 }
 

@@ -5,10 +5,11 @@
 //   moved by code, pre-step forces (wheels, force accumulators, gravity, drag), one Bullet step of
 //   0.02 s, pose write-back, then trigger and collision enter/exit events.
 //
-//   engine::PhysicsSystem physics;        // outlives the engine
+//   engine::PhysicsSystem physics;        // made once the engine exists
 //   engine.AddSystem(&physics);
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -26,7 +27,8 @@ class PhysicsSystem final : public EngineSystem {
   PhysicsSystem(const PhysicsSystem&) = delete;
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-  /// The system components register with (the most recently made one still alive), or null.
+  /// The system components register with: the current engine's most recently made one still
+  /// alive, or null. A system belongs to the engine current when it is made and must go before it.
   static PhysicsSystem* current();
 
   void OnPhysicsStep(float dt) override;
@@ -42,6 +44,7 @@ class PhysicsSystem final : public EngineSystem {
 
  private:
   std::unique_ptr<physics_detail::World> world_;
+  std::vector<PhysicsSystem*>* live_;  // its engine's list of live systems
 };
 
 }  // namespace engine

@@ -128,7 +128,7 @@ void World::SyncFromTransforms() {
 }
 
 void World::IntegrateForces(float dt) {
-  const btVector3 g = ToBt(Physics::gravity);
+  const btVector3 g = ToBt(Physics::gravity());
   for (auto& bp : bodies_) {
     BodyState& b = *bp;
     if (!b.inWorld) continue;

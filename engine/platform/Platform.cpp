@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/PlatformInternal.h"
 #include "engine/services/Haptics.h"
@@ -162,13 +163,20 @@ void Platform::Impl::OpenHaptics() {
   if (!haptic) return;
   const char* name = sdl->HapticName(sdl->HapticIndex(haptic));
   Debug::Log(std::string("Haptics: ") + (name ? name : "rumble device"));
-  SDL_Haptic* device = haptic;
-  Haptics::SetBackend([api = sdl, device] { api->HapticRumblePlay(device, kMediumImpactStrength, kMediumImpactMs); });
+  // The pulses go to the engine current now. The backend holds the device only while this
+  // platform keeps it open: an engine that outlives the window rumbles nothing.
+  hapticOpen = std::make_shared<SDL_Haptic*>(haptic);
+  Haptics::SetBackend([api = sdl, device = std::weak_ptr<SDL_Haptic*>(hapticOpen)] {
+    if (const std::shared_ptr<SDL_Haptic*> open = device.lock())
+      api->HapticRumblePlay(*open, kMediumImpactStrength, kMediumImpactMs);
+  });
 }
 
 void Platform::Impl::CloseHaptics() {
   if (!haptic) return;
-  Haptics::SetBackend({});
+  // The engine that took the backend may already be gone (it was made before the window).
+  if (EngineContext::TryCurrent()) Haptics::SetBackend({});
+  hapticOpen.reset();
   sdl->HapticClose(haptic);
   haptic = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Private to engine/platform: the SDL state behind Platform.
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Platform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   SDL_Haptic* haptic = nullptr;
+  std::shared_ptr<SDL_Haptic*> hapticOpen;  // the haptics backend's view of `haptic`: gone once closed
   bool offscreen = false;
   bool vsync = false;
   int refreshRate = 0;

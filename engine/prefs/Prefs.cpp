@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 namespace {
@@ -411,29 +412,31 @@ std::unique_ptr<Store> OpenOrRecover(const std::string& file) {
   return std::move(fresh.store);
 }
 
-std::unique_ptr<Store>& Slot() {
-  static std::unique_ptr<Store> store;
-  return store;
-}
+// The engine's settings: its store, and the lock on the data folder held while a store is open
+// there (two games writing one folder would each overwrite the other's progress without a word).
+// Both go with the engine: the store is closed, then the lock released. The lock is an flock on
+// a descriptor of our own, so a second engine of this process on the same folder is turned away
+// like another process.
+struct PrefsState {
+  std::unique_ptr<Store> store;
+  int lockFd = -1;
+  ~PrefsState() { Close(); }
+  void Close() {
+    store.reset();
+    if (lockFd >= 0) ::close(lockFd);  // closing drops the flock
+    lockFd = -1;
+  }
+};
+
+PrefsState& State() { return EngineContext::Current().Get<PrefsState>(); }
+
+std::unique_ptr<Store>& Slot() { return State().store; }
 
 // The open store, or a memory one for calls made before Open or after Close.
 Store& Active() {
   std::unique_ptr<Store>& store = Slot();
   if (!store) store = OpenMemory();
   return *store;
-}
-
-// The lock on the data folder, held while a store is open there: two games writing one folder
-// would each overwrite the other's progress without a word.
-int& FolderLock() {
-  static int fd = -1;
-  return fd;
-}
-
-void ReleaseFolderLock() {
-  int& fd = FolderLock();
-  if (fd >= 0) ::close(fd);  // closing drops the flock
-  fd = -1;
 }
 
 enum class LockResult { kHeld, kTaken, kUnavailable };
@@ -451,7 +454,7 @@ LockResult LockFolder(const std::string& dataDir, std::string& what) {
     what = std::strerror(err);
     return err == EWOULDBLOCK ? LockResult::kTaken : LockResult::kUnavailable;
   }
-  FolderLock() = fd;
+  State().lockFd = fd;
   return LockResult::kHeld;
 }
 
@@ -496,10 +499,7 @@ void Prefs::Open(const std::string& dataDir) {
   if (held) Slot()->CacheReads();
 }
 
-void Prefs::Close() {
-  Slot().reset();
-  ReleaseFolderLock();
-}
+void Prefs::Close() { State().Close(); }
 
 std::string Prefs::FilePath() { return Slot() ? Slot()->file() : std::string(); }
 

@@ -3,6 +3,9 @@
 // <dataDir>/prefs.sqlite (with its write-ahead log beside it while open). Every write has reached
 // the file system before the call returns, so a crash of the process loses none; a power cut may
 // lose the last writes, never the file.
+//
+// The store is the current engine's: each engine has its own (a memory one until it opens a
+// file), and closing the engine closes its store and lets go of the data folder.
 #include <string>
 #include <vector>
 

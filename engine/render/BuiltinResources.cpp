@@ -3,14 +3,11 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/EngineContext.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
-#include "engine/render/Gizmos.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
 
@@ -134,15 +131,17 @@ const Entry kMeshes[] = {
     {"GizmoMesh/Question", BuildQuestion},
 };
 
-std::map<std::string, std::unique_ptr<Mesh>>& Built() {
-  static std::map<std::string, std::unique_ptr<Mesh>> meshes;
-  return meshes;
-}
+// The engine's built-in meshes (made on the first request, living as long as the engine), how
+// often each was asked for, and whether they are findable by name yet.
+struct BuiltinState {
+  std::map<std::string, std::unique_ptr<Mesh>> meshes;
+  std::map<std::string, int> counts;
+  bool registered = false;
+};
 
-std::map<std::string, int>& Counts() {
-  static std::map<std::string, int> counts;
-  return counts;
-}
+BuiltinState& State() { return EngineContext::Current().Get<BuiltinState>(); }
+std::map<std::string, std::unique_ptr<Mesh>>& Built() { return State().meshes; }
+std::map<std::string, int>& Counts() { return State().counts; }
 
 Mesh* Build(const std::string& path) {
   auto& built = Built();
@@ -183,18 +182,10 @@ const std::vector<std::string>& BuiltinResources::MeshPaths() {
 }
 
 void BuiltinResources::RegisterMeshes() {
-  static bool registered = false;  // registration runs again for every engine a test makes
+  bool& registered = State().registered;  // an engine may register its components more than once
   if (registered) return;
   registered = true;
   for (const Entry& e : kMeshes) Mesh::RegisterNamed(e.path, Build(e.path));
-}
-
-void RegisterRenderExtrasComponents() {
-  ComponentRegistry& r = ComponentRegistry::Get();
-  r.Register<LineRenderer>();
-  r.Register<ParticleSystem>();
-  BuiltinResources::RegisterMeshes();
-  Gizmos::Install();
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 //   "GizmoMesh/Panel"        a square plate of side 1 in the xy plane
 //   "GizmoMesh/Prism"        a triangular prism along y, one unit tall
 //   "GizmoMesh/Question"     an upright "?" about one unit tall
-// The meshes live for the run. RegisterMeshes() also makes them findable through
+// Each engine has its own, living as long as it. RegisterMeshes() also makes them findable through
 // Mesh::FindNamed, so scene files can name them in a MeshFilter.
 #include <string>
 #include <vector>
@@ -30,9 +30,5 @@ class BuiltinResources {
   /// Builds every built-in mesh and registers it under its path with Mesh::RegisterNamed.
   static void RegisterMeshes();
 };
-
-/// Start-up of the renderer's extras: registers the LineRenderer and ParticleSystem components,
-/// the built-in meshes (so scene files can name them) and the gizmo drawing pass.
-void RegisterRenderExtrasComponents();
 
 }  // namespace engine

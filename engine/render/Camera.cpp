@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -9,14 +10,16 @@
 namespace engine {
 
 namespace {
-uint64_t nextCameraOrder = 1;
-std::vector<Camera*>& Cameras() {
-  static auto* c = new std::vector<Camera*>();  // never freed: objects may leave during static teardown
-  return *c;
-}
+// The engine's cameras in the order made; `nextOrder` breaks ties between equal depths.
+struct CameraState {
+  std::vector<Camera*> cameras;
+  uint64_t nextOrder = 1;
+};
+CameraState& State() { return EngineContext::Current().Get<CameraState>(); }
+std::vector<Camera*>& Cameras() { return State().cameras; }
 }  // namespace
 
-Camera::Camera() : order_(nextCameraOrder++) { Cameras().push_back(this); }
+Camera::Camera() : order_(State().nextOrder++) { Cameras().push_back(this); }
 
 Camera::~Camera() {
   auto& c = Cameras();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -30,10 +31,10 @@ void DrawList::Clear() {
 }
 
 namespace {
-std::vector<DrawSource*>& Sources() {
-  static auto* s = new std::vector<DrawSource*>();  // never freed: objects may leave during static teardown
-  return *s;
-}
+struct DrawSourceState {
+  std::vector<DrawSource*> sources;  // the engine's sources, in the order added
+};
+std::vector<DrawSource*>& Sources() { return EngineContext::Current().Get<DrawSourceState>().sources; }
 }  // namespace
 
 void DrawSource::Add(DrawSource* source) {

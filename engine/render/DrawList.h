@@ -66,7 +66,7 @@ class DrawSource {
  public:
   virtual ~DrawSource() = default;
   virtual void Submit(DrawList& list) = 0;
-  /// Registers a source (not owned); sources are asked in the order added.
+  /// Registers a source (not owned) with the current engine; sources are asked in the order added.
   static void Add(DrawSource* source);
   static void Remove(DrawSource* source);
   static const std::vector<DrawSource*>& All();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 
+#include "engine/core/EngineContext.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GizmoSettings.h"
@@ -15,17 +16,6 @@
 namespace engine {
 
 namespace {
-
-struct Buffers {
-  std::vector<Gizmos::Line> lines;
-  std::vector<Gizmos::MeshDraw> meshes;
-  std::vector<GizmoDrawer*> drawers;
-};
-
-Buffers& State() {
-  static Buffers b;
-  return b;
-}
 
 constexpr int kSphereSegments = 32;
 
@@ -95,11 +85,40 @@ class GizmoSource final : public DrawSource {
   std::unique_ptr<Material> opaque_, transparent_;
 };
 
+// The engine's gizmos: what has been drawn this frame, the drawers, the current colour, whether
+// they are shown, and the source that hands them to the renderer (with its materials).
+struct GizmoState {
+  std::vector<Gizmos::Line> lines;
+  std::vector<Gizmos::MeshDraw> meshes;
+  std::vector<GizmoDrawer*> drawers;
+  Color color = Color::white();
+  bool enabled = false;
+  bool forced = false;
+  std::unique_ptr<GizmoSource> source;
+};
+
+GizmoState& State() { return EngineContext::Current().Get<GizmoState>(); }
+
 }  // namespace
+
+// ---- settings ----
+
+bool& GizmoSettings::enabled() { return State().enabled; }
+bool& GizmoSettings::forced() { return State().forced; }
+bool GizmoSettings::visible() {
+  const GizmoState& s = State();
+  return s.enabled || s.forced;
+}
+void GizmoSettings::Toggle() { enabled() = !enabled(); }
 
 // ---- drawers ----
 
-GizmoDrawer::~GizmoDrawer() { Unregister(this); }
+GizmoDrawer::~GizmoDrawer() {
+  // A drawer that outlives its engine's gizmos (its engine went first) has nothing to leave.
+  EngineContext* context = EngineContext::TryCurrent();
+  if (GizmoState* s = context ? context->Find<GizmoState>() : nullptr)
+    s->drawers.erase(std::remove(s->drawers.begin(), s->drawers.end(), this), s->drawers.end());
+}
 
 void GizmoDrawer::Register(GizmoDrawer* drawer) {
   auto& d = State().drawers;
@@ -118,7 +137,7 @@ const std::vector<GizmoDrawer*>& GizmoDrawer::All() { return State().drawers; }
 // While gizmos are hidden nothing is kept, so calls made every frame cannot pile up in runs that
 // never render.
 void Gizmos::DrawLine(Vector3 from, Vector3 to) {
-  if (GizmoSettings::visible()) State().lines.push_back({from, to, color});
+  if (GizmoSettings::visible()) State().lines.push_back({from, to, color()});
 }
 
 void Gizmos::DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
@@ -149,12 +168,12 @@ void Gizmos::DrawCube(Vector3 center, Vector3 size) { DrawMesh(Mesh::Box(), cent
 
 void Gizmos::DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   if (!mesh || !GizmoSettings::visible()) return;
-  State().meshes.push_back({mesh, Matrix4x4::TRS(position, rotation, scale), color, false});
+  State().meshes.push_back({mesh, Matrix4x4::TRS(position, rotation, scale), color(), false});
 }
 
 void Gizmos::DrawWireMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   if (!mesh || !GizmoSettings::visible()) return;
-  State().meshes.push_back({mesh, Matrix4x4::TRS(position, rotation, scale), color, true});
+  State().meshes.push_back({mesh, Matrix4x4::TRS(position, rotation, scale), color(), true});
 }
 
 const std::vector<Gizmos::Line>& Gizmos::lines() { return State().lines; }
@@ -165,21 +184,25 @@ void Gizmos::Clear() {
   State().meshes.clear();
 }
 
+Color& Gizmos::color() { return State().color; }
+
 void Gizmos::CollectFromDrawers() {
-  const Color saved = color;
+  GizmoState& s = State();
+  const Color saved = s.color;
   // By index: a drawer may register or unregister others while drawing.
-  auto& drawers = State().drawers;
-  for (size_t i = 0; i < drawers.size(); ++i) {
-    color = Color::white();
-    drawers[i]->OnDrawGizmos();
+  for (size_t i = 0; i < s.drawers.size(); ++i) {
+    s.color = Color::white();
+    s.drawers[i]->OnDrawGizmos();
   }
-  color = saved;
+  s.color = saved;
 }
 
 void Gizmos::Install() {
-  // Never freed: its materials must not be destroyed at exit after the object table.
-  static GizmoSource* const source = new GizmoSource();
-  DrawSource::Add(source);  // Add ignores a source already listed
+  GizmoState& s = State();
+  if (s.source) return;
+  // Its materials go with the engine's gizmo state, before the engine's object table.
+  s.source = std::make_unique<GizmoSource>();
+  DrawSource::Add(s.source.get());
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 //   class Marker : public Component, public GizmoDrawer {
 //     void OnEnable() override { GizmoDrawer::Register(this); }
 //     void OnDisable() override { GizmoDrawer::Unregister(this); }
-//     void OnDrawGizmos() override { Gizmos::color = Color::red(); Gizmos::DrawWireSphere(pos, 1); }
+//     void OnDrawGizmos() override { Gizmos::color() = Color::red(); Gizmos::DrawWireSphere(pos, 1); }
 //   };
 // Draw calls made at any other time (from Update, say) join the next frame's gizmos; while gizmos
 // are hidden every draw call does nothing. The buffers
@@ -36,8 +36,8 @@ class GizmoDrawer {
 
 class Gizmos {
  public:
-  /// The colour the next draw calls use (white at start-up).
-  static inline Color color = Color::white();
+  /// The colour the next draw calls use (white when the engine starts).
+  static Color& color();
 
   struct Line {
     Vector3 from, to;  ///< world space
@@ -72,7 +72,8 @@ class Gizmos {
   /// Asks every registered drawer to draw into the buffers (what the render step does when
   /// gizmos are visible). Restores `color` afterwards.
   static void CollectFromDrawers();
-  /// Makes the render step draw gizmos (done once at start-up; further calls do nothing).
+  /// Makes the current engine's render step draw gizmos (done once at start-up; further calls do
+  /// nothing).
   static void Install();
 };
 

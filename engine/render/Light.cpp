@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 namespace {
-std::vector<Light*>& Lights() {
-  static auto* l = new std::vector<Light*>();  // never freed: objects may leave during static teardown
-  return *l;
-}
+struct LightState {
+  std::vector<Light*> lights;  // in the order made: the first live one is the main light
+};
+std::vector<Light*>& Lights() { return EngineContext::Current().Get<LightState>().lights; }
 }  // namespace
 
 Light::Light() { Lights().push_back(this); }

@@ -5,21 +5,11 @@
 #include <memory>
 #include <tuple>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 namespace {
-
-uint64_t nextMeshUid = 1;
-
-std::vector<uint64_t>& Released() {
-  static auto* r = new std::vector<uint64_t>();  // never freed: objects may leave during static teardown
-  return *r;
-}
-
-std::map<std::string, Mesh*>& Named() {
-  static std::map<std::string, Mesh*> n;
-  return n;
-}
 
 enum Kind { kBox, kSphere, kCapsule, kCylinder, kTorus, kCone, kQuad, kUnknown };
 
@@ -196,19 +186,33 @@ void OrientToNormals(Mesh& m) {
 
 using CacheKey = std::tuple<int, float, float, float, float, float, float, int, int>;
 
-std::map<CacheKey, std::unique_ptr<Mesh>>& Cache() {
-  static std::map<CacheKey, std::unique_ptr<Mesh>> c;
-  return c;
-}
+// The engine's meshes: uids, the ones gone since the backend last asked, the registered names and
+// the shared primitives (which live as long as the engine).
+struct MeshState {
+  uint64_t nextUid = 1;
+  std::vector<uint64_t> released;
+  std::map<std::string, Mesh*> named;
+  std::map<CacheKey, std::unique_ptr<Mesh>> cache;
+};
+
+MeshState& State() { return EngineContext::Current().Get<MeshState>(); }
+std::map<std::string, Mesh*>& Named() { return State().named; }
+std::map<CacheKey, std::unique_ptr<Mesh>>& Cache() { return State().cache; }
 
 }  // namespace
 
-Mesh::Mesh() : uid_(nextMeshUid++) {}
-Mesh::~Mesh() { Released().push_back(uid_); }
+Mesh::Mesh() : uid_(State().nextUid++) {}
+
+Mesh::~Mesh() {
+  // The shared primitives go with the engine's mesh state, when there is no list left to join
+  // (nor a backend to tell).
+  EngineContext* context = EngineContext::TryCurrent();
+  if (MeshState* s = context ? context->Find<MeshState>() : nullptr) s->released.push_back(uid_);
+}
 
 void TakeReleasedMeshes(std::vector<uint64_t>& out) {
   out.clear();
-  out.swap(Released());
+  out.swap(State().released);
 }
 
 void Mesh::RecalculateBounds() {

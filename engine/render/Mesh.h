@@ -1,6 +1,7 @@
 #pragma once
-// Triangle meshes. The procedural primitives are made once per set of parameters and shared
-// (never destroyed); a mesh you build yourself is yours to own.
+// Triangle meshes. The procedural primitives are made once per engine and set of parameters and
+// shared (they live as long as the engine); a mesh you build yourself is yours to own. A mesh
+// belongs to the engine current when it is made.
 //   Mesh* box = Mesh::Box({1, 0.2f, 3});
 //   Mesh* ball = Mesh::Sphere(0.5f);
 //   auto strip = std::make_unique<Mesh>();        // dynamic data: rewrite the vectors, then
@@ -45,7 +46,7 @@ class Mesh {
   void MarkChanged();
   void Clear();
   uint32_t version() const { return version_; }
-  /// Unique for the run (backends key their GPU copies on it; never reused).
+  /// Unique within its engine (backends key their GPU copies on it; never reused).
   uint64_t uid() const { return uid_; }
 
   // ---- shared procedural primitives (cached by parameters) ----
@@ -79,7 +80,7 @@ class Mesh {
   static Mesh* Primitive(const std::string& kind, const Params& p);
 
   // ---- named meshes (built-in resources such as "GizmoMesh/Arrow") ----
-  /// Makes `mesh` findable by `name`; not owned, it must live for the run.
+  /// Makes `mesh` findable by `name` in the current engine; not owned, it must live as long as the engine.
   static void RegisterNamed(const std::string& name, Mesh* mesh);
   /// A registered mesh, else a primitive kind with default parameters, else null.
   static Mesh* FindNamed(const std::string& name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -14,7 +15,15 @@ namespace {
 constexpr float kGravity = 9.81f;  // m/s², downwards
 constexpr float kFadeFrom = 0.6f;  // fraction of a life when fading out begins
 constexpr int kPuffSides = 6;
-uint32_t g_seedCounter = 0x9E3779B9u;  // distinct default seeds per system
+
+struct ParticleState {
+  uint32_t seedCounter = 0x9E3779B9u;  // distinct default seeds per system
+  // The systems under one played with its children. Made with room as the engine starts, so that
+  // even the first effect played takes no memory.
+  std::vector<ParticleSystem*> playList;
+  ParticleState() { playList.reserve(32); }
+};
+ParticleState& State() { return EngineContext::Current().Get<ParticleState>(); }
 }  // namespace
 
 // ---- presets ----
@@ -147,7 +156,7 @@ bool ParticleSystem::ApplyPreset(const std::string& name) {
 void ParticleSystem::Awake() {
   if (!preset.empty() && !ApplyPreset(preset))
     Debug::LogWarning("ParticleSystem on '" + name() + "': no preset named \"" + preset + "\"; its fields are used");
-  rng_ = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : (g_seedCounter += 0x6D2B79F5u);
+  rng_ = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : (State().seedCounter += 0x6D2B79F5u);
   if (rng_ == 0) rng_ = 1;
   particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
   if (playOnAwake) PlaySelf();
@@ -161,22 +170,13 @@ bool ParticleSystem::Validate(std::string& error) {
   return true;
 }
 
-namespace {
-// Made with room as the program starts, so that even the first effect played takes no memory.
-std::vector<ParticleSystem*> g_playList = [] {
-  std::vector<ParticleSystem*> list;
-  list.reserve(32);
-  return list;
-}();
-}  // namespace
-
 void ParticleSystem::Play(bool withChildren) {
   if (!withChildren) {
     PlaySelf();
     return;
   }
   // Effects are played mid-ride (a blast, a cut): the list keeps its room from one call to the next.
-  std::vector<ParticleSystem*>& all = g_playList;
+  std::vector<ParticleSystem*>& all = State().playList;
   all.clear();
   gameObject()->GetComponentsInChildren<ParticleSystem>(all);
   for (ParticleSystem* p : all) p->PlaySelf();

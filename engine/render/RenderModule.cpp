@@ -2,8 +2,13 @@
 
 #include "engine/render/BuiltinResources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
@@ -16,7 +21,14 @@ void RegisterRenderComponents() {
   r.Register<Light>();
   r.Register<MeshFilter>();
   r.Register<MeshRenderer>();
-  RegisterRenderExtrasComponents();
+  r.Register<SkinnedMeshRenderer>();
+  r.Register<LineRenderer>();
+  r.Register<ParticleSystem>();
+  r.Register<VirtualCamera>();
+  r.Register<CameraBrain>();
+  // The built-in meshes, so that scene files can name them, and the gizmo drawing pass.
+  BuiltinResources::RegisterMeshes();
+  Gizmos::Install();
 }
 
 }  // namespace engine

@@ -16,12 +16,6 @@ namespace engine {
 
 namespace {
 
-// The UI list is filled once a frame and keeps its capacity.
-UiDrawList& FrameUi() {
-  static UiDrawList ui;
-  return ui;
-}
-
 // Whether a world-space box lies at least partly inside the clip volume of `viewProj`.
 bool InsideView(const Bounds& b, const Matrix4x4& viewProj) {
   const Vector3 lo = b.min(), hi = b.max();
@@ -61,8 +55,10 @@ float MaxAxisScale(const Matrix4x4& m) {
 
 }  // namespace
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() : ui_(std::make_unique<UiDrawList>()) {}
 RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetUiBuilder(UiBuilder builder) { uiBuilder_ = std::move(builder); }
 
 bool RenderSystem::UseGL(std::string& error) {
   if (gl_) return true;
@@ -80,7 +76,8 @@ void RenderSystem::SetDrawableSize(int width, int height) {
 bool RenderSystem::SetOffscreenTarget(int width, int height) { return gl_ && gl_->SetOffscreenTarget(width, height); }
 
 void RenderSystem::OnRender() {
-  Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width(), drawableHeight_ > 0 ? drawableHeight_ : Screen::height());
+  Render(drawableWidth_ > 0 ? drawableWidth_ : Screen::width(),
+         drawableHeight_ > 0 ? drawableHeight_ : Screen::height());
 }
 
 void RenderSystem::Collect(const Camera* camera, float aspect, int height) {
@@ -179,10 +176,10 @@ void RenderSystem::Render(int width, int height) {
   }
   if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
-  if (drawUi && UiDrawList::builder) {
-    UiDrawList& ui = FrameUi();
+  if (drawUi && uiBuilder_) {
+    UiDrawList& ui = *ui_;
     ui.Clear();
-    UiDrawList::builder(ui, width, height);
+    uiBuilder_(ui, width, height);
     stats_.uiTriangles = static_cast<int>(ui.indices.size() / 3);
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);

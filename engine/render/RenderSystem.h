@@ -13,6 +13,7 @@
 // benchmarks see the same numbers as a window; a headless game run, which shows nothing, turns
 // that off (collectWhenNull).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct RenderStats {
 };
 
 class GLBackend;
+struct UiDrawList;
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -81,6 +83,10 @@ class RenderSystem final : public EngineSystem {
   const DrawBatches& lastBatches() const { return batches_; }
   /// Frames rendered so far.
   uint64_t frameCount() const { return frames_; }
+  /// Fills the frame's UI draw list for a screen of that size (pixels).
+  using UiBuilder = std::function<void(UiDrawList& list, int screenWidth, int screenHeight)>;
+  /// What draws the UI over the scene: StandardEngine gives the UI system's builder; none, no UI.
+  void SetUiBuilder(UiBuilder builder);
   /// Whether the UI draw list is drawn over the scene (on by default).
   bool drawUi = true;
   /// Null backend only: whether a frame still collects, sorts and counts its draw list and UI
@@ -102,6 +108,8 @@ class RenderSystem final : public EngineSystem {
   DrawBatches batches_;
   RenderStats stats_;
   std::unique_ptr<GLBackend> gl_;
+  UiBuilder uiBuilder_;
+  std::unique_ptr<UiDrawList> ui_;  // filled once a frame, keeping its capacity
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   uint64_t frames_ = 0;

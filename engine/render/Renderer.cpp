@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-  static auto* r = new std::vector<Renderer*>();  // never freed: objects may leave during static teardown
-  return *r;
-}
+struct RendererState {
+  std::vector<Renderer*> renderers;  // every renderer of the engine, in the order made
+};
+std::vector<Renderer*>& Registry() { return EngineContext::Current().Get<RendererState>().renderers; }
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }

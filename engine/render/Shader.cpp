@@ -3,19 +3,54 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 namespace {
 
+// The properties of the built-in shaders and the global values they read, in a fixed order: every
+// engine hands them the same ids (1, 2, ...), so an id of one of them may be kept in a static.
+constexpr const char* kBuiltinProperties[] = {
+    "_tint",
+    "_tex",
+    "_alphaOverride",
+    "_exposure",
+    "_alpha",
+    "_pulse",
+    "_pulseColor",
+    "_outlineColor",
+    "_outlineThickness",
+    "_outlineAlpha",
+    "_BaseColor",
+    "_BaseMap",
+    "_kavriAmbiance_shadowColor",
+    "_kavriAmbiance_horizonColor",
+    "_kavriAmbiance_skyColor",
+    "_kavriAmbiance_horizonLength",
+    "_kavriAmbiance_horizonShift",
+    "_kavriAmbiance_fogColor",
+    "_kavriAmbiance_linearFogStart",
+    "_kavriAmbiance_linearFogDepth",
+    "_kavriAmbiance_linearFogBlend",
+    "_kavriAmbiance_verticalFogStartHeight",
+    "_kavriAmbiance_verticalFogDepth",
+    "_kavriAmbiance_verticalFogBlend",
+};
+
 struct PropertyNames {
   std::unordered_map<std::string, int> ids;
   std::vector<std::string> names{""};  // id 0 is never handed out
+  PropertyNames() {
+    for (const char* name : kBuiltinProperties) Add(name);
+  }
+  int Add(const std::string& name) {
+    const int id = static_cast<int>(names.size());
+    names.push_back(name);
+    ids.emplace(name, id);
+    return id;
+  }
 };
-
-PropertyNames& Names() {
-  static PropertyNames n;
-  return n;
-}
 
 struct GlobalValue {
   bool set = false;
@@ -24,15 +59,19 @@ struct GlobalValue {
   Texture* texture = nullptr;
 };
 
-std::vector<GlobalValue>& Globals() {
-  static auto* g = new std::vector<GlobalValue>();  // never freed: objects may leave during static teardown
-  return *g;
-}
+// The engine's shader state: property names, global values and the built-in shaders (made on the
+// first Find, as they look their property ids up).
+struct ShaderState {
+  PropertyNames names;
+  std::vector<GlobalValue> globals;
+  uint32_t globalsVersion = 1;
+  std::vector<std::unique_ptr<Shader>> shaders;
+};
 
-uint32_t& GlobalsVersion() {
-  static uint32_t v = 1;
-  return v;
-}
+ShaderState& State() { return EngineContext::Current().Get<ShaderState>(); }
+PropertyNames& Names() { return State().names; }
+std::vector<GlobalValue>& Globals() { return State().globals; }
+uint32_t& GlobalsVersion() { return State().globalsVersion; }
 
 GlobalValue& GlobalSlot(int id) {
   auto& g = Globals();
@@ -93,8 +132,9 @@ std::vector<std::unique_ptr<Shader>> MakeShaders() {
 }
 
 const std::vector<std::unique_ptr<Shader>>& AllShaders() {
-  static const std::vector<std::unique_ptr<Shader>> shaders = MakeShaders();
-  return shaders;
+  ShaderState& s = State();
+  if (s.shaders.empty()) s.shaders = MakeShaders();
+  return s.shaders;
 }
 
 }  // namespace
@@ -120,10 +160,7 @@ int Shader::PropertyToID(const std::string& name) {
   PropertyNames& n = Names();
   auto it = n.ids.find(name);
   if (it != n.ids.end()) return it->second;
-  const int id = static_cast<int>(n.names.size());
-  n.names.push_back(name);
-  n.ids.emplace(name, id);
-  return id;
+  return n.Add(name);
 }
 
 const std::string& Shader::PropertyName(int id) {

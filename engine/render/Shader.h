@@ -9,7 +9,11 @@
 //   "Standard"                           plain lit, _BaseColor × _BaseMap, queue 2000
 //   "Unlit/Color"                        vertex colour × _BaseColor × _BaseMap, queue 2000
 //   "Unlit/Transparent"                  the same, alpha-blended, queue 3000 (lines, particles)
-// Shaders live for the whole run; Find never hands out a pointer that goes stale.
+// Each engine has its own shaders, names and global values. Shaders live as long as their engine;
+// Find never hands out a pointer that goes stale while it runs, but a pointer from one engine means
+// nothing to another (keep it per engine, not in a static). The ids of the built-in shaders'
+// properties and of the global values below are the same in every engine, so a static may keep
+// one; any other name gets its id in its engine in the order names are first asked for.
 // Global values the built-in shaders read (unset ones fall back to no fog and no sky gradient):
 //   _kavriAmbiance_shadowColor (rgb: the tint of the unlit side, a: how strong, else a plain 45%),
 //   _kavriAmbiance_horizonColor, _skyColor (linear), _horizonLength, _horizonShift (the sky
@@ -54,7 +58,8 @@ class Shader {
 
   /// The built-in shader of that name, or null when there is none.
   static Shader* Find(const std::string& name);
-  /// The id of a property name; the same name always gives the same id during a run.
+  /// The id of a property name; the same name always gives the same id in an engine (and in every
+  /// engine for the built-in properties).
   static int PropertyToID(const std::string& name);
   /// The name an id was made from ("" for an unknown id).
   static const std::string& PropertyName(int id);

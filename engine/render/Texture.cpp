@@ -1,23 +1,34 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 
 namespace {
-uint64_t nextTextureUid = 1;
-std::vector<uint64_t>& Released() {
-  static auto* r = new std::vector<uint64_t>();  // never freed: objects may leave during static teardown
-  return *r;
-}
+// The engine's textures: uids, the ones gone since the backend last asked, and the plain white
+// and black ones (made on first request, living as long as the engine).
+struct TextureState {
+  uint64_t nextUid = 1;
+  std::vector<uint64_t> released;
+  std::unique_ptr<Texture2D> white, black;
+};
+TextureState& State() { return EngineContext::Current().Get<TextureState>(); }
 }  // namespace
 
-Texture::Texture() : uid_(nextTextureUid++) {}
-Texture::~Texture() { Released().push_back(uid_); }
+Texture::Texture() : uid_(State().nextUid++) {}
+
+Texture::~Texture() {
+  // The white and black textures go with the texture state itself: no list left to join.
+  EngineContext* context = EngineContext::TryCurrent();
+  if (TextureState* s = context ? context->Find<TextureState>() : nullptr) s->released.push_back(uid_);
+}
 
 void TakeReleasedTextures(std::vector<uint64_t>& out) {
   out.clear();
-  out.swap(Released());
+  out.swap(State().released);
 }
 
 Texture2D::Texture2D(int width, int height) { Resize(width, height); }
@@ -50,23 +61,23 @@ void Texture2D::SetPixels32(const uint8_t* rgba) {
 }
 
 Texture2D* Texture2D::whiteTexture() {
-  static Texture2D* white = [] {
-    auto* t = new Texture2D(4, 4);
-    t->name = "White";
-    return t;
-  }();
-  return white;
+  TextureState& s = State();
+  if (!s.white) {
+    s.white = std::make_unique<Texture2D>(4, 4);
+    s.white->name = "White";
+  }
+  return s.white.get();
 }
 
 Texture2D* Texture2D::blackTexture() {
-  static Texture2D* black = [] {
-    auto* t = new Texture2D(4, 4);
-    t->name = "Black";
+  TextureState& s = State();
+  if (!s.black) {
+    s.black = std::make_unique<Texture2D>(4, 4);
+    s.black->name = "Black";
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) t->SetPixel(x, y, Color::black());
-    return t;
-  }();
-  return black;
+      for (int x = 0; x < 4; ++x) s.black->SetPixel(x, y, Color::black());
+  }
+  return s.black.get();
 }
 
 }  // namespace engine

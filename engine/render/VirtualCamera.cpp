@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -13,10 +14,10 @@ namespace engine {
 
 namespace {
 
-std::vector<VirtualCamera*>& LiveList() {
-  static std::vector<VirtualCamera*> live;
-  return live;
-}
+struct VirtualCameraState {
+  std::vector<VirtualCamera*> live;  // the engine's enabled virtual cameras
+};
+std::vector<VirtualCamera*>& LiveList() { return EngineContext::Current().Get<VirtualCameraState>().live; }
 
 // Share of the remaining gap covered in `dt` when 95% of it goes in `seconds`:
 // gap(t) = gap0 · e^(−3t/seconds), and e^−3 ≈ 0.05.

@@ -1,11 +1,10 @@
 #include "engine/scene/ComponentRegistry.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
-ComponentRegistry& ComponentRegistry::Get() {
-  static ComponentRegistry registry;
-  return registry;
-}
+ComponentRegistry& ComponentRegistry::Get() { return EngineContext::Current().Get<ComponentRegistry>(); }
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) const {
   auto it = factories_.find(typeName);

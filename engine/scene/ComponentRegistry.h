@@ -8,11 +8,13 @@
 
 namespace engine {
 
-/// Component types that scene files may name, by their registered type name.
+/// Component types that scene files may name, by their registered type name. Each engine has its
+/// own, filled in after the engine is made (RegisterEngineComponents and the game's registration).
 class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
+  /// The registry of the engine current on this thread.
   static ComponentRegistry& Get();
 
   template <class T>

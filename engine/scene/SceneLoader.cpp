@@ -14,6 +14,7 @@
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -97,18 +98,26 @@ std::shared_ptr<const json> ReadCachedDoc(std::unordered_map<std::string, Cached
   return c.doc;
 }
 
-// Every stage instantiates the same prefabs: each file is parsed once per process and its tree
+// The engine's parsed files and its prefab assets.
+struct LoaderState {
+  std::unordered_map<std::string, CachedDoc> prefabDocs;  // by full path
+  std::unordered_map<std::string, CachedDoc> sceneDocs;   // by full path; a few only
+  std::map<std::string, Ref<GameObject>> assets;          // by file, relative to the content folder
+};
+
+LoaderState& State() { return EngineContext::Current().Get<LoaderState>(); }
+
+// Every stage instantiates the same prefabs: each file is parsed once per engine and its tree
 // shared, for as long as the file's size and modification time stay the same.
 std::shared_ptr<const json> ReadPrefabDoc(const std::string& contentDir, const std::string& file) {
-  static std::unordered_map<std::string, CachedDoc> cache;
-  return ReadCachedDoc(cache, contentDir, file, false);
+  return ReadCachedDoc(State().prefabDocs, contentDir, file, false);
 }
 
 // The scenes last loaded stay parsed: a stage played again (a restart, the next attempt, after
 // the entry scene) is not parsed again. A few are kept, not every stage of the session.
 std::shared_ptr<const json> ReadSceneDoc(const std::string& contentDir, const std::string& file) {
   constexpr size_t kKept = 4;
-  static std::unordered_map<std::string, CachedDoc> cache;
+  std::unordered_map<std::string, CachedDoc>& cache = State().sceneDocs;
   if (cache.size() >= kKept && !cache.count(contentDir + "/" + file)) cache.clear();
   return ReadCachedDoc(cache, contentDir, file, true);
 }
@@ -563,11 +572,6 @@ bool Build(const std::string& contentDir, const std::string& file, const json& d
   return true;
 }
 
-std::map<std::string, Ref<GameObject>>& PrefabAssets() {
-  static std::map<std::string, Ref<GameObject>> assets;
-  return assets;
-}
-
 }  // namespace
 
 bool SceneLoader::LoadSceneFromText(const std::string& contentDir, const std::string& fileName, const std::string& text,
@@ -594,9 +598,8 @@ bool SceneLoader::LoadScene(const std::string& contentDir, const std::string& fi
 }
 
 GameObject* SceneLoader::LoadPrefabAsset(const std::string& contentDir, const std::string& file, std::string& error) {
-  auto& assets = PrefabAssets();
+  auto& assets = State().assets;
   if (auto it = assets.find(file); it != assets.end() && it->second) return it->second.Get();
-  // An engine's assets go with it; the parsed file stays for the next engine of the process.
   std::shared_ptr<const json> doc;
   try {
     doc = ReadPrefabDoc(contentDir, file);
@@ -610,6 +613,8 @@ GameObject* SceneLoader::LoadPrefabAsset(const std::string& contentDir, const st
   return root;
 }
 
-void SceneLoader::ClearPrefabAssets() { PrefabAssets().clear(); }
+void SceneLoader::ClearPrefabAssets() {
+  if (LoaderState* state = EngineContext::Current().Find<LoaderState>()) state->assets.clear();
+}
 
 }  // namespace engine

@@ -8,6 +8,12 @@
 namespace engine::sdl {
 namespace {
 
+// The one state of the engine kept for the whole process rather than per engine: SDL is a
+// process-wide library, mapped once, so its function table is too. It is written exactly once,
+// under call_once, the first time any engine on any thread wants SDL (it is still loaded at run
+// time, never at start-up), and only read after that, so engines on several threads share it
+// without a lock. What SDL opens (windows, devices, the audio subsystem's holds) belongs to the
+// engine or platform object that opened it.
 struct Library {
   Api api;
   std::string error;

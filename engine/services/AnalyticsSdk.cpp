@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/services/JsonLinesFile.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+// One engine's analytics session: the event file and the events sent, kept in its context.
 struct AnalyticsState {
   JsonLinesFile file{"AnalyticsSdk"};
   int initializeCount = 0;
@@ -24,10 +26,7 @@ struct AnalyticsState {
   std::vector<DesignRecord> designs;
 };
 
-AnalyticsState& State() {
-  static AnalyticsState state;
-  return state;
-}
+AnalyticsState& State() { return EngineContext::Current().Get<AnalyticsState>(); }
 
 }  // namespace
 

@@ -2,18 +2,18 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
+// One engine's pulses and the device that plays them, kept in its context.
 struct HapticsState {
   int pulses = 0;
   std::function<void()> backend;
 };
 
-HapticsState& State() {
-  static HapticsState state;
-  return state;
-}
+HapticsState& State() { return EngineContext::Current().Get<HapticsState>(); }
 
 }  // namespace
 

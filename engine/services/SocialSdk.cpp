@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/services/JsonLinesFile.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+// One engine's SDK session: the event file, pending initialisations and what was logged, kept in its context.
 struct SocialState {
   JsonLinesFile file{"SocialSdk"};
   bool initialized = false;
@@ -27,10 +29,7 @@ struct SocialState {
   std::vector<AppEvent> events;
 };
 
-SocialState& State() {
-  static SocialState state;
-  return state;
-}
+SocialState& State() { return EngineContext::Current().Get<SocialState>(); }
 
 Json ToJson(const AppEventValue& value) {
   if (const auto* f = std::get_if<float>(&value)) return JsonLinesFile::Widen(*f);

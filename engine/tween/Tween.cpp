@@ -3,10 +3,17 @@
 #include <cassert>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 namespace {
-TweenSystem* g_system = nullptr;
+// The engine's tween system, and whether tweens asked for without one have been reported.
+struct TweenState {
+  TweenSystem* system = nullptr;
+  bool reported = false;
+};
+TweenState& State() { return EngineContext::Current().Get<TweenState>(); }
+TweenSystem* System() { return State().system; }
 }  // namespace
 
 // ---- the punch curve ----
@@ -35,12 +42,12 @@ float PunchCurve(float t, int vibrato, float elasticity) {
 // ---- handle ----
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr) d->ease = ease;
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr) d->ease = ease;
   return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr) {
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr) {
     d->loops = loops < 0 ? -1 : Mathf::Max(1, loops);
     d->loopType = type;
   }
@@ -48,13 +55,13 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr)
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr)
     if (!d->started) d->delayLeft = Mathf::Max(0.0f, seconds);
   return *this;
 }
 
 Tween& Tween::SetRelative(bool relative) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr)
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr)
     if (!d->started) d->relative = relative;
   return *this;
 }
@@ -62,27 +69,27 @@ Tween& Tween::SetRelative(bool relative) {
 Tween& Tween::From(float value) { return From(Vector3{value, 0, 0}); }
 
 Tween& Tween::From(Vector3 value) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr) {
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr) {
     if (d->started || d->kind == TweenSystem::Kind::Punch) return *this;
     d->hasFrom = true;
     d->from = value;
-    g_system->ApplyFrom(*d);
+    System()->ApplyFrom(*d);
   }
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (auto* d = g_system ? g_system->Resolve(*this) : nullptr) d->onComplete = std::move(callback);
+  if (auto* d = System() ? System()->Resolve(*this) : nullptr) d->onComplete = std::move(callback);
   return *this;
 }
 
 Tween& Tween::SetTarget(Object* target, TweenKey key) {
-  TweenSystem::Data* d = g_system ? g_system->Resolve(*this) : nullptr;
+  TweenSystem::Data* d = System() ? System()->Resolve(*this) : nullptr;
   if (!d) return *this;
   if (key.family != 0 && target) {
-    for (TweenSystem::Data& other : g_system->tweens_)
+    for (TweenSystem::Data& other : System()->tweens_)
       if (other.alive && &other != d && other.targetPtr == target && key.Conflicts(other.key))
-        g_system->Finish(other, false);
+        System()->Finish(other, false);
   }
   d->target = target;
   d->targetPtr = target;
@@ -92,49 +99,49 @@ Tween& Tween::SetTarget(Object* target, TweenKey key) {
 }
 
 void Tween::Kill(bool complete) {
-  TweenSystem::Data* d = g_system ? g_system->Resolve(*this) : nullptr;
+  TweenSystem::Data* d = System() ? System()->Resolve(*this) : nullptr;
   if (!d) return;
-  if (complete && !g_system->TargetGone(*d)) {
-    if (!d->started) g_system->Begin(*d);
+  if (complete && !System()->TargetGone(*d)) {
+    if (!d->started) System()->Begin(*d);
     if (d->loops > 0) d->completedLoops = d->loops - 1;
-    g_system->ApplyRun(*d, 1.0f);
+    System()->ApplyRun(*d, 1.0f);
   }
-  g_system->Finish(*d, complete);
+  System()->Finish(*d, complete);
 }
 
-bool Tween::IsActive() const { return g_system && g_system->Resolve(*this) != nullptr; }
+bool Tween::IsActive() const { return System() && System()->Resolve(*this) != nullptr; }
 
 int Tween::CompletedLoops() const {
-  const auto* d = g_system ? g_system->Resolve(*this) : nullptr;
+  const auto* d = System() ? System()->Resolve(*this) : nullptr;
   return d ? d->completedLoops : 0;
 }
 
 float Tween::Elapsed() const {
-  const auto* d = g_system ? g_system->Resolve(*this) : nullptr;
+  const auto* d = System() ? System()->Resolve(*this) : nullptr;
   return d ? d->elapsed : 0.0f;
 }
 
 // ---- system ----
 
-TweenSystem::TweenSystem() {
-  assert(!g_system && "Only one TweenSystem may exist at a time");
-  g_system = this;
+TweenSystem::TweenSystem() : registered_(&State().system) {
+  assert(!*registered_ && "Only one TweenSystem may exist in an engine");
+  *registered_ = this;
 }
 
 TweenSystem::~TweenSystem() {
   tweens_.clear();
-  g_system = nullptr;
+  if (*registered_ == this) *registered_ = nullptr;
 }
 
-TweenSystem* TweenSystem::current() { return g_system; }
+TweenSystem* TweenSystem::current() { return State().system; }
 
 TweenSystem* TweenSystem::Require() {
-  static bool reported = false;
-  if (!g_system && !reported) {
-    reported = true;
+  TweenState& s = State();
+  if (!s.system && !s.reported) {
+    s.reported = true;
     Debug::LogError("Tweens need a TweenSystem added to the Engine; this tween and later ones do nothing");
   }
-  return g_system;
+  return s.system;
 }
 
 TweenSystem::Data* TweenSystem::Resolve(const Tween& t) {
@@ -472,12 +479,12 @@ Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3
   TweenSystem* s = TweenSystem::Require();
   return s ? s->CreateVector(std::move(get), std::move(set), endValue, duration) : Tween{};
 }
-int Kill(const Object* target, bool complete) { return g_system ? g_system->Kill(target, complete) : 0; }
+int Kill(const Object* target, bool complete) { return System() ? System()->Kill(target, complete) : 0; }
 void KillAll() {
-  if (g_system) g_system->KillAll();
+  if (System()) System()->KillAll();
 }
-size_t ActiveCount() { return g_system ? g_system->ActiveCount() : 0; }
-bool IsTweening(const Object* target) { return g_system && g_system->IsTweening(target); }
+size_t ActiveCount() { return System() ? System()->ActiveCount() : 0; }
+bool IsTweening(const Object* target) { return System() && System()->IsTweening(target); }
 }  // namespace Tweens
 
 }  // namespace engine

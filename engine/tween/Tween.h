@@ -95,7 +95,8 @@ class TweenSystem final : public EngineSystem {
   TweenSystem(const TweenSystem&) = delete;
   TweenSystem& operator=(const TweenSystem&) = delete;
 
-  /// The live system, or null.
+  /// The current engine's system, or null. One per engine; it belongs to the engine current when
+  /// it is made and must go before that engine.
   static TweenSystem* current();
   /// The live system; when there is none, null and one message on the debug log (the tweens
   /// asked for then do nothing: their handles are inactive).
@@ -165,6 +166,7 @@ class TweenSystem final : public EngineSystem {
 
   // A deque: tweens created inside callbacks never move the ones being updated.
   std::deque<Data> tweens_;
+  TweenSystem** registered_;  // the engine's slot naming its tween system
   std::vector<uint32_t> free_;
   bool updating_ = false;
 };

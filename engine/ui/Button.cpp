@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ bool Button::IsInteractable() const {
 void Button::Press() {
   if (!IsInteractable()) return;
   ++clicks_;
-  if (pressHook) pressHook();
+  if (const UISystem* ui = UISystem::current()) ui->ButtonPressed();
   for (size_t i = 0; i < onClickMethods.size() && i < onClickTargets.size(); ++i) {
     std::string error;
     if (!Commands::Invoke(onClickTargets[i].Get(), onClickMethods[i], error))

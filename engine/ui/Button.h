@@ -4,7 +4,6 @@
 // the click by name (see Commands): `onClickTargets[i]` is an object and
 // `onClickMethods[i]` a registered "Type.Method" called on that object's component; code may
 // subscribe to `onClick` as well. While pressed, the object's graphic is tinted `pressedColor`.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,10 @@ class Button final : public Component, public PointerHandler {
 
   /// Raised on every click, after the methods bound in the scene.
   Event<> onClick;
-  /// Called on every press of every button, before its methods (the game plays its click sound).
-  static inline std::function<void()> pressHook;
-
   /// Taps reach the click: the button and all canvas groups above it are interactable.
   bool IsInteractable() const;
-  /// What a tap does: calls the bound methods, then `onClick` (when interactable).
+  /// What a tap does: the UI system's press hook, the bound methods, then `onClick` (when
+  /// interactable).
   void Press();
   /// Clicks so far (for tests and tools).
   int clickCount() const { return clicks_; }

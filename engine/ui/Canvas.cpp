@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
 namespace {
-std::vector<Canvas*>& EnabledList() {
-  static std::vector<Canvas*> list;
-  return list;
-}
-uint64_t g_sequence = 0;
+// The engine's enabled canvases, and the count of enables that orders canvases of equal sorting.
+struct CanvasState {
+  std::vector<Canvas*> enabled;
+  uint64_t sequence = 0;
+};
+CanvasState& State() { return EngineContext::Current().Get<CanvasState>(); }
+std::vector<Canvas*>& EnabledList() { return State().enabled; }
 }  // namespace
 
 void Canvas::Fields(FieldVisitor& v) {
@@ -46,7 +49,7 @@ bool Canvas::Validate(std::string& error) {
 void Canvas::Awake() {}
 
 void Canvas::OnEnable() {
-  sequence_ = ++g_sequence;
+  sequence_ = ++State().sequence;
   EnabledList().push_back(this);
 }
 

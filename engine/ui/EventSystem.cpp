@@ -1,20 +1,27 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine {
 namespace {
 
-// Every EventSystem that exists (live or not), in creation order.
-std::vector<EventSystem*>& All() {
-  static std::vector<EventSystem*> all;
-  return all;
-}
+// The engine's UI: every EventSystem that exists (live or not) in creation order, and its
+// UISystem.
+struct UiState {
+  std::vector<EventSystem*> all;
+  UISystem* system = nullptr;
+};
+UiState& State() { return EngineContext::Current().Get<UiState>(); }
+std::vector<EventSystem*>& All() { return State().all; }
 
 bool IsLive(const EventSystem* es) { return es->isActiveAndEnabled() && !es->IsDestroyPending(); }
 
@@ -92,8 +99,32 @@ void EventSystem::PointerUp(int fingerId, Vector2 position, bool canceled) {
 
 void EventSystem::OnDisable() { presses_.clear(); }
 
+UISystem::UISystem() : registered_(&State().system) {
+  assert(!*registered_ && "Only one UISystem may exist in an engine");
+  *registered_ = this;
+}
+
+UISystem::~UISystem() {
+  if (*registered_ == this) *registered_ = nullptr;
+}
+
+UISystem* UISystem::current() { return State().system; }
+
 void UISystem::OnInput() {
   if (EventSystem* es = EventSystem::current()) es->Process();
+}
+
+void UISystem::BuildDrawList(UiDrawList& list, int /*screenWidth*/, int /*screenHeight*/) const {
+  list.Clear();
+  // A label faded out to nothing is skipped by the draw; laying it out now keeps the font atlas
+  // and its glyph list from being made in the middle of play, the frame it fades in.
+  UiWalk::ForEach([](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
+    if (groups.alpha <= 0.0f)
+      if (auto* text = dynamic_cast<Text*>(&g)) text->Prelay(space);
+  });
+  UiWalk::ForEach([&list](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
+    if (groups.alpha > 0.0f) g.Populate(list, space, groups.alpha);
+  });
 }
 
 }  // namespace engine

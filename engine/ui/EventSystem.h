@@ -5,6 +5,7 @@
 // nearest PointerHandler on its object or an ancestor hears it); when that finger lifts, the same
 // handler gets the pointer up, and a click if the finger lifted over it. Only the first live
 // EventSystem routes; UISystem runs it at the input step.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Graphic;
+struct UiDrawList;
 
 class EventSystem final : public Component {
   PF_COMPONENT(EventSystem)
@@ -54,10 +56,34 @@ class EventSystem final : public Component {
 };
 
 /// The UI's place in the frame: routes pointer events at the input step, after finger tracking
-/// (add it after InputSystem).
+/// (add it after InputSystem), and builds the frame's UI draw list for the renderer. One per
+/// engine; it belongs to the engine current when it is made and must go before that engine.
 class UISystem final : public EngineSystem {
  public:
+  UISystem();
+  ~UISystem() override;
+  UISystem(const UISystem&) = delete;
+  UISystem& operator=(const UISystem&) = delete;
+
+  /// The current engine's UI system, or null.
+  static UISystem* current();
+
   void OnInput() override;
+  /// Fills `list` (cleared first) with the canvases' graphics, in draw order. The canvases lay
+  /// out against Screen, which the platform keeps at the drawable's size.
+  void BuildDrawList(UiDrawList& list, int screenWidth, int screenHeight) const;
+
+  /// Called on every press of every button of this engine, before the button's methods (the game
+  /// plays its click sound); null for none.
+  void SetPressHook(std::function<void()> hook) { pressHook_ = std::move(hook); }
+  /// What a button does as it is pressed (Button::Press calls it).
+  void ButtonPressed() const {
+    if (pressHook_) pressHook_();
+  }
+
+ private:
+  std::function<void()> pressHook_;
+  UISystem** registered_;  // the engine's slot naming its UI system
 };
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-/// Registers this module's component types with the component registry, and the UI's builder of
-/// the per-frame draw list (UiDrawList::builder).
+/// Registers this module's component types with the component registry (the UI's draw list is
+/// built by UISystem).
 void RegisterUIComponents();
 
 /// The screen the UI is laid out on, in pixels. The platform sets it when the window opens or

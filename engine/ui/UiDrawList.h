@@ -2,7 +2,6 @@
 // What the UI hands the renderer each frame: textured, coloured triangles in screen pixels
 // (origin bottom-left), drawn after the 3D scene in order, alpha-blended.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -38,9 +37,6 @@ struct UiDrawList {
     indices.clear();
     commands.clear();
   }
-
-  /// Set by the UI module: fills the list for the current frame at the given screen size.
-  static inline std::function<void(UiDrawList&, int screenWidth, int screenHeight)> builder;
 };
 
 }  // namespace engine

@@ -52,10 +52,11 @@ bool PackRanges(stbtt_pack_context& ctx, const stbtt_fontinfo& font, stbtt_pack_
   return stbtt_PackFontRangesRenderIntoRects(&ctx, &font, ranges, count, rects.data()) != 0 && all;
 }
 
-std::map<std::string, std::unique_ptr<UiFont>>& Fonts() {
-  static std::map<std::string, std::unique_ptr<UiFont>> fonts;
-  return fonts;
-}
+// The engine's fonts by name, loaded on first use and kept as long as the engine.
+struct FontCache {
+  std::map<std::string, std::unique_ptr<UiFont>> fonts;
+};
+std::map<std::string, std::unique_ptr<UiFont>>& Fonts() { return EngineContext::Current().Get<FontCache>().fonts; }
 
 }  // namespace
 

@@ -240,10 +240,12 @@ const Shape* FindShape(const std::string& name) {
   return nullptr;
 }
 
-// Sprites live for the whole run: draw lists point at their textures.
+// Sprites live as long as their engine: draw lists point at their textures.
+struct SpriteCache {
+  std::map<std::string, std::unique_ptr<UiSprite>> sprites;
+};
 std::map<std::string, std::unique_ptr<UiSprite>>& Cache() {
-  static std::map<std::string, std::unique_ptr<UiSprite>> cache;
-  return cache;
+  return EngineContext::Current().Get<SpriteCache>().sprites;
 }
 
 }  // namespace

@@ -1,9 +1,17 @@
 #include "engine/ui/UiWalk.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
+namespace {
+struct UiWalkState {
+  std::vector<Canvas*> sorted;  // the last walk's root canvases, kept for its capacity
+};
+}  // namespace
+
 const std::vector<Canvas*>& UiWalk::SortedRootCanvases() {
-  static std::vector<Canvas*> sorted;
+  std::vector<Canvas*>& sorted = EngineContext::Current().Get<UiWalkState>().sorted;
   sorted.clear();
   for (Canvas* c : Canvas::Enabled())
     if (c->isActiveAndEnabled() && !c->IsDestroyPending() && c->isRootCanvas()) sorted.push_back(c);

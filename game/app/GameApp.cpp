@@ -46,7 +46,6 @@ GameApp::~GameApp() {
   {
     Engine::Current self(engine_->engine());
     Audio::CloseDevice();
-    Button::pressHook = nullptr;
     Prefs::Close();
   }
   engine_.reset();
@@ -82,7 +81,7 @@ bool GameApp::Start(std::string& error) {
   RegisterGameSounds();
   ApplyStoredMute();
   if (platform_ && !options_.headless) Audio::OpenDevice();
-  Button::pressHook = [] { Audio::Play(sounds::kButton); };
+  engine_->ui().SetPressHook([] { Audio::Play(sounds::kButton); });
   SocialSdk::Configure(options_.dataDir);
   AnalyticsSdk::Configure(options_.dataDir);
   if (options_.hasSeed) Random::InitState(options_.seed);
@@ -90,11 +89,12 @@ bool GameApp::Start(std::string& error) {
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
-  GizmoSettings::forced = options_.gizmos;
+  GizmoSettings::forced() = options_.gizmos;
 
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
+  if (registerToolCommands_) registerToolCommands_();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
   if (platform_ && !renderSystem().UseGL(error)) {

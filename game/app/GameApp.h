@@ -79,6 +79,9 @@ class GameApp {
   }
   /// Not owned; set before Start. It must outlive this GameApp (the engine calls it while it shuts down).
   void SetObserver(RunObserver* observer) { observer_ = observer; }
+  /// The tool's own script calls (the replay's key presses), registered in the game's engine after
+  /// the game's commands and before the script is read; set before Start.
+  void SetToolCommands(void (*registerCommands)()) { registerToolCommands_ = registerCommands; }
 
  private:
   /// A headless run plays at the screen size its script was made at.
@@ -119,6 +122,7 @@ class GameApp {
   std::vector<TapUp> tapUps_;
   int tapCount_ = 0;
   RunObserver* observer_ = nullptr;
+  void (*registerToolCommands_)() = nullptr;
 };
 
 }  // namespace game

@@ -20,13 +20,13 @@ void GizmoTester::OnDisable() { engine::GizmoDrawer::Unregister(this); }
 void GizmoTester::OnDrawGizmos() {
   const engine::Transform* t = transform();
   KavriGizmos::DrawTransformHandles(t);
-  Gizmos::color = Color(1, 0, 0, 1);
+  Gizmos::color() = Color(1, 0, 0, 1);
   KavriGizmos::DrawWireCircle(t->position(), t->rotation(), radius, resolution);
   if (t->childCount() < 2) return;
   const engine::Transform* a = t->GetChild(0);
   const engine::Transform* b = t->GetChild(1);
   KavriGizmos::DrawParabola(a->position(), b->position(), height, kParabolaResolution);
-  Gizmos::color = Color(1, 0, 0, 1);
+  Gizmos::color() = Color(1, 0, 0, 1);
   KavriGizmos::DrawMesh(gizmoMesh, a);
   KavriGizmos::DrawMesh(gizmoMesh, b);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/render/BuiltinResources.h"
 #include "engine/render/Gizmos.h"
 #include "game/toolkit/KavriUtilities.h"
@@ -38,10 +39,21 @@ const char* GizmoMeshName(GizmoMesh meshType) {
   return "";
 }
 
+namespace {
+struct GizmoMeshCache {
+  std::map<GizmoMesh, engine::Mesh*> meshes;  // the current engine's meshes
+};
+}  // namespace
+
+std::map<GizmoMesh, engine::Mesh*>& KavriGizmos::gizmoMeshes() {
+  return engine::EngineContext::Current().Get<GizmoMeshCache>().meshes;
+}
+
 engine::Mesh* KavriGizmos::GetGizmoMesh(GizmoMesh meshType) {
-  auto it = gizmoMeshes.find(meshType);
-  if (it == gizmoMeshes.end())
-    it = gizmoMeshes
+  auto& meshes = gizmoMeshes();
+  auto it = meshes.find(meshType);
+  if (it == meshes.end())
+    it = meshes
              .emplace(meshType, engine::BuiltinResources::LoadMesh(std::string("GizmoMesh/") + GizmoMeshName(meshType)))
              .first;
   return it->second;
@@ -58,16 +70,16 @@ void KavriGizmos::DrawMesh(GizmoMesh meshType, const Transform* transform) {
 
 void KavriGizmos::DrawTransformHandles(const Transform* transform) {
   if (!transform) return;
-  const Color saved = Gizmos::color;
+  const Color saved = Gizmos::color();
   const Quaternion r = transform->rotation();
   const Vector3 p = transform->position();
-  Gizmos::color = Color(0, 0, 1, 1);
+  Gizmos::color() = Color(0, 0, 1, 1);
   DrawMesh(GizmoMesh::Arrow, p, r);
-  Gizmos::color = Color(0, 1, 0, 1);
+  Gizmos::color() = Color(0, 1, 0, 1);
   DrawMesh(GizmoMesh::Arrow, p, Quaternion::AngleAxis(-90.0f, transform->right()) * r);
-  Gizmos::color = Color(1, 0, 0, 1);
+  Gizmos::color() = Color(1, 0, 0, 1);
   DrawMesh(GizmoMesh::Arrow, p, Quaternion::AngleAxis(90.0f, transform->up()) * r);
-  Gizmos::color = saved;
+  Gizmos::color() = saved;
 }
 
 void KavriGizmos::DrawWireCircle(Vector3 position, Quaternion rotation, float radius, int resolution) {

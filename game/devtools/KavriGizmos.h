@@ -27,8 +27,9 @@ const char* GizmoMeshName(GizmoMesh meshType);
 
 class KavriGizmos {
  public:
-  /// Loaded meshes by type; an entry, once made, stays (a mesh that failed to load stays null).
-  static inline std::map<GizmoMesh, engine::Mesh*> gizmoMeshes;
+  /// The current engine's loaded meshes by type; an entry, once made, stays as long as the engine
+  /// (a mesh that failed to load stays null).
+  static std::map<GizmoMesh, engine::Mesh*>& gizmoMeshes();
 
   /// The cached mesh for the type, loaded from the built-in resources on first use.
   static engine::Mesh* GetGizmoMesh(GizmoMesh meshType);

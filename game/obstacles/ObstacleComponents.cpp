@@ -1,6 +1,7 @@
 #include "game/obstacles/ObstacleComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/obstacles/CollisionSignaller.h"
 #include "game/obstacles/HazardEffects.h"
 #include "game/obstacles/HazardMeshes.h"
 #include "game/obstacles/LaserController.h"
@@ -21,6 +22,7 @@ void RegisterObstacleComponents() {
   registry.Register<LaserMovement>();
   registry.Register<TNTController>();
   registry.Register<OneShotEffect>();
+  registry.Register<CollisionSignaller>();
   HazardMeshes::Register();  // the hazard prefabs name these meshes
 }
 

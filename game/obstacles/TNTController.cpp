@@ -129,7 +129,7 @@ void TNTController::Explode() {
 
 void TNTController::OnDrawGizmos() {
   const engine::Vector3 centre = BlastCentre();
-  engine::Gizmos::color = engine::Color(1, 0, 0, 1);
+  engine::Gizmos::color() = engine::Color(1, 0, 0, 1);
   engine::Gizmos::DrawWireSphere(centre, range);
 }
 

@@ -109,7 +109,7 @@ void Analytics::LevelFailed(int index) {
 void Analytics::LogSession(int sceneIndex, const std::string& state, float duration) {
   const std::string scene = std::to_string(sceneIndex);
   const std::string msg = "Level: " + scene + " - State: " + state + " - Duration:" + FloatText(duration);
-  if (instance != nullptr) {
+  if (instance() != nullptr) {
     SocialSdk::LogAppEvent("session", std::nullopt,
                            {{"fb_level", scene},
                             {"state", state},
@@ -121,7 +121,7 @@ void Analytics::LogSession(int sceneIndex, const std::string& state, float durat
 }
 
 void Analytics::Log(const std::string& msg) {
-  engine::Debug::Log((instance != nullptr ? "(Analytics) " : "(Analytics - Not Initialized) ") + msg);
+  engine::Debug::Log((instance() != nullptr ? "(Analytics) " : "(Analytics - Not Initialized) ") + msg);
 }
 
 }  // namespace game

@@ -1,21 +1,28 @@
 #include "game/toolkit/KavriShaderUtilities.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace game {
 
 using engine::Shader;
 
-// Function-local statics: each lookup happens once, at first use, whatever the order in which
-// the program's static objects were built.
+namespace {
+// Each engine has its own shaders: the two toon shaders of the current one, looked up once.
+struct ToonShaders {
+  Shader* opaque = nullptr;
+  Shader* transparent = nullptr;
+  ToonShaders()
+      : opaque(Shader::Find("Shader Graphs/Toon-v4")), transparent(Shader::Find("Shader Graphs/Toon-v4-Transparent")) {}
+};
+ToonShaders& Shaders() { return engine::EngineContext::Current().Get<ToonShaders>(); }
+}  // namespace
 
-Shader* KavriShaderUtilities::transparentShader() {
-  static Shader* const shader = Shader::Find("Shader Graphs/Toon-v4-Transparent");
-  return shader;
-}
+Shader* KavriShaderUtilities::transparentShader() { return Shaders().transparent; }
 
-Shader* KavriShaderUtilities::opaqueShader() {
-  static Shader* const shader = Shader::Find("Shader Graphs/Toon-v4");
-  return shader;
-}
+Shader* KavriShaderUtilities::opaqueShader() { return Shaders().opaque; }
+
+// The ids are those of the built-in shaders' properties, the same in every engine: each table is
+// made once, at first use, whatever the order in which the program's static objects were built.
 
 const KavriShaderUtilities::KavriToonKeywords& KavriShaderUtilities::KavriToonKeywords::Get() {
   static const KavriToonKeywords table{

@@ -1,6 +1,7 @@
 #pragma once
-// The contract with the game's toon shaders: the opaque and transparent shader handles and the
-// ids of the properties the game writes, each resolved once from its name on first use.
+// The contract with the game's toon shaders: the current engine's opaque and transparent shader
+// handles and the ids of the properties the game writes, each resolved once from its name on
+// first use (the ids are the same in every engine).
 //   const auto& toon = KavriShaderUtilities::KavriToonKeywords::Get();
 //   material->SetFloat(toon.alpha, 0.5f);
 #include "engine/render/Shader.h"

@@ -56,7 +56,8 @@ void LandscapePlacement::Update() { Apply(); }
 void LandscapePlacement::Apply() {
   RectTransform* rt = GetComponent<RectTransform>();
   if (!rt) return;
-  const bool now = WideLayout(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const bool now =
+      WideLayout(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
   if (now == wide) return;  // written once per change, so nothing else's edits are undone every frame
   wide = now;
   Write(*rt, wide ? Placement{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta} : own);

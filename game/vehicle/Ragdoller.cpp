@@ -136,7 +136,7 @@ void DynamicPinner::FixedUpdate() {
 }
 
 void DynamicPinner::OnDrawGizmos() {
-  engine::Gizmos::color = engine::Color(1, 0, 0, 1);
+  engine::Gizmos::color() = engine::Color(1, 0, 0, 1);
   engine::Gizmos::DrawSphere(transform()->position(), 0.1f);
   if (engine::Rigidbody* b = body.Get()) engine::Gizmos::DrawLine(transform()->position(), b->position());
 }

@@ -1,8 +1,6 @@
 #include "game/vehicle/VehicleComponents.h"
 
-#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/obstacles/CollisionSignaller.h"
 #include "game/vehicle/BoostController.h"
 #include "game/vehicle/LimbController.h"
 #include "game/vehicle/MotionCycle.h"
@@ -25,12 +23,9 @@ void RegisterVehicleComponents() {
   registry.Register<Ragdoller>();
   registry.Register<DynamicPinner>();
   registry.Register<TransformPinner>();
-  registry.Register<CollisionSignaller>();
   registry.Register<LimbController>();
   registry.Register<GhostCollider>();
   registry.Register<MotionCycle>();
-  // The rider's renderer lives in the engine; the rider and its loose limbs are its only users.
-  registry.Register<engine::SkinnedMeshRenderer>();
 }
 
 }  // namespace game

@@ -145,7 +145,7 @@ void VehicleController::OnCollisionEnter(const engine::Collision& collision) {
 void VehicleController::OnDrawGizmos() {
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
-  engine::Gizmos::color = engine::Color(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+  engine::Gizmos::color() = engine::Color(1.0f, 0.92156863f, 0.015686275f, 1.0f);
   engine::Gizmos::DrawSphere(body->worldCenterOfMass(), 0.25f);
 }
 

@@ -18,7 +18,6 @@ namespace {
 using engine::ScriptEvent;
 
 TEST(Recorder, TurnsTheFingerSeenByTheInputStepIntoTouchEvents) {
-  engine::Input::Reset();
   Recorder recorder(/*fromScript=*/false);  // outlives the engine that calls it
   engine::StandardEngine host(engine::StandardEngine::kInput);
   host.SetObserver(&recorder);
@@ -78,7 +77,6 @@ TEST(Recorder, TurnsTheFingerSeenByTheInputStepIntoTouchEvents) {
   EXPECT_EQ(script.events.size(), 5u);
   EXPECT_EQ(nlohmann::json::parse(text)["prefs"][0]["value"], 2);
   eng.RemoveSystem(&recorder);
-  engine::Input::Reset();
 }
 
 }  // namespace
@@ -88,6 +86,7 @@ namespace app {
 namespace {
 
 TEST(Recorder, RecordsTheFrameTimeTheGameUsedAndTheScreen) {
+  engine::Engine engine;
   engine::Screen::SetSize(540, 960);
   Recorder recorder(/*fromScript=*/true);
   recorder.OnFrameDone(1, 0.016f);

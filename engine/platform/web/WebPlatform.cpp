@@ -221,7 +221,9 @@ bool Platform::Open(const WindowSettings&, std::string& error) {
 void Platform::Close() {
   Impl& p = *impl_;
   if (!p.context) return;
-  Haptics::SetBackend({});
+  // The engine that took the vibration backend may already be gone (it was made before the page's
+  // context); a current one stops vibrating.
+  if (EngineContext::TryCurrent()) Haptics::SetBackend({});
   emscripten_html5_remove_all_event_listeners();
   emscripten_webgl_destroy_context(p.context);
   *impl_ = Impl{};

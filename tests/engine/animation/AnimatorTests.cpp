@@ -39,6 +39,7 @@ TEST(AnimatorTest, ParametersByNameIdWithDeclaredDefaults) {
 }
 
 TEST(AnimatorTest, IsARegisteredEngineComponent) {
+  Engine engine;
   RegisterEngineComponents();
   std::unique_ptr<Component> c = ComponentRegistry::Get().Create("Animator");
   ASSERT_NE(c, nullptr);

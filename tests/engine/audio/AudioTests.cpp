@@ -8,23 +8,17 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/sdl/SdlLibrary.h"
 
 namespace engine {
 namespace {
 
 class AudioTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Audio::SetMuted(false);
-    Audio::StopAll();
-    Audio::ResetCounts();
-    Audio::RegisterClip("hum", Synth::Tone({.from = 100, .to = 100, .seconds = 0.1f}));
-  }
-  void TearDown() override {
-    Audio::SetMuted(false);
-    Audio::StopAll();
-    Audio::ResetCounts();
-  }
+  void SetUp() override { Audio::RegisterClip("hum", Synth::Tone({.from = 100, .to = 100, .seconds = 0.1f})); }
+
+  Engine engine_;
 };
 
 TEST(Synth, ToneHasItsLengthStaysWithinItsVolumeAndEndsSilent) {
@@ -103,7 +97,6 @@ TEST_F(AudioTest, NoDeviceMeansSilenceWithOneLogLine) {
   Audio::Pump();
   EXPECT_EQ(Audio::PlayCount("hum"), 1);
   unsetenv("SDL_AUDIODRIVER");
-  Debug::SetEchoToStdout(true);
 }
 
 // SDL's dummy driver takes the queue like a sound card would: the mixing path runs for real.
@@ -125,6 +118,21 @@ TEST_F(AudioTest, ADeviceMixesOneShotsAndLoopsUntilTheyEnd) {
   EXPECT_EQ(Audio::PlayCount("hum"), 1);
   Audio::CloseDevice();
   EXPECT_FALSE(Audio::HasDevice());
+
+  // A device is its engine's: another engine has none until it opens its own, and the one it
+  // opens (with its hold on SDL's audio) closes when that engine goes.
+  const sdl::Api* sdl = sdl::Loaded();
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_EQ(sdl->WasInit(SDL_INIT_AUDIO), 0u);
+  {
+    Engine other;
+    EXPECT_FALSE(Audio::HasDevice());
+    ASSERT_TRUE(Audio::OpenDevice());
+    EXPECT_NE(sdl->WasInit(SDL_INIT_AUDIO), 0u);
+    Engine::Current first(engine_);
+    EXPECT_FALSE(Audio::HasDevice());
+  }
+  EXPECT_EQ(sdl->WasInit(SDL_INIT_AUDIO), 0u);
   unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ TEST(RoutineFrameTest, FramesAboveTheLargestClassComeFromTheHeap) {
 }
 
 TEST(RoutineFrameTest, FinishedRoutinesGiveTheirFramesBack) {
+  Engine engine;  // a routine's waits read the engine's clock
   int counter = 0;
   // Warm the pool, then note what each class holds; a routine run to its end or destroyed
   // mid-way returns its frame, so the count is the same afterwards.

@@ -50,8 +50,8 @@ TEST(EngineTime, PhysicsStepsRunEveryFiftiethOfASecondOfGameTime) {
     for (float stepDt : s->fixedDts) EXPECT_FLOAT_EQ(stepDt, 0.02f);
     EXPECT_FLOAT_EQ(s->updateDt, dt);  // the frame time comes back after the steps
     EXPECT_NEAR(Time::time(), dt * static_cast<float>(frames), 1e-5f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
   }
-  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
 }
 
 TEST(EngineTime, ALongFrameIsClampedAndRunsAtMostEightSteps) {
@@ -83,6 +83,7 @@ TEST(EngineTime, PauseAndResumeReachEveryActiveComponent) {
 }
 
 TEST(RandomTest, IntegerRangeIsHalfOpenUniformAndRepeatableFromASeed) {
+  Engine engine;
   Random::InitState(42);
   std::vector<int> first;
   for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 1000));
@@ -108,6 +109,7 @@ TEST(RandomTest, IntegerRangeIsHalfOpenUniformAndRepeatableFromASeed) {
 }
 
 TEST(RandomTest, InsideUnitSphereFillsTheBallAndNothingOutsideIt) {
+  Engine engine;
   Random::InitState(7);
   Vector3 sum;
   int inner = 0;
@@ -128,7 +130,7 @@ TEST(RandomTest, InsideUnitSphereFillsTheBallAndNothingOutsideIt) {
 TEST(DebugLog, EachMessageIsOneLineExactlyAsWrittenInTheHistoryAndTheLogFile) {
   const ::tests::TempDir temp("pathfall-log");
   const std::string file = (temp.path() / "debug.txt").string();
-  Debug::ClearHistory();
+  Engine engine;
   Debug::SetLogFile(file);
   Debug::Log("(Analytics) LevelStarted: 1");
   Debug::LogWarning("a warning");
@@ -141,12 +143,11 @@ TEST(DebugLog, EachMessageIsOneLineExactlyAsWrittenInTheHistoryAndTheLogFile) {
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "(Analytics) LevelStarted: 1\na warning\nan error\n");
-  Debug::ClearHistory();
 }
 
 // A long session logs without end; the history keeps the newest lines only, in order.
 TEST(DebugLog, TheHistoryKeepsTheNewestLinesAndStaysBounded) {
-  Debug::ClearHistory();
+  Engine engine;
   Debug::SetEchoToStdout(false);
   const size_t total = 5 * Debug::kHistoryLines + 3;
   size_t largest = 0;
@@ -154,13 +155,11 @@ TEST(DebugLog, TheHistoryKeepsTheNewestLinesAndStaysBounded) {
     Debug::Log("line " + std::to_string(i));
     largest = std::max(largest, Debug::History().size());
   }
-  Debug::SetEchoToStdout(true);
   EXPECT_LE(largest, 2 * Debug::kHistoryLines);
   const auto& history = Debug::History();
   ASSERT_GE(history.size(), Debug::kHistoryLines);
   EXPECT_EQ(history.back(), "line " + std::to_string(total - 1));
   EXPECT_EQ(history.front(), "line " + std::to_string(total - history.size())) << "the newest lines, none missing";
-  Debug::ClearHistory();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Finger tracking, the pointer and the keyboard: what one input step makes of the queued events.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -12,8 +13,7 @@ using engine::Vector2;
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { Input::Reset(); }
-  void TearDown() override { Input::Reset(); }
+  engine::Engine engine_;
 };
 
 TEST_F(InputTest, FingersKeepPlatformOrderAndLeaveTheStepAfterTheyEnd) {
@@ -122,6 +122,30 @@ TEST_F(InputTest, KeysAreIndependentAndResetClearsThem) {
   EXPECT_FALSE(Input::GetKey(KeyCode::R));
   Input::Update();
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::R));  // a reset forgets; it does not release
+}
+
+// Each engine has fingers and keys of its own: a second one starts with none, and what is queued
+// on it never reaches the first.
+TEST_F(InputTest, AnotherEngineHasItsOwnFingersAndKeys) {
+  Input::InjectFingerDown(1, {10, 10});
+  Input::InjectKey(KeyCode::R, true);
+  Input::Update();
+  {
+    engine::Engine other;
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetKey(KeyCode::R));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Input::InjectFingerDown(2, {20, 20});
+    Input::InjectFingerUp(1);
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+  }
+  Input::Update();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_TRUE(Input::GetKey(KeyCode::R));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(PhysicsTest, WheelCarriesItsLoadAndPushesDynamicGroundBack) {
 
   // Without gravity and floor, the compressed suspension pushes cart and slab apart: what the
   // cart gains upwards the slab loses, momentum m·v summing to zero.
-  Physics::gravity = {0, 0, 0};
+  Physics::gravity() = {0, 0, 0};
   GameObject::Destroy(GameObject::Find("Floor"));
   Steps(1);
   slab->SetVelocity({0, 0, 0});
@@ -215,9 +215,9 @@ TEST_F(PhysicsTest, RagdollFallsStaysInOnePieceAndComesToRest) {
 }
 
 uint64_t RunPathAndCart() {
-  Debug::SetEchoToStdout(false);
   auto host = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
   Engine* engine = &host->engine();
+  Debug::SetEchoToStdout(false);
   LoadPathScene();
   engine->RunFrames(50, kStep);
   LoadCart({-4.2f, 0.8f, 0}, 6.0f);
@@ -228,12 +228,9 @@ uint64_t RunPathAndCart() {
 }
 
 TEST(PhysicsDeterminism, PathAndCartTwiceGiveTheSamePoseHash) {
-  Physics::ResetLayerSettings();
-  Physics::gravity = {0, -9.81f, 0};
   uint64_t a = RunPathAndCart();
   uint64_t b = RunPathAndCart();
   EXPECT_EQ(a, b);
-  Debug::SetEchoToStdout(true);
 }
 
 }  // namespace
@@ -291,7 +288,7 @@ namespace {
 // A limb hanging from a held body, pulled sideways: the cone-twist swing limit stops it at its
 // angle, and the limb overlapping its parent at the pivot is not pushed off it.
 TEST_F(PhysicsTest, CharacterJointSwingStopsAtItsLimit) {
-  Physics::gravity = {10, 0, 0};
+  Physics::gravity() = {10, 0, 0};
   struct Case {
     float limit, lo, hi;  // degrees from hanging straight down
   } cases[] = {{20, 15, 25}, {60, 54, 66}};
@@ -318,7 +315,7 @@ TEST_F(PhysicsTest, CharacterJointSwingStopsAtItsLimit) {
 // The same limb turned about its own axis by a steady torque stops at the high twist limit one
 // way and at the low one the other way (the range need not be symmetric).
 TEST_F(PhysicsTest, CharacterJointTwistStopsAtItsLimits) {
-  Physics::gravity = {0, 0, 0};
+  Physics::gravity() = {0, 0, 0};
   struct Case {
     float torque, lo, hi;                     // twist in degrees about the limb's axis (world up), right-handed
   } cases[] = {{2, 45, 55}, {-2, -25, -15}};  // limits -20 .. 50

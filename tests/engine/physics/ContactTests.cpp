@@ -1,8 +1,9 @@
 // Trigger and collision enter/exit: once per collider pair, both sides and the body's object
 // hear them, the layer matrix silences pairs, a trigger ignores its own hierarchy's bodies,
-// handlers may destroy and create objects.
+// handlers may destroy and create objects; another engine keeps its own gravity and layers.
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/physics/Collision.h"
@@ -49,7 +50,7 @@ Listener* Listen(GameObject* go, Journal& j) {
 TEST_F(PhysicsTest, FinishVolumeReportsEnterOncePerColliderAndExitOnLeaving) {
   Journal j;
   // A body of two colliders (its own and a child's) drifts down through the volume at 1 m/s.
-  Physics::gravity = {0, 0, 0};
+  Physics::gravity() = {0, 0, 0};
   LoadPhysicsScene("physics/FinishVolume.json");
   GameObject* finish = GameObject::Find("Finish");
   Listen(finish, j);
@@ -71,6 +72,27 @@ TEST_F(PhysicsTest, FinishVolumeReportsEnterOncePerColliderAndExitOnLeaving) {
   EXPECT_EQ(j.Count("Finish.TriggerExit:Hand"), 1);
   // It passed through: a trigger pushes nothing.
   EXPECT_LT(limb->transform()->position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, AnEngineOnAnotherThreadHasItsOwnGravityLayersAndPhysicsSystem) {
+  Physics::gravity() = {0, 0, 0};
+  Physics::IgnoreLayerCollision(9, 10);
+  PhysicsSystem* mine = PhysicsSystem::current();
+  ASSERT_EQ(mine, &host_->physics());
+  Vector3 gravity;
+  bool ignored = true, ownSystem = false;
+  std::thread([&] {
+    StandardEngine other(StandardEngine::kPhysics);
+    gravity = Physics::gravity();
+    ignored = Physics::GetIgnoreLayerCollision(9, 10);
+    ownSystem = PhysicsSystem::current() == &other.physics();
+  }).join();
+  EXPECT_EQ(gravity, Vector3(0, -9.81f, 0));
+  EXPECT_FALSE(ignored);
+  EXPECT_TRUE(ownSystem);
+  EXPECT_EQ(PhysicsSystem::current(), mine);
+  EXPECT_EQ(Physics::gravity(), Vector3::zero());
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 10));
 }
 
 TEST_F(PhysicsTest, LayerExcludedByTheMatrixReportsNothing) {
@@ -123,7 +145,7 @@ TEST_F(PhysicsTest, KinematicAndStaticBodiesMeetTriggers) {
 // A rider's trigger around its own limbs: a body under the same root never touches it (the two
 // overlap all ride long), while a body from elsewhere does.
 TEST_F(PhysicsTest, ATriggerDoesNotMeetBodiesOfItsOwnHierarchy) {
-  Physics::gravity = {0, 0, 0};
+  Physics::gravity() = {0, 0, 0};
   Journal j;
   GameObject* vehicle = Make("Vehicle", {0, 0, 0});
   AddBody(vehicle);

@@ -12,7 +12,7 @@ class ForceTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    Physics::gravity = {0, 0, 0};
+    Physics::gravity() = {0, 0, 0};
     GameObject* go = Make("Ball", {0, 0, 0});
     go->AddComponent<SphereCollider>()->SetRadius(0.5f);
     rb = AddBody(go, kMass);
@@ -72,7 +72,7 @@ TEST_F(ForceTest, DragScalesVelocityByOneMinusDragTimesDtEachStep) {
     EXPECT_NEAR(rb->angularVelocity().y, 2 * factor, 1e-3f) << c.drag << " x" << c.steps;
   }
   // With gravity: v = (v + g·dt)·(1 − drag·dt).
-  Physics::gravity = {0, -10, 0};
+  Physics::gravity() = {0, -10, 0};
   rb->SetDrag(2.0f);
   rb->SetVelocity({0, 0, 0});
   Steps(1);
@@ -147,7 +147,7 @@ TEST_F(ForceTest, CentreOfMassIsSettableInLocalSpace) {
 class FixedStepTest : public PhysicsTest {};
 
 TEST_F(FixedStepTest, PhysicsIsHandedTheFixedStepNotTheFrameTime) {
-  Physics::gravity = {0, -10, 0};
+  Physics::gravity() = {0, -10, 0};
   GameObject* go = Make("Ball", {0, 100, 0});
   go->AddComponent<SphereCollider>()->SetRadius(0.5f);
   Rigidbody* body = AddBody(go, 1.0f);

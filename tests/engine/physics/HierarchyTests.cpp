@@ -8,7 +8,7 @@ namespace engine::testing {
 namespace {
 
 TEST_F(PhysicsTest, CollidersMoveBetweenBodiesAndTheStaticWorldKeepingTheirPose) {
-  Physics::gravity = {0, 0, 0};
+  Physics::gravity() = {0, 0, 0};
   GameObject* a = Make("A", {0, 0, 0});
   Rigidbody* bodyA = AddBody(a, 1);
   GameObject* b = Make("B", {10, 0, 0});

@@ -22,18 +22,13 @@ inline constexpr float kStep = 0.02f;
 class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Debug::SetEchoToStdout(false);
-    Debug::ClearHistory();
-    Physics::ResetLayerSettings();
-    Physics::gravity = {0.0f, -9.81f, 0.0f};
     host_ = std::make_unique<StandardEngine>(StandardEngine::kPhysics);
     engine_ = &host_->engine();
+    Debug::SetEchoToStdout(false);
   }
   void TearDown() override {
     engine_ = nullptr;
     host_.reset();
-    Physics::ResetLayerSettings();
-    Debug::SetEchoToStdout(true);
   }
 
   /// `n` physics steps (one per frame).

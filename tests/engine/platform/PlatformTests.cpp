@@ -26,8 +26,6 @@ class PauseListener : public Component {
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Application::Reset();
     WindowSettings ws;
     ws.offscreen = true;
     std::string error;
@@ -35,12 +33,6 @@ class PlatformTest : public ::testing::Test {
     // The open window loaded SDL; its own start-up events go.
     sdl_ = engine::sdl::Loaded();
     sdl_->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    platform_.Close();
-    Input::Reset();
-    Application::Reset();
-    GizmoSettings::enabled = false;
   }
   void Push(SDL_Event e) { ASSERT_EQ(sdl_->PushEvent(&e), 1) << sdl_->GetError(); }
   void PumpAndStep() {
@@ -130,19 +122,19 @@ TEST_F(PlatformTest, KeysReachInputAndF1TogglesDebugDrawing) {
   PumpAndStep();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::R));
-  EXPECT_TRUE(GizmoSettings::enabled);
+  EXPECT_TRUE(GizmoSettings::enabled());
   Push(Key(SDL_KEYDOWN, SDLK_F1, true));  // a key repeat is not a press
   Push(Key(SDL_KEYUP, SDLK_F1));
   Push(Key(SDL_KEYUP, SDLK_SPACE));
   Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
   PumpAndStep();
-  EXPECT_TRUE(GizmoSettings::enabled);
+  EXPECT_TRUE(GizmoSettings::enabled());
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_TRUE(Input::GetKey(KeyCode::R));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
   Push(Key(SDL_KEYDOWN, SDLK_F1));
   PumpAndStep();
-  EXPECT_FALSE(GizmoSettings::enabled);
+  EXPECT_FALSE(GizmoSettings::enabled());
 }
 
 TEST_F(PlatformTest, MinimiseAndBackgroundPauseUntilBothAreOver) {

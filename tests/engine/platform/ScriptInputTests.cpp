@@ -23,11 +23,6 @@ using engine::Vector2;
 
 class ScriptInputTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEchoToStdout(false); }
-  void TearDown() override {
-    app_.reset();
-    engine::Debug::SetEchoToStdout(true);
-  }
   void StartWith(const std::string& script, const std::string& content = PATHFALL_TEST_DATA_DIR "/platform") {
     const std::string file = dir_ + "/script.json";
     std::ofstream(file) << script;
@@ -36,6 +31,7 @@ class ScriptInputTest : public ::testing::Test {
     o.dataDir = dir_ + "/data" + std::to_string(runs_++);  // each run is a first launch
     o.contentDir = content;
     o.scriptFile = file;
+    o.echoLog = false;
     app_ = std::make_unique<game::GameApp>(o);
     std::string error;
     ASSERT_TRUE(app_->Start(error)) << error;
@@ -111,35 +107,41 @@ TEST_F(ScriptInputTest, TapOnNoLiveUiObjectStopsTheRunNamingTheEvent) {
 
 // The real stage: a tap on the success panel's Continue button travels fingers -> event system
 // -> button, fades the screen out and opens the next stage, which fades in. The same tap while the
-// panel is hidden does nothing.
-TEST_F(ScriptInputTest, TappingContinueOnTheSuccessPanelOpensTheNextStage) {
-  struct Case {
-    bool won;
-    int stageAfter;
-  };
-  for (const Case c : {Case{true, 2}, Case{false, 1}}) {
-    engine::Debug::ClearHistory();
-    const std::string endGame = c.won ? R"({"frame": 40, "call": "GameManager.EndGame", "args": [true]},)" : "";
-    StartWith(R"({"events": [)" + endGame + R"({"frame": 100, "tap": "ContinueButton"}]})", PATHFALL_CONTENT_DIR);
-    float faderBefore = -1, faderPeak = 0;
-    while (app_->frameIndex() < 260) {
-      Step();
-      const engine::GameObject* fader = engine::GameObject::Find("ScreenFader");
-      const float a = fader ? fader->GetComponent<engine::Image>()->color.a : -1;
-      if (app_->frameIndex() == 100) faderBefore = a;
-      if (app_->frameIndex() > 100 && app_->frameIndex() < 150) faderPeak = std::max(faderPeak, a);
-    }
-    EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().buildIndex(), c.stageAfter) << "won " << c.won;
-    EXPECT_EQ(engine::Debug::HistoryContains("(Analytics) LevelStarted: 2"), c.won);
-    EXPECT_EQ(faderBefore, 0.0f);
-    if (c.won) {
-      EXPECT_GT(faderPeak, 0.9f);  // the screen faded out before the load
-      EXPECT_LT(engine::GameObject::Find("ScreenFader")->GetComponent<engine::Image>()->color.a, 0.05f);
-    } else {
-      EXPECT_EQ(faderPeak, 0.0f);
-    }
-    app_.reset();
+// panel is hidden does nothing. One game per case, each its own first launch.
+struct ContinueCase {
+  bool won;
+  int stageAfter;
+};
+
+void PrintTo(const ContinueCase& c, std::ostream* out) { *out << (c.won ? "won" : "not won"); }
+
+class ScriptInputContinueTest : public ScriptInputTest, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ScriptInputContinueTest, TappingContinueOnTheSuccessPanelOpensTheNextStage) {
+  const ContinueCase c = GetParam();
+  const std::string endGame = c.won ? R"({"frame": 40, "call": "GameManager.EndGame", "args": [true]},)" : "";
+  StartWith(R"({"events": [)" + endGame + R"({"frame": 100, "tap": "ContinueButton"}]})", PATHFALL_CONTENT_DIR);
+  float faderBefore = -1, faderPeak = 0;
+  while (app_->frameIndex() < 260) {
+    Step();
+    const engine::GameObject* fader = engine::GameObject::Find("ScreenFader");
+    const float a = fader ? fader->GetComponent<engine::Image>()->color.a : -1;
+    if (app_->frameIndex() == 100) faderBefore = a;
+    if (app_->frameIndex() > 100 && app_->frameIndex() < 150) faderPeak = std::max(faderPeak, a);
+  }
+  EXPECT_EQ(app_->engine().sceneManager().GetActiveScene().buildIndex(), c.stageAfter);
+  EXPECT_EQ(engine::Debug::HistoryContains("(Analytics) LevelStarted: 2"), c.won);
+  EXPECT_EQ(faderBefore, 0.0f);
+  if (c.won) {
+    EXPECT_GT(faderPeak, 0.9f);  // the screen faded out before the load
+    EXPECT_LT(engine::GameObject::Find("ScreenFader")->GetComponent<engine::Image>()->color.a, 0.05f);
+  } else {
+    EXPECT_EQ(faderPeak, 0.0f);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Panel, ScriptInputContinueTest,
+                         ::testing::Values(ContinueCase{true, 2}, ContinueCase{false, 1}),
+                         [](const auto& info) { return std::string(info.param.won ? "Won" : "NotWon"); });
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -71,13 +73,7 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = dir_ / "prefs.sqlite";
-    Prefs::Close();
     Debug::SetEchoToStdout(false);
-    Debug::ClearHistory();
-  }
-  void TearDown() override {
-    Prefs::Close();
-    Debug::SetEchoToStdout(true);
   }
 
   void Reopen() {
@@ -98,6 +94,7 @@ class PrefsTest : public ::testing::Test {
   tests::TempDir temp_{"pathfall-prefs"};
   fs::path dir_ = temp_.path();
   fs::path file_;
+  Engine engine_;  // the store and the log are its; it closes the store before the folder goes
 };
 
 TEST_F(PrefsTest, ValuesAndAwkwardKeysSurviveReopenBitForBit) {
@@ -438,6 +435,58 @@ TEST_F(PrefsTest, ASecondGameOnTheSameFolderSaysSoAndSavesNothing) {
 
   Prefs::Open(dir_.string());
   EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5) << "the second game saved nothing";
+}
+
+// The store and the folder's lock are the engine's: a second engine of the same process is a
+// second game (turned away from the folder), and when an engine goes its file is closed and the
+// folder is free again.
+TEST_F(PrefsTest, TheStoreAndTheFolderLockGoWithTheirEngine) {
+  {
+    Engine first;
+    Debug::SetEchoToStdout(false);
+    Prefs::Open(dir_.string());
+    Prefs::SetInt("k_cumulativeStages", 5);
+    {
+      Engine second;
+      Debug::SetEchoToStdout(false);
+      EXPECT_EQ(Prefs::FilePath(), "");
+      EXPECT_FALSE(Prefs::HasKey("k_cumulativeStages")) << "a new engine starts from an empty store";
+      Prefs::Open(dir_.string());
+      EXPECT_TRUE(Debug::HistoryContains("in use by another running game"));
+      EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5);
+      Prefs::SetInt("k_cumulativeStages", 6);
+    }
+    EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5);
+    EXPECT_TRUE(fs::exists(dir_ / "prefs.sqlite-wal")) << "open, the store keeps its log beside it";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal")) << "the engine closed its store";
+  const int other = ::open((dir_ / "prefs.lock").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the engine let go of the folder";
+  ::close(other);
+
+  EXPECT_EQ(Prefs::FilePath(), "") << "this engine's store was never the file";
+  Prefs::Open(dir_.string());
+  EXPECT_EQ(Prefs::GetInt("k_cumulativeStages"), 5);
+  EXPECT_TRUE(Debug::History().empty()) << Debug::History().front();
+}
+
+// Engines on two threads each write and read a store of their own at the same time.
+TEST_F(PrefsTest, EnginesOnTwoThreadsKeepTheirOwnValues) {
+  int mismatches[2] = {0, 0};
+  auto play = [&](int id) {
+    Engine engine;
+    for (int i = 0; i < 500; ++i) {
+      Prefs::SetInt("k_lastPlayedStage", id * 1000 + i);
+      if (Prefs::GetInt("k_lastPlayedStage") != id * 1000 + i) ++mismatches[id];
+    }
+  };
+  std::thread a(play, 0), b(play, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
+  EXPECT_FALSE(Prefs::HasKey("k_lastPlayedStage"));
 }
 
 }  // namespace

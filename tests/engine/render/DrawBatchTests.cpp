@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/DrawBatches.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -39,6 +40,7 @@ class DrawBatchTest : public ::testing::Test {
     return out;
   }
 
+  Engine engine_;  // first: the meshes and materials below are its
   Mesh* box_ = Mesh::Box();
   Mesh* sphere_ = Mesh::Sphere();
   DrawList list_;

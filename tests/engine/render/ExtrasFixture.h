@@ -18,22 +18,12 @@ namespace engine::testing {
 class RenderExtrasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineComponents();
-    GizmoSettings::enabled = false;
-    GizmoSettings::forced = false;
-    Gizmos::Clear();
-    Gizmos::color = Color::white();
+    RegisterEngineComponents();  // the gizmo pass and the built-in meshes too
     render_.SetDrawableSize(540, 960);
     GameObject* cam = GameObject::Create("Main Camera");
     cam->transform()->SetPosition({0, 0, -10});
     cam->AddComponent<Camera>();
   }
-  void TearDown() override {
-    GizmoSettings::enabled = false;
-    GizmoSettings::forced = false;
-    Gizmos::Clear();
-  }
-
   void Frames(int n, float dt = 1.0f / 60.0f) { engine_.RunFrames(n, dt); }
 
   StandardEngine host_{StandardEngine::kRender};

@@ -18,8 +18,8 @@ struct Marker final : Component, GizmoDrawer {
   void OnDisable() override { GizmoDrawer::Unregister(this); }
   void OnDrawGizmos() override {
     ++draws;
-    EXPECT_EQ(Gizmos::color, Color::white());  // every drawer starts in white
-    Gizmos::color = Color::red();
+    EXPECT_EQ(Gizmos::color(), Color::white());  // every drawer starts in white
+    Gizmos::color() = Color::red();
     Gizmos::DrawLine({0, 0, 0}, {1, 0, 0});
     Gizmos::DrawSphere({0, 1, 0}, 0.5f);
   }
@@ -27,8 +27,8 @@ struct Marker final : Component, GizmoDrawer {
 };
 
 TEST_F(ExtrasGizmosTest, ShapesAreMadeOfLinesInTheCurrentColour) {
-  GizmoSettings::forced = true;
-  Gizmos::color = Color::green();
+  GizmoSettings::forced() = true;
+  Gizmos::color() = Color::green();
   Gizmos::DrawWireSphere({1, 2, 3}, 2.0f);
   ASSERT_EQ(Gizmos::lines().size(), 96u);  // three circles of 32 segments
   for (const Gizmos::Line& l : Gizmos::lines()) {
@@ -59,13 +59,13 @@ TEST_F(ExtrasGizmosTest, RenderPassDrawsDrawersOnlyWhileVisible) {
   EXPECT_TRUE(Gizmos::lines().empty());
 
   GizmoSettings::Toggle();  // what F1 does
-  Gizmos::color = Color::blue();
+  Gizmos::color() = Color::blue();
   Frames(1);
   EXPECT_EQ(m->draws, 1);
   ASSERT_EQ(render_.lastDrawList().lines().size(), 1u);
   EXPECT_EQ(render_.lastDrawList().lines()[0].color, Color::red());
-  EXPECT_EQ(Gizmos::color, Color::blue());  // restored after the drawers
-  EXPECT_TRUE(Gizmos::lines().empty());     // handed over and cleared
+  EXPECT_EQ(Gizmos::color(), Color::blue());  // restored after the drawers
+  EXPECT_TRUE(Gizmos::lines().empty());       // handed over and cleared
   int sphereItems = 0;
   for (const DrawItem& item : render_.lastDrawList().items())
     if (item.mesh == Mesh::Sphere(0.5f) && item.properties) ++sphereItems;
@@ -75,7 +75,7 @@ TEST_F(ExtrasGizmosTest, RenderPassDrawsDrawersOnlyWhileVisible) {
   Frames(1);
   EXPECT_EQ(m->draws, 1);
   GizmoSettings::Toggle();
-  GizmoSettings::forced = true;  // screenshots
+  GizmoSettings::forced() = true;  // screenshots
   go->SetActive(true);
   Frames(1);
   EXPECT_EQ(m->draws, 2);

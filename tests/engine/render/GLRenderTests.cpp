@@ -32,23 +32,28 @@ class GLRenderTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
     if (!context_.Create(kSize, kSize, error)) GTEST_SKIP() << "no GL context: " << error;
-    ASSERT_TRUE(render_.UseGL(error)) << error;
-    ASSERT_TRUE(render_.SetOffscreenTarget(kSize, kSize));
+    StartEngine();
+  }
+  void TearDown() override { StopEngine(); }
+
+  // A fresh engine with its own renderer on the context, and a camera on a blue background.
+  void StartEngine() {
+    StopEngine();
     engine_ = std::make_unique<Engine>();
-    Shader::ResetGlobals();
-    savedBuilder_ = UiDrawList::builder;
-    UiDrawList::builder = nullptr;
+    render_ = std::make_unique<RenderSystem>();
+    std::string error;
+    ASSERT_TRUE(render_->UseGL(error)) << error;
+    ASSERT_TRUE(render_->SetOffscreenTarget(kSize, kSize));
     GameObject* cam = GameObject::Create("Camera");
     cam->transform()->SetPosition({0, 0, -5});
     camera_ = cam->AddComponent<Camera>();
     camera_->clearFlags = CameraClearFlags::SolidColor;
     camera_->backgroundColor = Color(0, 0, 1, 1);
   }
-  void TearDown() override {
-    UiDrawList::builder = savedBuilder_;
+  void StopEngine() {
+    if (render_) render_->ReleaseGL();  // while the context is current
+    render_.reset();
     engine_.reset();
-    render_.ReleaseGL();
-    Shader::ResetGlobals();
   }
 
   MeshRenderer* AddBox(Vector3 pos, Vector3 size, const char* shader, Color color) {
@@ -67,19 +72,18 @@ class GLRenderTest : public ::testing::Test {
   }
 
   void Draw() {
-    render_.Render(kSize, kSize);
-    ASSERT_TRUE(render_.ReadPixels(pixels_, width_, height_));
+    render_->Render(kSize, kSize);
+    ASSERT_TRUE(render_->ReadPixels(pixels_, width_, height_));
     ASSERT_EQ(width_, kSize);
     ASSERT_EQ(height_, kSize);
   }
 
   OffscreenContext context_;
-  RenderSystem render_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<RenderSystem> render_;
   Camera* camera_ = nullptr;
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;
-  decltype(UiDrawList::builder) savedBuilder_;
 };
 
 TEST_F(GLRenderTest, ColouredBoxRendersOverTheBackgroundWithAnOutline) {
@@ -100,7 +104,7 @@ TEST_F(GLRenderTest, ColouredBoxRendersOverTheBackgroundWithAnOutline) {
     if (p.r < 30 && p.g < 30 && p.b < 30) sawOutline = true;
   }
   EXPECT_TRUE(sawOutline);
-  EXPECT_EQ(render_.stats().outlineDraws, 1);
+  EXPECT_EQ(render_->stats().outlineDraws, 1);
 
   // The renderer's property block wins over its material for the outline's colour.
   MaterialPropertyBlock block;
@@ -132,7 +136,7 @@ TEST_F(GLRenderTest, OneInstancedDrawGivesEachObjectItsOwnValues) {
     r->SetPropertyBlock(blocks[i]);
   }
   Draw();
-  EXPECT_EQ(render_.stats().meshBatches, 1);
+  EXPECT_EQ(render_->stats().meshBatches, 1);
   const Pixel red = At(12, kSize / 2), green = At(kSize / 2, kSize / 2), white = At(52, kSize / 2);
   EXPECT_GT(red.r, 100);
   EXPECT_LT(red.g, 40);
@@ -159,8 +163,8 @@ TEST_F(GLRenderTest, SeeThroughBoxesDrawTheirHullsAndSurfacesInOneDraw) {
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(&glass);
   }
   Draw();
-  EXPECT_EQ(render_.stats().meshBatches, 1);
-  EXPECT_EQ(render_.stats().outlineDraws, 2);
+  EXPECT_EQ(render_->stats().meshBatches, 1);
+  EXPECT_EQ(render_->stats().outlineDraws, 2);
   // The left box's centre: the hull's inside at half strength, then the front surface: a quarter of
   // the blue is left (an eighth if a back face were drawn as well, all of it without the hull).
   const Pixel centre = At(16, kSize / 2);
@@ -205,14 +209,14 @@ TEST_F(GLRenderTest, SkyGradientFillsTheBackgroundFromTheAmbianceValues) {
 
 TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
   AddBox({0, 0, 0}, {10, 10, 1}, "Unlit/Color", Color::red());
-  UiDrawList::builder = [](UiDrawList& list, int w, int h) {
+  render_->SetUiBuilder([](UiDrawList& list, int w, int h) {
     // A white rectangle over the left half of the screen.
     const Color white = Color::white();
     list.vertices = {
         {0, 0, 0, 0, white}, {w * 0.5f, 0, 1, 0, white}, {w * 0.5f, float(h), 1, 1, white}, {0, float(h), 0, 1, white}};
     list.indices = {0, 1, 2, 0, 2, 3};
     list.commands = {{nullptr, 0, 6}};
-  };
+  });
   Draw();
   const Pixel left = At(8, kSize / 2), right = At(kSize - 8, kSize / 2);
   EXPECT_EQ(left.r, 255);
@@ -313,13 +317,7 @@ TEST_F(GLRenderTest, SurfaceColourIsTheSumOfItsValuesInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shader) + " exposure " + std::to_string(c.exposure) + " pulse " +
                  std::to_string(c.pulse));
-    engine_.reset();  // one engine at a time
-    engine_ = std::make_unique<Engine>();
-    Shader::ResetGlobals();
-    GameObject* cam = GameObject::Create("Camera");
-    cam->transform()->SetPosition({0, 0, -5});
-    camera_ = cam->AddComponent<Camera>();
-    camera_->clearFlags = CameraClearFlags::SolidColor;
+    StartEngine();  // one engine at a time
     Shader::SetGlobalColor("_kavriAmbiance_shadowColor", c.shadow);
     MeshRenderer* box = AddBox({0, 0, 0}, {2, 2, 2}, c.shader, c.tint);
     Material* m = box->material();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/StandardEngine.h"
 #include "engine/core/Engine.h"
@@ -12,6 +13,8 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GizmoSettings.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
@@ -23,7 +26,16 @@ namespace {
 constexpr const char* kToon = "Shader Graphs/Toon-v4";
 constexpr const char* kToonTransparent = "Shader Graphs/Toon-v4-Transparent";
 
-TEST(ShaderTest, ToonPairExposesEveryToonAndOutlineProperty) {
+// Shaders, materials and meshes belong to an engine.
+class WithEngine : public ::testing::Test {
+ protected:
+  Engine engine_;
+};
+using ShaderTest = WithEngine;
+using MaterialTest = WithEngine;
+using MeshTest = WithEngine;
+
+TEST_F(ShaderTest, ToonPairExposesEveryToonAndOutlineProperty) {
   for (const char* name : {kToon, kToonTransparent}) {
     Shader* s = Shader::Find(name);
     ASSERT_NE(s, nullptr) << name;
@@ -41,15 +53,52 @@ TEST(ShaderTest, ToonPairExposesEveryToonAndOutlineProperty) {
   EXPECT_EQ(Shader::Find("No/Such Shader"), nullptr);
 }
 
-TEST(ShaderTest, PropertyIdsAreStablePerNameAndDistinct) {
+TEST_F(ShaderTest, PropertyIdsAreStablePerNameAndDistinct) {
   const int a = Shader::PropertyToID("_tint"), b = Shader::PropertyToID("_tint"), c = Shader::PropertyToID("_tex");
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   EXPECT_EQ(Shader::PropertyName(a), "_tint");
 }
 
-TEST(ShaderTest, GlobalsKeepTheirValuesAndUnsetOnesReadZero) {
-  Shader::ResetGlobals();
+TEST_F(ShaderTest, AnEngineOnAnotherThreadHasItsOwnRenderStateAndTheSameBuiltinIds) {
+  const int fog = Shader::PropertyToID("_kavriAmbiance_fogColor");
+  Shader::SetGlobalColor(fog, Color::red());
+  GizmoSettings::forced() = true;
+  Gizmos::color() = Color::green();
+  const Shader* toon = Shader::Find(kToon);
+  const Mesh* box = Mesh::Box();
+  const Texture2D* white = Texture2D::whiteTexture();
+  struct Seen {
+    int fog = 0;
+    bool fogSet = true, gizmosShown = true;
+    Color gizmoColor;
+    const Shader* toon = nullptr;
+    const Mesh* box = nullptr;
+    const Texture2D* white = nullptr;
+  } other;
+  std::thread([&other] {
+    Engine second;
+    other = {Shader::PropertyToID("_kavriAmbiance_fogColor"),
+             Shader::HasGlobal(Shader::PropertyToID("_kavriAmbiance_fogColor")),
+             GizmoSettings::visible(),
+             Gizmos::color(),
+             Shader::Find(kToon),
+             Mesh::Box(),
+             Texture2D::whiteTexture()};
+  }).join();
+  EXPECT_EQ(other.fog, fog) << "a built-in property has one id in every engine";
+  EXPECT_FALSE(other.fogSet);
+  EXPECT_FALSE(other.gizmosShown);
+  EXPECT_EQ(other.gizmoColor, Color::white());
+  // Made while this engine's were alive, so distinct addresses mean distinct objects.
+  EXPECT_NE(other.toon, toon);
+  EXPECT_NE(other.box, box);
+  EXPECT_NE(other.white, white);
+  EXPECT_EQ(Shader::GetGlobalColor(fog), Color::red());
+  EXPECT_EQ(Gizmos::color(), Color::green());
+}
+
+TEST_F(ShaderTest, GlobalsKeepTheirValuesAndUnsetOnesReadZero) {
   const int fog = Shader::PropertyToID("_kavriAmbiance_fogColor");
   EXPECT_FALSE(Shader::HasGlobal(fog));
   EXPECT_EQ(Shader::GetGlobalColor(fog), Color(0, 0, 0, 0));
@@ -66,7 +115,7 @@ TEST(ShaderTest, GlobalsKeepTheirValuesAndUnsetOnesReadZero) {
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_kavriAmbiance_linearFogStart"), 0.0f);
 }
 
-TEST(MaterialTest, StartsWithTheShaderDefaultsAndKeepsValuesAcrossShaderSwitches) {
+TEST_F(MaterialTest, StartsWithTheShaderDefaultsAndKeepsValuesAcrossShaderSwitches) {
   Material m(Shader::Find(kToon));
   EXPECT_EQ(m.GetColor("_tint"), Color::white());
   EXPECT_FLOAT_EQ(m.GetFloat("_alpha"), 1.0f);
@@ -95,7 +144,7 @@ TEST(MaterialTest, StartsWithTheShaderDefaultsAndKeepsValuesAcrossShaderSwitches
   EXPECT_EQ(m.mainTexture(), Texture2D::whiteTexture());
 }
 
-TEST(MaterialTest, KeywordsAndCopiesAreIndependent) {
+TEST_F(MaterialTest, KeywordsAndCopiesAreIndependent) {
   Material m(Shader::Find(kToon));
   m.name = "Rider";
   m.EnableKeyword("_PULSE_ON");
@@ -135,11 +184,8 @@ TEST(PropertyBlockTest, RendererKeepsACopyOfTheBlock) {
 class RenderSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(1080, 1920);
-    host_ = std::make_unique<StandardEngine>(StandardEngine::kRender);
+    host_ = std::make_unique<StandardEngine>(StandardEngine::kRender);  // no UI: nothing drawn over the scene
     engine_ = &host_->engine();
-    savedBuilder_ = UiDrawList::builder;
-    UiDrawList::builder = nullptr;
     GameObject* cam = GameObject::Create("Camera");
     cam->transform()->SetPosition({0, 0, -10});
     camera_ = cam->AddComponent<Camera>();
@@ -147,7 +193,6 @@ class RenderSystemTest : public ::testing::Test {
   void TearDown() override {
     engine_ = nullptr;
     host_.reset();
-    UiDrawList::builder = savedBuilder_;
   }
 
   MeshRenderer* Add(const char* name, Vector3 pos, Material* shared) {
@@ -170,7 +215,6 @@ class RenderSystemTest : public ::testing::Test {
   std::unique_ptr<StandardEngine> host_;
   Engine* engine_ = nullptr;  // host_'s engine
   Camera* camera_ = nullptr;
-  decltype(UiDrawList::builder) savedBuilder_;
 };
 
 TEST_F(RenderSystemTest, OwnMaterialIsMadeOnceOwnedAndGoesWithTheRenderer) {
@@ -280,12 +324,12 @@ TEST_F(RenderSystemTest, DrawSourcesAndUiAreCounted) {
     }
   } lines;
   DrawSource::Add(&lines);
-  UiDrawList::builder = [](UiDrawList& list, int, int) {
+  render().SetUiBuilder([](UiDrawList& list, int, int) {
     const Color c = Color::white();
     list.vertices = {{0, 0, 0, 0, c}, {1, 0, 0, 0, c}, {1, 1, 0, 0, c}};
     list.indices = {0, 1, 2};
     list.commands = {{nullptr, 0, 3}};
-  };
+  });
   engine_->Frame(0.02f);
   DrawSource::Remove(&lines);
   EXPECT_EQ(render().stats().lines, 2);
@@ -346,7 +390,7 @@ TEST_F(RenderSystemTest, FarRoundMeshesDrawWithFewerSegments) {
 
 // ---- meshes ----
 
-TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
+TEST_F(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
   struct Case {
     const char* kind;
     Vector3 size;
@@ -390,7 +434,7 @@ TEST(MeshTest, PrimitivesWindFrontFacesConsistentlyAndHaveTheirSize) {
   EXPECT_EQ(Mesh::Primitive("Teapot", p), nullptr);
 }
 
-TEST(MeshTest, RoundPrimitivesSeenSmallUseFewerSegmentsWithinAPixel) {
+TEST_F(MeshTest, RoundPrimitivesSeenSmallUseFewerSegmentsWithinAPixel) {
   Mesh::Params p;
   p.radius = 0.5f;
   p.height = 2.0f;

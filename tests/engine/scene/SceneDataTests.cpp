@@ -54,7 +54,6 @@ class SceneData : public ::testing::Test {
       "children": [{"name": "Wheel", "position": [0, 0.5, 1],
                     "components": [{"type": "Tuned", "partner": ""}]}]})");
   }
-  void TearDown() override { SceneLoader::ClearPrefabAssets(); }
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
   bool Load(const std::string& text, std::string& error) {
     return SceneLoader::LoadSceneFromText(dir_.string(), "scenes/Test.json", text,
@@ -170,7 +169,7 @@ TEST_F(SceneData, ReferencesAmongRepeatedNamesTakeTheFirstThatHasThePath) {
   EXPECT_NE(error.find("Cart/Wheel/Spoke"), std::string::npos) << error;
 }
 
-// A prefab is read once per process, and read again once its file has changed.
+// A prefab is read once per engine, and read again once its file has changed.
 TEST_F(SceneData, AChangedPrefabFileIsReadAgain) {
   std::string error;
   ASSERT_TRUE(Load(R"({"objects": [{"prefab": "prefabs/Cart.json", "name": "Before"}]})", error)) << error;
@@ -188,9 +187,9 @@ TEST_F(SceneData, AChangedPrefabFileIsReadAgain) {
   EXPECT_FLOAT_EQ(GameObject::Find("After")->GetComponent<Tuned>()->speed, 30);
 }
 
-// A prefab taken as an asset (a reference to its file) goes with its engine, but the parsed file
-// is kept for the next one: it must still be read again once the file has changed.
-TEST_F(SceneData, APrefabAssetOfALaterEngineSeesItsChangedFile) {
+// A prefab taken as an asset (a reference to its file) goes when every scene does, but the engine
+// keeps the parsed file: a new asset must still be read again once the file has changed.
+TEST_F(SceneData, APrefabAssetMadeAgainSeesItsChangedFile) {
   // The speed of the asset that a new holder of the prefab refers to.
   auto assetSpeed = [this](const std::string& holder) {
     std::string error;
@@ -203,7 +202,7 @@ TEST_F(SceneData, APrefabAssetOfALaterEngineSeesItsChangedFile) {
     return asset ? asset->speed : -1.0f;
   };
   EXPECT_FLOAT_EQ(assetSpeed("First"), 2);
-  SceneLoader::ClearPrefabAssets();  // as a new engine starts with none
+  SceneLoader::ClearPrefabAssets();  // as when every scene, the asset scene too, is unloaded
   EXPECT_FLOAT_EQ(assetSpeed("Second"), 2);
   SceneLoader::ClearPrefabAssets();
   Write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "Tuned", "speed": 30}]})");

@@ -29,15 +29,13 @@ class SceneManagerTest : public ::testing::Test {
     Write("scenes/Entry.json", R"({"objects": [{"name": "EntryThing"}, {"name": "Keeper"}]})");
     Write("scenes/One.json", R"({"objects": [{"name": "Ground", "children": [{"name": "Rock"}]}]})");
     Write("scenes/Broken.json", R"({"objects": [{"name": "Half", "components": [{"type": "NoSuchType"}]}]})");
-    Debug::ClearHistory();
   }
-  void TearDown() override { Debug::ClearHistory(); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
 
-  tests::TempDir temp_{"pathfall-scenes"};
-  std::filesystem::path dir_ = temp_.path();
   Engine engine_;
   SceneManager& scenes_ = engine_.sceneManager();
+  tests::TempDir temp_{"pathfall-scenes"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(SceneManagerTest, LoadsByBuildIndexAtTheNextFrameAndKeepsPersistentObjects) {

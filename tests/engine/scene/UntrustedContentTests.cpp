@@ -52,10 +52,7 @@ class UntrustedContent : public ::testing::Test {
     std::ofstream(root_ / "outside.json") << R"({"name": "Outside"})";
     engine_.sceneManager().SetBuildList({}, dir_.string());
   }
-  void TearDown() override {
-    SceneLoader::ClearPrefabAssets();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file, std::ios::binary) << text; }
   bool Load(const std::string& text, std::string& error) {
     return SceneLoader::LoadSceneFromText(dir_.string(), "scenes/Test.json", text,
@@ -305,6 +302,7 @@ TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
 }
 
 TEST(UntrustedScript, FramesArgsAndFrameTimesAreRangeChecked) {
+  Engine engine;  // calls are checked against its command table
   struct Case {
     const char* what;
     std::string text;
@@ -342,14 +340,15 @@ namespace engine {
 namespace {
 
 TEST(UntrustedLayers, ALayerPast32BitsIsNoLayer) {
+  Engine engine;
   std::string error;
   EXPECT_FALSE(Physics::LoadLayerSettingsFromText("physics.json", R"({"ignore": [[4294967296, 1]]})", error));
   EXPECT_NE(error.find("/ignore/0"), std::string::npos) << error;
-  Physics::ResetLayerSettings();
 }
 
 // The layer file is read whole: a link to a device that never ends is refused, not read for ever.
 TEST(UntrustedLayers, ALayerFileThatIsNoRegularFileIsRefused) {
+  Engine engine;
   const fs::path dir = fs::temp_directory_path() / ("pathfall-layers-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::create_symlink("/dev/zero", dir / "physics.json");
@@ -359,7 +358,6 @@ TEST(UntrustedLayers, ALayerFileThatIsNoRegularFileIsRefused) {
   error.clear();
   EXPECT_TRUE(Physics::LoadLayerSettings((dir / "none.json").string(), error)) << "no file: every layer collides";
   fs::remove_all(dir);
-  Physics::ResetLayerSettings();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/Verify.h"
-#include "engine/core/Debug.h"
 #include "engine/sdl/SdlLibrary.h"
 #include "tests/app/RunTools.h"
 
@@ -31,7 +30,6 @@ TEST(SdlLibraryDeathTest, AHeadlessStageRunNeverMapsSdl) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        engine::Debug::SetEchoToStdout(false);
         const std::string content = PATHFALL_CONTENT_DIR;
         const app::StageOutcome outcome =
             app::PlayStage(content, app::testing::BuildIndexOf(content, "Stage1"), content + "/solutions/Stage1.json");

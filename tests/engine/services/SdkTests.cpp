@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/SocialSdk.h"
 #include "tests/support/TempDir.h"
@@ -23,20 +24,11 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 
 class SdkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SocialSdk::Reset();
-    AnalyticsSdk::Reset();
-    Debug::SetEchoToStdout(false);
-    Debug::ClearHistory();
-  }
-  void TearDown() override {
-    SocialSdk::Reset();
-    AnalyticsSdk::Reset();
-    Debug::SetEchoToStdout(true);
-  }
+  void SetUp() override { Debug::SetEchoToStdout(false); }
 
   tests::TempDir temp_{"pathfall-sdk"};
   fs::path dir_ = temp_.path();
+  Engine engine_;  // closes the event files before the folder goes
 };
 
 TEST_F(SdkTest, SocialInitCompletesOnTheNextUpdate) {

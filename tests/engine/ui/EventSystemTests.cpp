@@ -50,7 +50,6 @@ class EventSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Input::Reset();
-    Screen::SetSize(1080, 1920);
     PointerRecorder::Heard().clear();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
@@ -156,13 +155,18 @@ TEST_F(EventSystemTest, ButtonsCallTheirBoundMethodsOnlyWhileInteractable) {
   button->onClickMethods = {"ClickCounter.Count"};
   std::string error;
   ASSERT_TRUE(button->Validate(error)) << error;
-  int heard = 0;
+  int heard = 0, pressed = 0;
   button->onClick.Subscribe(target, std::function<void()>([&heard] { ++heard; }));
+  host_.ui().SetPressHook([&] {
+    ++pressed;
+    EXPECT_EQ(counter->clicks, 0) << "the engine's press hook comes before the bound methods";
+  });
 
   Down(centre);
   Up(centre);
   EXPECT_EQ(counter->clicks, 1);
   EXPECT_EQ(heard, 1);
+  EXPECT_EQ(pressed, 1);
   group->interactable = false;  // still hit (it blocks), but does not click
   Down(centre);
   Up(centre);
@@ -172,6 +176,7 @@ TEST_F(EventSystemTest, ButtonsCallTheirBoundMethodsOnlyWhileInteractable) {
   Up(centre);
   EXPECT_EQ(counter->clicks, 1);
   EXPECT_EQ(heard, 1);
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(EventSystemTest, BadButtonBindingsAreRefusedWithAReason) {

@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -48,10 +49,8 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterUIComponents();
-    Screen::SetSize(1080, 1920);
     canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
   }
-  void TearDown() override { Screen::SetSize(1080, 1920); }
   RectTransform* Rect(Transform* parent, Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 pos, Vector2 size) {
     auto* rt = GameObject::Create("Element", parent)->AddComponent<RectTransform>();
     rt->anchorMin = amin;
@@ -63,11 +62,12 @@ class LayoutTest : public ::testing::Test {
   }
   UiDrawList Draw() {
     UiDrawList list;
-    UiDrawList::builder(list, Screen::width(), Screen::height());
+    ui_.BuildDrawList(list, Screen::width(), Screen::height());
     return list;
   }
 
-  Engine engine_;
+  Engine engine_;  // on a 1080×1920 screen
+  UISystem ui_;
   Canvas* canvas = nullptr;
 };
 

@@ -32,14 +32,9 @@ class KavriGizmosTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::GizmoSettings::forced = true;
+    engine::GizmoSettings::forced() = true;
     Gizmos::Clear();
-    Gizmos::color = Color::white();
-  }
-  void TearDown() override {
-    engine::GizmoSettings::forced = false;
-    Gizmos::Clear();
-    GameTest::TearDown();
+    Gizmos::color() = Color::white();
   }
   /// The lines drawn so far, as their end points.
   static std::vector<std::pair<Vector3, Vector3>> Lines() {
@@ -102,9 +97,9 @@ TEST_F(KavriGizmosTest, HandlesPointAlongTheAxesAndRestoreTheColour) {
   engine::GameObject* go = engine::GameObject::Create("Handle");
   go->transform()->SetPosition({1, 2, 3});
   go->transform()->SetRotation(Quaternion::Euler(20, 30, 40));
-  Gizmos::color = Color(0.2f, 0.3f, 0.4f, 1.0f);
+  Gizmos::color() = Color(0.2f, 0.3f, 0.4f, 1.0f);
   KavriGizmos::DrawTransformHandles(go->transform());
-  EXPECT_EQ(Gizmos::color, Color(0.2f, 0.3f, 0.4f, 1.0f));
+  EXPECT_EQ(Gizmos::color(), Color(0.2f, 0.3f, 0.4f, 1.0f));
   ASSERT_EQ(Gizmos::meshes().size(), 3u);
   const engine::Transform* t = go->transform();
   const struct {
@@ -132,7 +127,7 @@ TEST_F(KavriGizmosTest, HandlesPointAlongTheAxesAndRestoreTheColour) {
 
 TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
   const int before = engine::BuiltinResources::LoadCount("GizmoMesh/Question");
-  const bool cached = KavriGizmos::gizmoMeshes.count(GizmoMesh::Question) != 0;
+  const bool cached = KavriGizmos::gizmoMeshes().count(GizmoMesh::Question) != 0;
   engine::Mesh* a = KavriGizmos::GetGizmoMesh(GizmoMesh::Question);
   engine::Mesh* b = KavriGizmos::GetGizmoMesh(GizmoMesh::Question);
   EXPECT_NE(a, nullptr);
@@ -147,12 +142,13 @@ TEST_F(KavriGizmosTest, EachMeshLoadsOnce) {
   // A type with no resource stays cached as empty.
   const auto bogus = static_cast<GizmoMesh>(42);
   EXPECT_EQ(KavriGizmos::GetGizmoMesh(bogus), nullptr);
-  EXPECT_EQ(KavriGizmos::gizmoMeshes.count(bogus), 1u);
+  EXPECT_EQ(KavriGizmos::gizmoMeshes().count(bogus), 1u);
 }
 
 TEST_F(KavriGizmosTest, TesterDrawsEverythingInTheRenderPass) {
   StopEngine();
   StartEngine(engine::StandardEngine::kSdk | engine::StandardEngine::kRender);
+  engine::GizmoSettings::forced() = true;  // the new engine's own setting
   engine::RenderSystem& render = host_->render();
   engine::GameObject* cam = engine::GameObject::Create("Camera");
   cam->transform()->SetPosition({0, 0, -10});

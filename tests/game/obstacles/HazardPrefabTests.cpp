@@ -100,6 +100,7 @@ TEST_F(HazardPrefabTest, ARockFallsItsTimerAfterStart) {
 }
 
 TEST(HazardMeshes, EveryNamedMeshIsBuiltClosedAndFlatShaded) {
+  engine::Engine owner;  // meshes are an engine's objects
   HazardMeshes::Register();
   for (const std::string& name : HazardMeshes::Names()) {
     SCOPED_TRACE(name);

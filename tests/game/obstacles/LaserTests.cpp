@@ -223,14 +223,7 @@ TEST_F(LaserTest, ThePrefabAboveTheRiderCutsWhatItsBeamMeets) {
 // The pattern alone: a mount with the laser below it, no rider.
 class LaserPatternTest : public testing::VehicleTest {
  protected:
-  void SetUp() override {
-    VehicleTest::SetUp();
-    engine_->AddSystem(&tweens_);
-  }
-  void TearDown() override {
-    tweens_.KillAll();
-    VehicleTest::TearDown();
-  }
+  unsigned EngineSystems() const override { return VehicleTest::EngineSystems() | engine::StandardEngine::kTweens; }
   LaserMovement* Mount(std::vector<MovementSettings> pattern, MovementSettings start = {}) {
     GameObject* mount = GameObject::Create("Mount");
     mount->SetActive(false);
@@ -244,7 +237,6 @@ class LaserPatternTest : public testing::VehicleTest {
   float EndDistance() const { return laser->laserEndPoint->position().magnitude(); }
   static float ZAngle(const LaserMovement* m) { return m->transform()->localRotation().eulerAngles().z; }
 
-  engine::TweenSystem tweens_;
   LaserController* laser = nullptr;
 };
 

@@ -54,16 +54,11 @@ engine::Rigidbody* Ball(const char* name, Vector3 at) {
 
 class TNTTest : public testing::VehicleTest {
  protected:
+  unsigned EngineSystems() const override { return VehicleTest::EngineSystems() | engine::StandardEngine::kTweens; }
   void SetUp() override {
     VehicleTest::SetUp();
-    engine_->AddSystem(&tweens_);
     AddManagers();
   }
-  void TearDown() override {
-    tweens_.KillAll();
-    VehicleTest::TearDown();
-  }
-  engine::TweenSystem tweens_;
 };
 
 TEST_F(TNTTest, FuseBurnsFromStartThenTheCratePopsHidesAndThrowsBodiesAway) {

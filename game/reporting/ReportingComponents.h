@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the component types of this folder with the engine's component registry.
+void RegisterReportingComponents();
+
+}  // namespace game
