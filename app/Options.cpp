@@ -178,7 +178,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   const std::string isolationHelp =
       "How the runs are kept apart: threads (each with an engine of its own, in one worker process) or fork (a "
       "process per run)";
-  verify->add_option("--isolation", out.isolation, isolationHelp + " (default: threads)")
+  verify->add_option("--isolation", out.isolation, isolationHelp + " (default: fork)")
       ->type_name("threads|fork")
       ->check(CLI::IsMember({"threads", "fork"}));
   verify->add_flag("--difficulty", out.difficulty,

@@ -72,11 +72,12 @@ std::vector<StageOutcome> PlayStagesAtOnce(const std::string& contentDir,
 
 struct VerifyOptions {
   std::string contentDir;
-  int jobs = 1;                              ///< stages played at once
-  Isolation isolation = Isolation::Threads;  ///< each stage on a thread of a worker process, or in a child of its own
-  bool difficulty = false;                   ///< add each stage's win rate from a stroke search
-  int difficultyAttempts = 200;              ///< the search's attempts per stage
-  float difficultySeconds = 60;              ///< and its time limit per stage, seconds
+  int jobs = 1;  ///< stages played at once
+  Isolation isolation =
+      Isolation::Fork;           ///< each stage in a child process of its own, or on a thread of a worker process
+  bool difficulty = false;       ///< add each stage's win rate from a stroke search
+  int difficultyAttempts = 200;  ///< the search's attempts per stage
+  float difficultySeconds = 60;  ///< and its time limit per stage, seconds
 };
 
 /// The verify command: every stage of the build, the rows in stage order whatever order the

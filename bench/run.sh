@@ -34,8 +34,8 @@ if [ -x "$build/bench/engines_check" ]; then
   grep -q '^engines_in_one_process_ok: ' "$log" || echo "engines_in_one_process_ok: 0" | tee -a "$log"
 fi
 
-# The whole build verified both ways, as many stages at once as cores: on threads of one worker
-# process (the default) and in a child process per stage; then one at a time. And the stroke
+# The whole build verified both ways, as many stages at once as cores: in a child process per
+# stage (the default) and on threads of one worker process; then one at a time. And the stroke
 # search on the first stage on one core (the idlest), both ways: attempts per second of the
 # search's processor time (its own and its children's); then on every core, attempts per second.
 pathfall="$build/app/pathfall"
@@ -43,18 +43,18 @@ wall() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N)
 if [ -x "$pathfall" ] && "$pathfall" --help 2>&1 | grep -q -- 'solve'; then
   echo "== verify (load: $(cut -d' ' -f1-3 /proc/loadavg))"
   "$pathfall" verify 2>&1 | tee -a "$log"
-  # Paired runs, alternating, the middle of three each way.
-  for run in 1 2 3; do
-    echo "threads $(wall "$pathfall" verify --isolation threads)" >>"$log.verify"
+  # Paired runs, alternating, the middle of five each way.
+  for run in 1 2 3 4 5; do
     echo "fork $(wall "$pathfall" verify --isolation fork)" >>"$log.verify"
+    echo "threads $(wall "$pathfall" verify --isolation threads)" >>"$log.verify"
   done
-  threads_s=$(sed -n 's/^threads //p' "$log.verify" | sort -g | sed -n 2p)
-  fork_s=$(sed -n 's/^fork //p' "$log.verify" | sort -g | sed -n 2p)
+  fork_s=$(sed -n 's/^fork //p' "$log.verify" | sort -g | sed -n 3p)
+  threads_s=$(sed -n 's/^threads //p' "$log.verify" | sort -g | sed -n 3p)
   serial_s=$(wall "$pathfall" verify --jobs 1)
   rm -f "$log.verify"
   awk -v t="$threads_s" -v f="$fork_s" -v s="$serial_s" 'BEGIN {
-    printf "verify_wall_s: %.3f\nverify_wall_s_fork: %.3f\nverify_fork_over_threads: %.2f\nverify_wall_s_serial: %.3f\n",
-      t, f, f / t, s }' | tee -a "$log"
+    printf "verify_wall_s: %.3f\nverify_wall_s_threads: %.3f\nverify_threads_over_fork: %.2f\nverify_wall_s_serial: %.3f\n",
+      f, t, t / f, s }' | tee -a "$log"
   echo "verify_load_average: $(cut -d' ' -f1 /proc/loadavg)" | tee -a "$log"
 
   # Three searches each way, alternating, the middle figure: one search's figure moves with what
@@ -94,7 +94,7 @@ game_share_of_physics: <= 0.20
 stage_sim_speed: >= 300 (settings store on disk)
 render_fps_1080x1920: >= 60 (llvmpipe)
 solve_attempts_per_second_per_core: >= 100 (forked attempts, the default; _threads: a fresh engine per attempt on threads)
-stage_load_ms, verify_wall_s (threads of one process, as many as cores; _fork: a process per stage; _serial: one at a time): reported (the lower the better)
+stage_load_ms, verify_wall_s (a process per stage, as many at once as cores; _threads: threads of one process; _serial: one at a time): reported (the lower the better)
 engines_in_one_process_ok: 1
 prefs_set_us_wal: reported, a settings write's cost to the frame thread (prefs_set_us_rollback, _writer_*: the alternatives)
 GOALS
