@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build into build/web (the page, its script, its WebAssembly and the packed
 # content) and serves it on 127.0.0.1, printing the address; --build-only stops after the build.
-# Installs what is missing first (tools/web-deps.sh: Debian's emscripten, and Bullet and SQLite
-# built for WebAssembly from Debian's source packages).
+# Installs what is missing first (tools/web-deps.sh: Debian's emscripten, and Bullet, SQLite,
+# FreeType, libpng and zlib built for WebAssembly from Debian's source packages).
 #   ./web.sh [--build-only] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -99,9 +99,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 
   CLI::App cli("Pathfall: draw one stroke, ride it to the finish. With no command, plays the game.", "pathfall");
   cli.footer(
-      "Exit status: 0; 1 when a scene file, the script or a replay is refused, or the --dump, --record or\n"
-      "--screenshot file cannot be written (verify: a stage is not won; solve: no winning play found in the\n"
-      "time); 2 on a bad command line (solve: a stage the build lacks).");
+      "Exit status: 0; 1 when a scene file, the script or a replay is refused, a replay has no end to check,\n"
+      "or the --dump, --record or --screenshot file cannot be written (verify: a stage is not won; solve: no\n"
+      "winning play found in the time); 2 on a bad command line (solve: a stage the build lacks).");
   cli.require_subcommand(0, 1);
 
   // ---- the game ----
@@ -138,12 +138,15 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                            ->type_name("FILE")
                            ->excludes(stage)
                            ->excludes(record);
-  cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
-      ->type_name("FILE")
-      ->excludes(script)
-      ->excludes(record)
-      ->excludes(stage)
-      ->excludes(scene);
+  CLI::Option* replay = cli.add_option("--replay", out.replayFile, "Play a replay back and check it ends as recorded")
+                            ->type_name("FILE")
+                            ->excludes(script)
+                            ->excludes(record)
+                            ->excludes(stage)
+                            ->excludes(scene);
+  cli.add_flag("--replay-any-content", out.replayAnyContent,
+               "Play a --replay recorded on another pack (other scenes, prefabs, build list), with a warning")
+      ->needs(replay);
   cli.add_option("--window", window, "The window's size (default 540x960)")
       ->type_name("WxH")
       ->check(Size("needs WIDTHxHEIGHT, each from 1 to 16384"));

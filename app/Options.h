@@ -19,6 +19,8 @@ struct CommandLine {
   bool difficulty = false;  ///< verify --difficulty: each stage's win rate from a stroke search
   std::string isolation;    ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;       ///< Mode::Solve: the stage and the search's limits (jobs: above)
+  /// --replay-any-content: play a --replay recorded on other content, with a warning
+  bool replayAnyContent = false;
 };
 
 /// Parses argv: the game's options, or one of the commands `prefs`, `verify` and `solve` with theirs.

@@ -9,12 +9,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "app/Verify.h"
 #include "engine/core/Commands.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -135,7 +137,127 @@ bool ReadPrefs(const nlohmann::json& doc, const std::string& file, std::vector<e
   return true;
 }
 
+// FNV-1a, 64 bits: the content hash only has to tell packs apart, not resist forgery.
+constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
+uint64_t Fnv(uint64_t h, std::string_view bytes) {
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return h;
+}
+
+// A pack of more files than this is no pack the game ships; listing it is refused.
+constexpr size_t kMaxContentFiles = 100000;
+
+bool ReadContent(const nlohmann::json& doc, const std::string& file, Replay& out, std::string& error) {
+  auto c = doc.find("content");
+  if (c == doc.end()) return true;
+  const auto isHash = [](const nlohmann::json& h) {
+    return h.is_string() && h.get_ref<const std::string&>().size() == 16;
+  };
+  if (!c->is_object() || !c->contains("hash") || !isHash((*c)["hash"]) || !c->contains("files") ||
+      !(*c)["files"].is_object()) {
+    error = file + ": /content: must be {\"hash\": 16 hex digits, \"files\": {path: hash}}";
+    return false;
+  }
+  for (const auto& [path, hash] : (*c)["files"].items()) {
+    if (!isHash(hash)) {
+      error = file + ": /content/files/" + path + ": must be the file's hash (16 hex digits)";
+      return false;
+    }
+    out.content.files[path] = hash.get<std::string>();
+  }
+  out.content.hash = (*c)["hash"].get<std::string>();
+  out.hasContent = true;
+  return true;
+}
+
+// Refuses (or, with --replay-any-content, warns about) a replay recorded on another pack; warns
+// about one that does not say which pack it was recorded on. False: do not play.
+bool CheckContent(const CommandLine& cl, const Replay& replay) {
+  const char* file = cl.replayFile.c_str();
+  if (!replay.hasContent) {
+    std::fprintf(stderr,
+                 "pathfall: warning: %s holds no content hash (it was recorded before replays had one): "
+                 "it cannot be checked against this pack\n",
+                 file);
+    return true;
+  }
+  ContentHashes now;
+  std::string error;
+  if (!HashContent(cl.game.contentDir, now, error)) {
+    std::fprintf(stderr, "pathfall: %s\n", error.c_str());
+    return false;
+  }
+  if (now.hash == replay.content.hash) return true;
+  const std::string what = ContentDifference(replay.content, now);
+  if (cl.replayAnyContent) {
+    std::fprintf(stderr, "pathfall: warning: %s was recorded on other content than %s (%s); playing it anyway\n", file,
+                 cl.game.contentDir.c_str(), what.c_str());
+    return true;
+  }
+  std::fprintf(stderr,
+               "pathfall: %s was recorded on other content than %s (%s); it would not play the same. "
+               "--replay-any-content plays it anyway\n",
+               file, cl.game.contentDir.c_str(), what.c_str());
+  return false;
+}
+
 }  // namespace
+
+bool HashContent(const std::string& contentDir, ContentHashes& out, std::string& error) {
+  namespace fs = std::filesystem;
+  out = ContentHashes{};
+  const fs::path root(contentDir.empty() ? "." : contentDir);
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, ec), end;
+  if (ec) {
+    error = contentDir + ": cannot list the content folder (" + ec.message() + ")";
+    return false;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) {
+      error = contentDir + ": cannot list the content folder (" + ec.message() + ")";
+      return false;
+    }
+    const std::string rel = it->path().lexically_relative(root).generic_string();
+    if (rel == "solutions" && it->is_directory(ec)) {
+      it.disable_recursion_pending();  // the solutions play the pack; they are not part of it
+      continue;
+    }
+    // Notes and the generators that wrote the stages are not read by a run.
+    if (it->is_directory(ec) || it->path().extension() == ".md" || it->path().extension() == ".py") continue;
+    if (out.files.size() >= kMaxContentFiles) {
+      error = contentDir + ": the content folder holds more than " + std::to_string(kMaxContentFiles) + " files";
+      return false;
+    }
+    std::string bytes, why;
+    if (!engine::ContentPath::ReadInside(root.string(), rel, engine::ContentPath::kMaxJsonBytes, bytes, why))
+      bytes = "unreadable: " + why;
+    out.files[rel] = engine::HashText(Fnv(kFnvOffset, bytes));
+  }
+  uint64_t h = kFnvOffset;
+  for (const auto& [path, hash] : out.files) h = Fnv(Fnv(Fnv(h, path), std::string_view("\0", 1)), hash);
+  out.hash = engine::HashText(h);
+  return true;
+}
+
+std::string ContentDifference(const ContentHashes& recorded, const ContentHashes& now, size_t limit) {
+  std::vector<std::string> found;
+  for (const auto& [path, hash] : recorded.files) {
+    auto it = now.files.find(path);
+    if (it == now.files.end()) {
+      found.push_back(path + " is missing");
+    } else if (it->second != hash) {
+      found.push_back(path + " differs");
+    }
+  }
+  for (const auto& [path, hash] : now.files)
+    if (!recorded.files.count(path)) found.push_back(path + " is new");
+  if (found.empty()) return recorded.hash == now.hash ? "" : "the content hash differs";
+  std::string text;
+  for (size_t i = 0; i < found.size() && i < limit; ++i) text += (i ? ", " : "") + found[i];
+  if (found.size() > limit) text += " and " + std::to_string(found.size() - limit) + " more";
+  return text;
+}
 
 void Recorder::OnScriptEvent(const engine::ScriptEvent& ev, int frame) {
   if (!fromScript_) return;
@@ -214,7 +336,8 @@ void Recorder::OnFrameDone(int frame, float dt) {
 }
 
 std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
-                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end) {
+                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end,
+                       const ContentHashes& content) {
   engine::InputScript script = recorder.script();
   script.frameTime = frameTime;
   // The fingers' pixels mean what they meant only on the screen they were recorded on: the
@@ -240,6 +363,11 @@ std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
   }
   doc["prefs"] = std::move(store);
   doc["end"] = {{"scene", end.scene}, {"buildIndex", end.buildIndex}, {"frames", end.frames}, {"hash", end.hash}};
+  if (!content.hash.empty()) {
+    ojson files = ojson::object();
+    for (const auto& [path, hash] : content.files) files[path] = hash;
+    doc["content"] = {{"hash", content.hash}, {"files", std::move(files)}};
+  }
   return doc.dump(1) + "\n";
 }
 
@@ -259,7 +387,9 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
     error = file + ": not valid JSON";
     return false;
   }
-  if (!ReadFrameTimes(doc, file, out.frameTimes, error) || !ReadPrefs(doc, file, out.prefs, error)) return false;
+  if (!ReadFrameTimes(doc, file, out.frameTimes, error) || !ReadPrefs(doc, file, out.prefs, error) ||
+      !ReadContent(doc, file, out, error))
+    return false;
   if (auto s = doc.find("seed"); s != doc.end()) {
     if (!s->is_number_unsigned() || s->get<unsigned long long>() > 4294967295ULL) {
       error = file + ": /seed: must be a whole number from 0 to 4294967295";
@@ -305,6 +435,11 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
 
 int RunRecorded(const CommandLine& cl) {
   game::GameOptions options = cl.game;
+  ContentHashes content;
+  if (std::string error; !HashContent(options.contentDir, content, error)) {
+    std::fprintf(stderr, "pathfall: %s\n", error.c_str());
+    return 1;
+  }
   const std::vector<engine::Prefs::Entry> prefs = ReadStore(options.dataDir);
   if (!options.hasSeed) {
     // A run without a seed still needs one that the replay can repeat.
@@ -320,14 +455,12 @@ int RunRecorded(const CommandLine& cl) {
     gameApp.SetToolCommands(&RegisterReplayCommands);  // a recorded script may press keys
     status = gameApp.Run();
     if (engine::Engine::Exists()) {
-      text = ReplayText(recorder, options.frameTime, options.seed, prefs, CurrentEnd(gameApp.frameIndex()));
+      text = ReplayText(recorder, options.frameTime, options.seed, prefs, CurrentEnd(gameApp.frameIndex()), content);
     }
   }
   if (text.empty()) return status;
-  std::ofstream out(cl.recordFile);
-  out << text;
-  if (!out) {
-    std::fprintf(stderr, "pathfall: could not write the recording to %s\n", cl.recordFile.c_str());
+  if (std::string why; !engine::OutputFile::Write(cl.recordFile, text, why)) {
+    std::fprintf(stderr, "pathfall: could not write the recording: %s\n", why.c_str());
     return 1;
   }
   std::printf("recorded %d events over %zu frame-time runs to %s\n", static_cast<int>(recorder.script().events.size()),
@@ -349,6 +482,7 @@ int RunReplay(const CommandLine& cl) {
     std::fprintf(stderr, "pathfall: %s\n", error.c_str());
     return 1;
   }
+  if (!CheckContent(cl, replay)) return 1;
   const std::string dir = MakeTempDir("pathfall-replay-");
   if (dir.empty()) {
     std::fprintf(stderr, "pathfall: could not make a temporary data folder for the replay\n");
@@ -394,8 +528,11 @@ int RunReplay(const CommandLine& cl) {
       return 1;
     }
     std::printf("replay: matches the recording\n");
+    return status;
   }
-  return status;
+  // Played, but with nothing to compare the end with: no verdict is no pass.
+  std::printf("replay: unverified: %s has no \"end\" to compare the run with\n", cl.replayFile.c_str());
+  return 1;
 }
 
 }  // namespace app

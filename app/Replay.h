@@ -9,7 +9,10 @@
 //   "seed":       the random seed of the run
 //   "prefs":      the settings store as the run found it: [{"key", "type": "int"|"float", "value"}]
 //   "end":        {"scene", "buildIndex", "frames", "hash"}: where the run ended and the pose hash
-// The replay runs from a fresh settings store holding "prefs", so it ends where the recording did.
+//   "content":    {"hash", "files": {path: hash}}: the pack the run was played on (ContentHashes)
+// The replay runs from a fresh settings store holding "prefs", so it ends where the recording did,
+// and only on the pack it was recorded on: the same play on another pack is another run.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,21 @@ struct RunEnd {
   std::string hash;
 };
 
+/// The files of a pack that a run can load, by path relative to the pack ("scenes/Stage1.json"),
+/// each with the hash of its bytes: every file but the solutions, the notes (.md) and the
+/// generators (.py).
+struct ContentHashes {
+  std::string hash;                          ///< over every path and its file's hash, in path order
+  std::map<std::string, std::string> files;  ///< path -> 16 hex digits
+};
+
+/// Hashes the pack in `contentDir`. A file that cannot be read hashes as its refusal, so that it
+/// still differs from a readable one. False with `error` when the folder cannot be listed.
+bool HashContent(const std::string& contentDir, ContentHashes& out, std::string& error);
+/// What differs between the pack a replay was recorded on and this one: "scenes/Stage1.json
+/// differs", "prefabs/A.json is new", ..., at most `limit` named; empty when they are the same.
+std::string ContentDifference(const ContentHashes& recorded, const ContentHashes& now, size_t limit = 5);
+
 /// A replay file read back.
 struct Replay {
   engine::InputScript script;  ///< events, checked as an input script
@@ -66,15 +84,18 @@ struct Replay {
   RunEnd end;
   bool hasScreen = false;
   int screenWidth = 0, screenHeight = 0;  ///< pixels the recording was played at
+  bool hasContent = false;                ///< false in replays recorded before they carried it
+  ContentHashes content;
 };
 
 /// "Input.Key" [key code, down]: a key going down or up at the next input step (what a person
 /// pressed, in a recording).
 void RegisterReplayCommands();
 
-/// The replay file's text for a recorded run.
+/// The replay file's text for a recorded run; `content` is left out when it has no hash.
 std::string ReplayText(const Recorder& recorder, float frameTime, uint32_t seed,
-                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end);
+                       const std::vector<engine::Prefs::Entry>& prefs, const RunEnd& end,
+                       const ContentHashes& content = {});
 /// Reads a replay; false with `error` naming the file, the place and the fault.
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
 /// The same from the file's text; `file` names it in messages.
@@ -82,7 +103,9 @@ bool LoadReplayText(const std::string& text, const std::string& file, Replay& ou
 
 /// `pathfall --record FILE ...`: plays as usual and writes the replay when the run ends.
 int RunRecorded(const CommandLine& cl);
-/// `pathfall --replay FILE ...`: plays the replay back from a fresh store and checks its end.
+/// `pathfall --replay FILE ...`: plays the replay back from a fresh store and checks its end. A
+/// replay recorded on other content is refused (played with a warning under
+/// --replay-any-content); one without its end plays but is unverified, exit 1.
 int RunReplay(const CommandLine& cl);
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -646,13 +647,10 @@ int RunSolve(const SolveOptions& options) {
   std::printf("first win: attempt %d, %.1f s into the search\n", r.firstWinAttempt, r.firstWinSeconds);
   if (!options.outFile.empty()) {
     engine::InputScript script = r.firstWin;
-    std::ofstream out(options.outFile);
-    out << script.ToJsonText() << "\n";
-    if (!out) {
-      std::fprintf(stderr, "pathfall solve: could not write %s\n", options.outFile.c_str());
+    if (std::string why; !engine::OutputFile::Write(options.outFile, script.ToJsonText() + "\n", why)) {
+      std::fprintf(stderr, "pathfall solve: could not write the play: %s\n", why.c_str());
       return 1;
     }
-    out.close();
     // The play must win from launch, as verify plays it, not only from the snapshot.
     const StageOutcome check = PlayStageIsolated(options.contentDir, r.buildIndex, options.outFile);
     if (!check.won) {

@@ -52,13 +52,10 @@ class StandardEngine {
   Engine& engine() { return *engine_; }
 
   /// Each system; only those chosen at construction exist.
-  InputSystem& input() { return *input_; }
   UISystem& ui() { return *ui_; }
   TweenSystem& tweens() { return *tweens_; }
   PhysicsSystem& physics() { return *physics_; }
-  SdkSystem& sdk() { return *sdk_; }
   RenderSystem& render() { return *render_; }
-  AudioSystem& audio() { return *audio_; }
 
   /// Runs `observer` after every standard system (not owned; it must outlive this engine, which
   /// calls it while it shuts down). One at a time: a second replaces the first.

@@ -1,4 +1,4 @@
-// TrueType files for UI text: a font that passes the check is measured, kerned and baked.
+// Font files for UI text: a font FreeType accepts is measured, kerned and baked.
 #include <cstddef>
 #include <cstdint>
 #include <string>

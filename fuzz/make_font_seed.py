@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Writes fuzz/corpus/font/tiny.ttf: the smallest TrueType font the font check accepts, with one
-square glyph mapped from every character 0..255, so the fuzzer starts inside the rasteriser."""
+"""Writes fuzz/corpus/font/tiny.ttf: a smallest TrueType font, with one square glyph mapped from
+every character 0..255, so the fuzzer starts inside the rasteriser; and cmap-glyph-past-int.ttf
+(also the font test's tests/data/fonts/): the same font with a format-12 character map that sends
+characters 32..255 to glyph 0xF0000000, which stb_truetype took for a negative glyph number and
+crashed on."""
 import os
 import struct
 
@@ -33,9 +36,16 @@ cmap6 = struct.pack('>HHHHH', 6, 10 + 2 * 256, 0, 0, 256) + struct.pack('>H', 1)
 cmap = struct.pack('>HHHHI', 0, 1, 3, 1, 12) + cmap6
 kern = struct.pack('>HHHHHHHHH', 0, 1, 0, 14 + 6, 1, 1, 0, 0, 0) + struct.pack('>HHh', 1, 1, -50)
 
-font = table_dir({'cmap': cmap, 'glyf': glyf, 'head': head, 'hhea': hhea, 'hmtx': hmtx, 'kern': kern,
-                  'loca': loca, 'maxp': maxp})
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus', 'font', 'tiny.ttf')
-with open(path, 'wb') as f:
-    f.write(font)
-print(path, len(font), 'bytes')
+# cmap format 12: one group, characters 32..255 from glyph 0xF0000000 on.
+cmap12 = struct.pack('>HHIII', 12, 0, 16 + 12, 0, 1) + struct.pack('>III', 32, 255, 0xF0000000)
+
+here = os.path.dirname(os.path.abspath(__file__))
+tables = {'cmap': cmap, 'glyf': glyf, 'head': head, 'hhea': hhea, 'hmtx': hmtx, 'kern': kern, 'loca': loca,
+          'maxp': maxp}
+past_int = table_dir(dict(tables, cmap=struct.pack('>HHHHI', 0, 1, 3, 10, 12) + cmap12))
+for path, font in [(os.path.join(here, 'corpus', 'font', 'tiny.ttf'), table_dir(tables)),
+                   (os.path.join(here, 'corpus', 'font', 'cmap-glyph-past-int.ttf'), past_int),
+                   (os.path.join(here, '..', 'tests', 'data', 'fonts', 'cmap-glyph-past-int.ttf'), past_int)]:
+    with open(path, 'wb') as f:
+        f.write(font)
+    print(os.path.normpath(path), len(font), 'bytes')

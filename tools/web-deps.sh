@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the web build's tools (Debian's emscripten, and chromium for the browser test) and
-# builds Bullet and SQLite for WebAssembly from Debian's source packages into build/web-deps.
+# builds Bullet, SQLite, FreeType, libpng and zlib for WebAssembly from Debian's source packages
+# into build/web-deps.
 # Debian's emscripten has a frozen cache with no ports, so every library the game links comes
 # from here. The source packages are fetched through a private apt configuration under
 # build/web-deps/apt: the machine's own apt set-up is left as it is.
@@ -51,7 +52,7 @@ if [ $browser -eq 1 ] && ! cmp -s web/test/package-lock.json "$deps/node/package
   (cd "$deps/node" && npm ci --no-audit --no-fund --ignore-scripts --silent >/dev/null)
 fi
 
-stamp=$deps/.built-v3
+stamp=$deps/.built-v5
 [ -f "$stamp" ] && exit 0
 
 # A private apt configuration that knows only Debian's source archive.
@@ -103,6 +104,53 @@ fi
 emcc -O2 -c "$sqlite_src/sqlite3.c" -o "$sqlite_build/sqlite3.o" -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0
 emar rcs "$prefix/lib/libsqlite3.a" "$sqlite_build/sqlite3.o"
 cp "$sqlite_src/sqlite3.h" "$prefix/include/sqlite/"
+
+# zlib, for libpng and FreeType: the library's C files compiled as they are.
+zlib_src=$(fetch zlib)
+echo "Building zlib for WebAssembly from $zlib_src"
+zlib_build=$deps/zlib-build
+rm -rf "$zlib_build"
+mkdir -p "$zlib_build" "$prefix/include/zlib"
+for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+  emcc -O2 -c "$zlib_src/$c.c" -o "$zlib_build/$c.o"
+done
+emar rcs "$prefix/lib/libz.a" "$zlib_build"/*.o
+cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/zlib/"
+
+# libpng: its C files with the configuration it ships prebuilt, and no SIMD code.
+png_src=$(fetch libpng1.6)
+echo "Building libpng for WebAssembly from $png_src"
+png_build=$deps/png-build
+rm -rf "$png_build"
+mkdir -p "$png_build" "$prefix/include/png"
+cp "$png_src/scripts/pnglibconf.h.prebuilt" "$png_build/pnglibconf.h"
+for c in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+  emcc -O2 -c "$png_src/$c.c" -o "$png_build/$c.o" -I"$png_build" -I"$prefix/include/zlib" -DPNG_ARM_NEON_OPT=0 \
+    -DPNG_INTEL_SSE_OPT=0 -DPNG_MIPS_MSA_OPT=0 -DPNG_POWERPC_VSX_OPT=0
+done
+emar rcs "$prefix/lib/libpng16.a" "$png_build"/*.o
+cp "$png_src/png.h" "$png_src/pngconf.h" "$png_build/pnglibconf.h" "$prefix/include/png/"
+
+# FreeType: its own CMake build, on the zlib above rather than a copy of its own (which would
+# clash with libpng's at link time), without the other optional libraries (bzip2, bitmap-in-PNG,
+# shaping, WOFF2).
+freetype_src=$(fetch freetype)
+echo "Building FreeType for WebAssembly from $freetype_src"
+rm -rf "$deps/freetype-build" "$prefix/include/freetype2"
+emcmake cmake -S "$freetype_src" -B "$deps/freetype-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include/zlib" -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+# Only the modules for TrueType outlines and the smooth renderer (the desktop build removes the
+# other font drivers when it opens a font): the rest is never linked into the page.
+grep -E 'tt_driver_class|(psnames|sfnt)_module_class|ft_smooth_renderer_class' \
+  "$freetype_src/include/freetype/config/ftmodule.h" >"$deps/freetype-build/include/freetype/config/ftmodule.h"
+cmake --build "$deps/freetype-build" -j "$jobs" --target freetype >/dev/null
+cp "$deps/freetype-build/libfreetype.a" "$prefix/lib/"
+mkdir -p "$prefix/include/freetype2"
+cp -r "$freetype_src/include/ft2build.h" "$freetype_src/include/freetype" "$prefix/include/freetype2/"
+# The configuration the build wrote: the zlib above, the optional libraries off, the modules above.
+cp "$deps/freetype-build/include/freetype/config/"*.h "$prefix/include/freetype2/freetype/config/"
 
 # Header-only libraries, apart from the host's other headers (which must not reach emcc).
 mkdir -p "$prefix/include/json" "$prefix/include/stb"

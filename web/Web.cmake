@@ -1,10 +1,13 @@
 # The browser build (emcmake cmake ...; ./web.sh drives it): the same engine and game built for
-# WebAssembly against build/web-deps (Bullet and SQLite from Debian's source packages, made by
-# tools/web-deps.sh), on the browser's platform layer and WebGL2, without SDL or libepoxy.
-set(PATHFALL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Bullet and SQLite built for WebAssembly")
-if(NOT EXISTS "${PATHFALL_WEB_DEPS}/lib/libBulletDynamics.a" OR NOT EXISTS "${PATHFALL_WEB_DEPS}/lib/libsqlite3.a")
-  message(FATAL_ERROR "No WebAssembly Bullet and SQLite in ${PATHFALL_WEB_DEPS}: run tools/web-deps.sh first")
-endif()
+# WebAssembly against build/web-deps (Bullet, SQLite, FreeType, libpng and zlib from Debian's
+# source packages, made by tools/web-deps.sh), on the browser's platform layer and WebGL2, without
+# SDL or libepoxy.
+set(PATHFALL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "The libraries built for WebAssembly")
+foreach(lib libBulletDynamics.a libsqlite3.a libfreetype.a libpng16.a libz.a)
+  if(NOT EXISTS "${PATHFALL_WEB_DEPS}/lib/${lib}")
+    message(FATAL_ERROR "No WebAssembly ${lib} in ${PATHFALL_WEB_DEPS}/lib: run tools/web-deps.sh first")
+  endif()
+endforeach()
 
 # emscripten's libc++ is older than the C++20 the code is written in; web/compat fills the gap.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
@@ -25,6 +28,15 @@ target_link_libraries(PkgConfig::BULLET INTERFACE "${PATHFALL_WEB_DEPS}/lib/libB
 add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 target_include_directories(SQLite::SQLite3 INTERFACE "${PATHFALL_WEB_DEPS}/include/sqlite")
 target_link_libraries(SQLite::SQLite3 INTERFACE "${PATHFALL_WEB_DEPS}/lib/libsqlite3.a")
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)
+target_include_directories(ZLIB::ZLIB INTERFACE "${PATHFALL_WEB_DEPS}/include/zlib")
+target_link_libraries(ZLIB::ZLIB INTERFACE "${PATHFALL_WEB_DEPS}/lib/libz.a")
+add_library(Freetype::Freetype INTERFACE IMPORTED)
+target_include_directories(Freetype::Freetype INTERFACE "${PATHFALL_WEB_DEPS}/include/freetype2")
+target_link_libraries(Freetype::Freetype INTERFACE "${PATHFALL_WEB_DEPS}/lib/libfreetype.a" ZLIB::ZLIB)
+add_library(PNG::PNG INTERFACE IMPORTED)
+target_include_directories(PNG::PNG INTERFACE "${PATHFALL_WEB_DEPS}/include/png")
+target_link_libraries(PNG::PNG INTERFACE "${PATHFALL_WEB_DEPS}/lib/libpng16.a" ZLIB::ZLIB)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${PATHFALL_WEB_DEPS}/include/json")
 # WebGL2 comes with emscripten; there is no SDL and no libepoxy in the browser build.

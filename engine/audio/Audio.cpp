@@ -90,8 +90,6 @@ void Audio::RegisterClip(const std::string& name, AudioClip clip) {
   s.clips[name] = std::move(clip);
 }
 
-bool Audio::HasClip(const std::string& name) { return State().clips.count(name) > 0; }
-
 void Audio::Play(const std::string& name, float volume, float pitch) {
   AudioState& s = State();
   if (s.muted) return;

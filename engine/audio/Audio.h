@@ -18,7 +18,6 @@ class Audio {
  public:
   /// Makes `name` playable; a second clip under the same name replaces the first.
   static void RegisterClip(const std::string& name, AudioClip clip);
-  static bool HasClip(const std::string& name);
 
   /// One play of the clip at `volume` (0..1) and `pitch` (playback rate, 1 = as made). Muted:
   /// nothing, not even counted. An unknown name is counted (the call was made) and plays nothing.

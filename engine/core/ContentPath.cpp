@@ -1,7 +1,14 @@
 #include "engine/core/ContentPath.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace engine {
@@ -64,40 +71,62 @@ bool ContentPath::Resolve(const std::string& folder, const std::string& relative
 }
 
 bool ContentPath::ReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) {
-    error = "cannot open the file";
-    return false;
-  }
-  if (!fs::is_regular_file(st)) {
-    error = "not a regular file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
-  // The size on disk may change under us: read at most one byte past the cap to tell.
   out.clear();
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    const size_t got = static_cast<size_t>(in.gcount());
-    if (out.size() + got > maxBytes) {
-      error = "the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
+  // Non-blocking, so that opening a FIFO or a device returns at once; fstat then names what the
+  // file really is, and only a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the file (" + std::string(std::strerror(errno)) + ")";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = std::string("is not a regular file") + (S_ISDIR(st.st_mode)                          ? " (it is a folder)"
+                                                    : S_ISFIFO(st.st_mode)                       ? " (it is a FIFO)"
+                                                    : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? " (it is a device)"
+                                                                                                 : "");
+    ::close(fd);
+    return false;
+  }
+  const std::string limit = "is larger than the limit of " + std::to_string(maxBytes >> 20) + " MB";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = limit + " (" + std::to_string(static_cast<uint64_t>(st.st_size) >> 20) + " MB)";
+    ::close(fd);
+    return false;
+  }
+  // The file may grow while it is read: read at most one byte past the limit to tell.
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > maxBytes) break;
+      out.resize(std::min(maxBytes + 1, out.size() * 2));
+    }
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read the file (" + std::string(std::strerror(errno)) + ")";
+      ::close(fd);
       out.clear();
       return false;
     }
-    out.append(buffer, got);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  if (in.bad()) {
-    error = "cannot read the file";
+  ::close(fd);
+  if (got > maxBytes) {
+    error = limit;
     out.clear();
     return false;
   }
+  out.resize(got);
   return true;
+}
+
+bool ContentPath::ReadInside(const std::string& folder, const std::string& relative, size_t maxBytes, std::string& out,
+                             std::string& error) {
+  std::string full;
+  return Resolve(folder, relative, full, error) && ReadFile(full, maxBytes, out, error);
 }
 
 }  // namespace engine

@@ -16,8 +16,13 @@ class ContentPath {
   /// The file `relative` names inside `folder`, in `full`. Refused (false, `error` saying why) when
   /// it is empty, absolute, climbs out with "..", or leads out through a symbolic link.
   static bool Resolve(const std::string& folder, const std::string& relative, std::string& full, std::string& error);
-  /// Reads a whole regular file of at most `maxBytes`; false with `error` otherwise.
+  /// Reads a whole regular file of at most `maxBytes`; false with `error` ("is not a regular file",
+  /// "is larger than the limit of N MB", ...) otherwise. A FIFO or a device is refused without
+  /// waiting on it, and an oversized file before any of it is read.
   static bool ReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
+  /// Resolve() then ReadFile(): a file of the pack that must not lead out of it.
+  static bool ReadInside(const std::string& folder, const std::string& relative, size_t maxBytes, std::string& out,
+                         std::string& error);
 };
 
 }  // namespace engine

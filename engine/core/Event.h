@@ -90,10 +90,6 @@ class Event {
 
   bool HasSubscribers() const { return SubscriberCount() > 0; }
   size_t SubscriberCount() const { return subscribers_.size() - removedCount_; }
-  void Clear() {
-    for (size_t i = 0; i < subscribers_.size(); ++i)
-      if (!subscribers_[i].removed) Remove(i);
-  }
 
  private:
   static constexpr size_t kReservedSubscribers = 4;

@@ -79,10 +79,6 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* object) { Set(object); }
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) {
-    Set(other.Get());
-  }
 
   T* Get() const {
     if (index_ == 0 || table_ != ObjectTable::Current()) return nullptr;
@@ -93,14 +89,9 @@ class Ref {
     assert(p && "Dereferencing a Ref to an object that is gone");
     return p;
   }
-  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   bool operator!=(std::nullptr_t) const { return Get() != nullptr; }
-  template <class U>
-  bool operator==(const Ref<U>& o) const {
-    return static_cast<const void*>(Get()) == static_cast<const void*>(o.Get());
-  }
   bool operator==(const T* p) const { return Get() == p; }
   void Reset() { *this = Ref(); }
 

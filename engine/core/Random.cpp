@@ -47,12 +47,4 @@ Vector3 Random::insideUnitSphere() {
   }
 }
 
-Vector3 Random::onUnitSphere() {
-  for (;;) {
-    Vector3 p = insideUnitSphere();
-    float m = p.magnitude();
-    if (m > 1e-4f) return p / m;
-  }
-}
-
 }  // namespace engine

@@ -17,7 +17,6 @@ class Random {
   static float value();
   /// Uniform point inside the unit sphere.
   static Vector3 insideUnitSphere();
-  static Vector3 onUnitSphere();
 
  private:
   static uint32_t Next();

@@ -22,7 +22,7 @@ SceneManager::~SceneManager() = default;
 bool SceneManager::LoadBuildList(const std::string& contentDir, std::string& error) {
   const std::string file = contentDir + "/build.json";
   std::string text, why;
-  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+  if (!ContentPath::ReadInside(contentDir, "build.json", ContentPath::kMaxJsonBytes, text, why)) {
     error = file + ": /: " + why;
     return false;
   }

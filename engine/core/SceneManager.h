@@ -67,7 +67,6 @@ class SceneManager {
   /// Set when a scene file was refused; a headless run exits with status 1.
   bool contentErrorOccurred() const { return contentError_; }
   const std::string& lastError() const { return lastError_; }
-  void ClearContentError() { contentError_ = false; }
 
   /// Called after each successful load with the new build index.
   std::function<void(int)> onSceneLoaded;

@@ -145,12 +145,6 @@ Transform* Transform::root() {
   return t;
 }
 
-int Transform::GetSiblingIndex() const {
-  if (!parent_) return 0;
-  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-  return static_cast<int>(it - parent_->children_.begin());
-}
-
 Transform* Transform::Find(const std::string& path) const {
   const Transform* t = this;
   size_t start = 0;

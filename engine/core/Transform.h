@@ -21,7 +21,6 @@ class Transform final : public Component {
   void SetLocalPosition(Vector3 p);
   void SetLocalRotation(Quaternion q);
   void SetLocalScale(Vector3 s);
-  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
@@ -31,7 +30,6 @@ class Transform final : public Component {
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
   void SetPositionAndRotation(Vector3 p, Quaternion q);
-  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -45,7 +43,6 @@ class Transform final : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
-  int GetSiblingIndex() const;
   /// A descendant by a "/"-separated path of names, or null.
   Transform* Find(const std::string& path) const;
   bool IsChildOf(const Transform* other) const;
@@ -53,7 +50,6 @@ class Transform final : public Component {
   Vector3 TransformPoint(Vector3 p) const;
   Vector3 InverseTransformPoint(Vector3 p) const;
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
   Vector3 TransformVector(Vector3 v) const;
   Vector3 InverseTransformVector(Vector3 v) const;
 
@@ -62,10 +58,8 @@ class Transform final : public Component {
   void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
   void Translate(Vector3 d, Space space = Space::Self);
   void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
-  void LookAt(const Transform* target, Vector3 worldUp = Vector3::up()) { LookAt(target->position(), worldUp); }
 
   Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
   /// Set on this transform and its descendants by every pose change made through the setters.
   bool hasChanged = false;

@@ -1,7 +1,6 @@
 #include "engine/input/InputScript.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Commands.h"
@@ -133,9 +132,10 @@ bool ParseScreen(const nlohmann::json& s, int& w, int& h) {
 }  // namespace
 
 bool InputScript::ReadScreen(const std::string& file, int& width, int& height) {
-  std::ifstream in(file);
-  if (!in) return false;
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  // Read as Load() reads it: a FIFO, a folder or an oversized file is left for Load() to refuse.
+  std::string text, why;
+  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) return false;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object() || !doc.contains("screen")) return false;
   return ParseScreen(doc["screen"], width, height);
 }

@@ -26,9 +26,7 @@ struct Color {
     return Mathf::Abs(r - o.r) < 1e-5f && Mathf::Abs(g - o.g) < 1e-5f && Mathf::Abs(b - o.b) < 1e-5f &&
            Mathf::Abs(a - o.a) < 1e-5f;
   }
-  bool operator!=(Color o) const { return !(*this == o); }
 
-  static Color Lerp(Color x, Color y, float t) { return x + (y - x) * Mathf::Clamp01(t); }
   static Color LerpUnclamped(Color x, Color y, float t) { return x + (y - x) * t; }
 
   /// sRGB → linear, per colour channel (alpha unchanged).

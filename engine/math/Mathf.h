@@ -23,10 +23,8 @@ struct Mathf {
   static float Sqrt(float v) { return std::sqrt(v); }
   static float Sin(float r) { return std::sin(r); }
   static float Cos(float r) { return std::cos(r); }
-  static float Exp(float v) { return std::exp(v); }
   static float Pow(float b, float e) { return std::pow(b, e); }
   static float Floor(float v) { return std::floor(v); }
-  static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
   static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
   static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
   static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }

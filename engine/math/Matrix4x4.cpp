@@ -46,13 +46,6 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
   return r;
 }
 
-Matrix4x4 Matrix4x4::transpose() const {
-  Matrix4x4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.at(i, j) = at(j, i);
-  return r;
-}
-
 Matrix4x4 Matrix4x4::inverse() const {
   // Cofactor expansion; a singular matrix gives all zeros.
   const float* a = m;

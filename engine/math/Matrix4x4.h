@@ -42,7 +42,6 @@ struct Matrix4x4 {
   static Matrix4x4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
   static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
   Matrix4x4 inverse() const;
-  Matrix4x4 transpose() const;
 };
 
 }  // namespace engine

@@ -25,7 +25,6 @@ struct Quaternion {
   }
   /// Same rotation when |dot| is within float noise of 1.
   bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
-  bool operator!=(Quaternion o) const { return !(*this == o); }
 
   static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
@@ -40,7 +39,6 @@ struct Quaternion {
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
-  static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   /// Angle in degrees between two rotations.
   static float Angle(Quaternion a, Quaternion b);

@@ -10,8 +10,6 @@ struct Ray {
 
   constexpr Ray() = default;
   Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
-  /// The point `distance` world units along the ray.
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 }  // namespace engine

@@ -11,28 +11,13 @@ struct Vector2 {
   constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
 
   static constexpr Vector2 zero() { return {0, 0}; }
-  static constexpr Vector2 one() { return {1, 1}; }
-  static constexpr Vector2 up() { return {0, 1}; }
-  static constexpr Vector2 right() { return {1, 0}; }
 
   constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
   constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
-  constexpr Vector2 operator-() const { return {-x, -y}; }
   constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
-  constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
   Vector2& operator+=(Vector2 o) {
     x += o.x;
     y += o.y;
-    return *this;
-  }
-  Vector2& operator-=(Vector2 o) {
-    x -= o.x;
-    y -= o.y;
-    return *this;
-  }
-  Vector2& operator*=(float s) {
-    x *= s;
-    y *= s;
     return *this;
   }
   /// Equal when the squared distance is below 1e-10, as engines compare vectors.
@@ -41,13 +26,7 @@ struct Vector2 {
 
   constexpr float sqrMagnitude() const { return x * x + y * y; }
   float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
-  Vector2 normalized() const {
-    float m = magnitude();
-    return m > 1e-5f ? *this / m : zero();
-  }
   static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-  static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
-  static Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
   static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 

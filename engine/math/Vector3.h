@@ -9,7 +9,6 @@ struct Vector3 {
 
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-  constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
   constexpr explicit Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}
 
   static constexpr Vector3 zero() { return {0, 0, 0}; }
@@ -32,30 +31,10 @@ struct Vector3 {
     z += o.z;
     return *this;
   }
-  Vector3& operator-=(Vector3 o) {
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
-    return *this;
-  }
-  Vector3& operator*=(float s) {
-    x *= s;
-    y *= s;
-    z *= s;
-    return *this;
-  }
-  Vector3& operator/=(float s) {
-    x /= s;
-    y /= s;
-    z /= s;
-    return *this;
-  }
   /// Equal when the squared distance is below 1e-10, as engines compare vectors.
   bool operator==(Vector3 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
-  bool operator!=(Vector3 o) const { return !(*this == o); }
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-  explicit operator Vector2() const { return {x, y}; }
 
   constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
   float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
@@ -64,7 +43,6 @@ struct Vector3 {
     float m = magnitude();
     return m > 1e-5f ? *this / m : zero();
   }
-  void Normalize() { *this = normalized(); }
   bool IsFinite() const { return Mathf::IsFinite(x) && Mathf::IsFinite(y) && Mathf::IsFinite(z); }
 
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -72,7 +50,6 @@ struct Vector3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static Vector3 Min(Vector3 a, Vector3 b) {

@@ -9,19 +9,11 @@ struct Vector4 {
 
   constexpr Vector4() = default;
   constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-  constexpr explicit Vector4(Vector3 v, float w_ = 0.0f) : x(v.x), y(v.y), z(v.z), w(w_) {}
 
-  static constexpr Vector4 zero() { return {0, 0, 0, 0}; }
-  static constexpr Vector4 one() { return {1, 1, 1, 1}; }
-
-  constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
   constexpr Vector4 operator-(Vector4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
-  constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
   constexpr float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
   /// Equal when the squared distance is below 1e-10, as engines compare vectors.
   bool operator==(Vector4 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
-  bool operator!=(Vector4 o) const { return !(*this == o); }
-  explicit operator Vector3() const { return {x, y, z}; }
 };
 
 }  // namespace engine

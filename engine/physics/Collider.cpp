@@ -27,11 +27,6 @@ bool Collider::CheckPositive(const char* what, float value, std::string& error) 
 }
 
 namespace {
-bool RefuseNonFinite(const Collider* c, const char* what, float v) {
-  if (std::isfinite(v)) return false;
-  Debug::LogError("Physics: " + physics_detail::Describe(c) + " refused a non-finite " + what);
-  return true;
-}
 bool RefuseNonPositive(const Collider* c, const char* what, float v) {
   return !physics_detail::AcceptScalar(c, what, v, true);
 }
@@ -49,18 +44,6 @@ void Collider::SetCenter(Vector3 c) {
     return;
   }
   center_ = c;
-  ShapeChanged();
-}
-
-void Collider::SetFriction(float f) {
-  if (RefuseNonFinite(this, "friction", f)) return;
-  friction_ = f;
-  ShapeChanged();
-}
-
-void Collider::SetBounciness(float b) {
-  if (RefuseNonFinite(this, "bounciness", b)) return;
-  bounciness_ = b;
   ShapeChanged();
 }
 
@@ -171,10 +154,6 @@ bool CapsuleCollider::Validate(std::string& error) {
   return true;
 }
 
-void MeshCollider::SetVertices(std::vector<Vector3> v) {
-  vertices_ = std::move(v);
-  ShapeChanged();
-}
 void MeshCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
   v("convex", convex);

@@ -36,10 +36,8 @@ class Collider : public Component {
   void SetCenter(Vector3 c);
   /// Coulomb friction coefficient (0..1+); a body uses the mean of its colliders' values.
   float friction() const { return friction_; }
-  void SetFriction(float f);
   /// Restitution 0..1.
   float bounciness() const { return bounciness_; }
-  void SetBounciness(float b);
 
   /// The body this collider is part of, or null when static.
   Rigidbody* attachedRigidbody() const;
@@ -124,7 +122,6 @@ class MeshCollider final : public Collider {
  public:
   bool convex = true;
   const std::vector<Vector3>& vertices() const { return vertices_; }
-  void SetVertices(std::vector<Vector3> v);
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
 

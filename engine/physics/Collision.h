@@ -28,7 +28,6 @@ class Collision {
   Collider* thisCollider = nullptr;  ///< this side's collider
   ContactPoint contact;              ///< the deepest contact point (zeros for exit events)
   Vector3 relativeVelocity;          ///< m/s, this side's velocity minus the other's at the contact
-  Transform* transform() const;      ///< the object's transform
 };
 
 }  // namespace engine

@@ -15,12 +15,6 @@ Joint::~Joint() {
   if (state_) state_->world->RemoveJoint(this);
 }
 
-void Joint::Rebuild() {
-  if (auto* w = CurrentWorld()) w->RebuildJoint(this);
-}
-
-bool Joint::isBroken() const { return state_ && state_->constraint && !state_->constraint->isEnabled(); }
-
 void Joint::Fields(FieldVisitor& v) {
   v("connectedBody", connectedBody);
   v("anchor", anchor);

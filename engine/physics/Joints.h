@@ -49,11 +49,6 @@ class Joint : public Component {
   /// Newtons of constraint force at which the joint breaks (Infinity: never).
   float breakForce = std::numeric_limits<float>::infinity();
 
-  /// Rebuilds the constraint from the fields before the next step.
-  void Rebuild();
-  /// True once the joint broke.
-  bool isBroken() const;
-
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
   void OnEnable() override;

@@ -78,10 +78,6 @@ int LayerMask::NameToLayer(const std::string& layerName) {
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
-  return ValidLayer(layer) ? Settings().names[static_cast<size_t>(layer)] : std::string();
-}
-
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (!ValidLayer(a) || !ValidLayer(b)) return;
   auto& rows = Settings().rows;
@@ -109,9 +105,12 @@ void Physics::ResetLayerSettings() { Settings().Reset(); }
 bool Physics::LoadLayerSettings(const std::string& file, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;  // every layer collides
-  // Read as any content file is: a regular file of bounded size, never a device or a pipe.
+  // Read as any content file is: a regular file of bounded size, never a device or a pipe, and
+  // never through a link that leads out of the folder it lies in (the pack).
+  const std::filesystem::path path(file);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
   std::string text, why;
-  if (!ContentPath::ReadFile(file, ContentPath::kMaxJsonBytes, text, why)) {
+  if (!ContentPath::ReadInside(folder, path.filename().string(), ContentPath::kMaxJsonBytes, text, why)) {
     error = file + ": " + why;
     return false;
   }

@@ -46,17 +46,10 @@ struct RaycastHit {
 
 /// A bit set of layers (bit i = layer i).
 struct LayerMask {
-  int value = 0;
-  constexpr LayerMask() = default;
-  constexpr LayerMask(int v) : value(v) {}
-  constexpr operator int() const { return value; }
-
   /// Mask of the named layers; unknown names are skipped.
   static int GetMask(std::initializer_list<std::string> layerNames);
   /// Layer index of a name from the layer settings, or −1.
   static int NameToLayer(const std::string& layerName);
-  /// Name of a layer, or "" when it has none.
-  static std::string LayerToName(int layer);
 };
 
 class Physics {
@@ -76,10 +69,6 @@ class Physics {
                       int layerMask = DefaultRaycastLayers);
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                       int layerMask = DefaultRaycastLayers);
-  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
-                      int layerMask = DefaultRaycastLayers) {
-    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
-  }
   /// Closest non-trigger collider on `layerMask` on the segment from `start` to `end`.
   static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = DefaultRaycastLayers);
   static bool Linecast(Vector3 start, Vector3 end, int layerMask = DefaultRaycastLayers);

@@ -37,7 +37,5 @@ void PhysicsSystem::OnPhysicsStep(float dt) { world_->Step(dt); }
 
 void PhysicsSystem::DrawDebug(PhysicsDebugDraw& sink, int what) const { world_->DrawDebug(sink, what); }
 int PhysicsSystem::bodyCount() const { return world_->bodyCount(); }
-int PhysicsSystem::colliderCount() const { return world_->colliderCount(); }
-int PhysicsSystem::stepCount() const { return world_->stepCount(); }
 
 }  // namespace engine

@@ -36,9 +36,6 @@ class PhysicsSystem final : public EngineSystem {
   /// Draws the world into `sink` (see PhysicsDebugDraw::What).
   void DrawDebug(PhysicsDebugDraw& sink, int what) const;
   int bodyCount() const;
-  int colliderCount() const;
-  /// Physics steps run so far.
-  int stepCount() const;
 
   physics_detail::World& world() { return *world_; }
 

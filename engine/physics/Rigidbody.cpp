@@ -79,12 +79,6 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
   r.activate(true);
 }
 
-Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
-  if (!state_) return velocity_ + Vector3::Cross(angularVelocity_, p - worldCenterOfMass());
-  const btRigidBody& r = *state_->rb;
-  return FromBt(r.getVelocityInLocalPoint(ToBt(p) - r.getCenterOfMassPosition()));
-}
-
 Vector3 Rigidbody::centerOfMass() const { return centerOfMass_; }
 
 void Rigidbody::SetCenterOfMass(Vector3 p) {
@@ -104,8 +98,6 @@ Vector3 Rigidbody::worldCenterOfMass() const {
   return transform()->TransformPoint(centerOfMass_);
 }
 
-Vector3 Rigidbody::inertiaTensor() const { return state_ ? FromBt(state_->inertia) : Vector3::one(); }
-
 Vector3 Rigidbody::position() const {
   if (state_ && state_->inWorld)
     return FromBt((state_->rb->getWorldTransform() * state_->comOffset.inverse()).getOrigin());
@@ -124,15 +116,6 @@ void Rigidbody::SetPosition(Vector3 p) {
   if (state_ && state_->inWorld) state_->world->Teleport(*state_);
 }
 
-void Rigidbody::SetRotation(Quaternion q) {
-  if (!physics_detail::IsFinite(q)) {
-    Debug::LogError("Physics: " + physics_detail::Describe(this) + " refused a non-finite rotation");
-    return;
-  }
-  transform()->SetRotation(q);
-  if (state_ && state_->inWorld) state_->world->Teleport(*state_);
-}
-
 void Rigidbody::MovePosition(Vector3 p) {
   if (!CheckFinite("position", p)) return;
   if (!state_) {
@@ -141,19 +124,6 @@ void Rigidbody::MovePosition(Vector3 p) {
   }
   state_->movePosition = p;
   state_->hasMove = true;
-}
-
-void Rigidbody::MoveRotation(Quaternion q) {
-  if (!physics_detail::IsFinite(q)) {
-    Debug::LogError("Physics: " + physics_detail::Describe(this) + " refused a non-finite rotation");
-    return;
-  }
-  if (!state_) {
-    transform()->SetRotation(q);
-    return;
-  }
-  state_->moveRotation = q.normalized();
-  state_->hasRotate = true;
 }
 
 // Force and Acceleration accumulate for the coming step; Impulse and VelocityChange act at once.
@@ -177,8 +147,6 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
   state_->rb->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(Vector3 f, ForceMode mode) { AddForce(transform()->TransformDirection(f), mode); }
-
 void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
   if (!CheckFinite("torque", t) || !state_ || isKinematic_) return;
   btRigidBody& r = *state_->rb;
@@ -201,8 +169,6 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
   }
   r.activate(true);
 }
-
-void Rigidbody::AddRelativeTorque(Vector3 t, ForceMode mode) { AddTorque(transform()->TransformDirection(t), mode); }
 
 void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 p, ForceMode mode) {
   if (!CheckFinite("force", f) || !CheckFinite("force position", p) || !state_ || isKinematic_) return;
@@ -245,18 +211,6 @@ void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, flo
   Vector3 dir = worldCenterOfMass() - from;
   if (dir.sqrMagnitude() < 1e-12f) dir = Vector3::up();
   AddForce(dir.normalized() * (force * scale), mode);
-}
-
-bool Rigidbody::IsSleeping() const { return state_ && state_->inWorld && !state_->rb->isActive(); }
-void Rigidbody::Sleep() {
-  if (state_ && !isKinematic_) {
-    state_->rb->setLinearVelocity(btVector3(0, 0, 0));
-    state_->rb->setAngularVelocity(btVector3(0, 0, 0));
-    state_->rb->setActivationState(ISLAND_SLEEPING);
-  }
-}
-void Rigidbody::WakeUp() {
-  if (state_) state_->rb->activate(true);
 }
 
 void Rigidbody::Fields(FieldVisitor& v) {

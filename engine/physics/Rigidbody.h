@@ -46,9 +46,6 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
-constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-  return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
-}
 
 /// Discrete: plain steps. Continuous (and the others): a body that moves more than half its
 /// smallest extent in one step is swept, so that it does not pass through thin colliders. Bodies
@@ -72,7 +69,6 @@ class Rigidbody final : public Component {
   void SetDrag(float d);
   float angularDrag() const { return angularDrag_; }  ///< angular damping, 1/s
   void SetAngularDrag(float d);
-  bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool g);
   bool isKinematic() const { return isKinematic_; }
   /// Kinematic bodies are moved by code (MovePosition, the transform) and push dynamic ones.
@@ -80,10 +76,8 @@ class Rigidbody final : public Component {
   RigidbodyConstraints constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints c);
   void SetConstraints(int bits) { SetConstraints(static_cast<RigidbodyConstraints>(bits)); }
-  CollisionDetectionMode collisionDetectionMode() const { return ccdMode_; }
   void SetCollisionDetectionMode(CollisionDetectionMode m);
   /// rad/s; the angular speed is clamped to this after every step.
-  float maxAngularVelocity() const { return maxAngularVelocity_; }
   void SetMaxAngularVelocity(float radPerSecond);
 
   /// Velocity of the centre of mass, m/s (world).
@@ -92,8 +86,6 @@ class Rigidbody final : public Component {
   /// rad/s (world).
   Vector3 angularVelocity() const;
   void SetAngularVelocity(Vector3 w);
-  /// Velocity of a world point moving with the body.
-  Vector3 GetPointVelocity(Vector3 worldPoint) const;
 
   /// Centre of mass in the object's local space (unscaled). Computed from the colliders unless set.
   Vector3 centerOfMass() const;
@@ -101,34 +93,24 @@ class Rigidbody final : public Component {
   /// Goes back to the centre of mass computed from the colliders.
   void ResetCenterOfMass();
   Vector3 worldCenterOfMass() const;
-  /// Principal moments of inertia, kg·m².
-  Vector3 inertiaTensor() const;
 
   /// World pose of the body's object (its origin, not the centre of mass).
   Vector3 position() const;
   Quaternion rotation() const;
   /// Teleports the body and its transform at once.
   void SetPosition(Vector3 p);
-  void SetRotation(Quaternion q);
   /// Kinematic: moves to the pose during the next step (pushing what is in the way).
   /// Dynamic: teleports before the next step.
   void MovePosition(Vector3 p);
-  void MoveRotation(Quaternion q);
 
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
-  void AddRelativeForce(Vector3 localForce, ForceMode mode = ForceMode::Force);
   void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
-  void AddRelativeTorque(Vector3 localTorque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMode mode = ForceMode::Force);
   /// A force of explosionForce·(1 − d/radius) along the direction from the centre (lowered by
   /// upwardsModifier) to the centre of mass, d being the distance from the centre to the body's
   /// closest point. Bodies with d ≥ radius get nothing; radius 0 reaches every body at full force.
   void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
-
-  bool IsSleeping() const;
-  void Sleep();
-  void WakeUp();
 
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;

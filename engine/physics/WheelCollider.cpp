@@ -23,8 +23,6 @@ float WheelFrictionCurve::Evaluate(float slip) const {
   return std::copysign(f * stiffness, slip);
 }
 
-Rigidbody* WheelCollider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
-
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   const Transform* t = transform();
   const Vector3 up = t->up();

@@ -82,8 +82,6 @@ class WheelCollider final : public Component {
   bool isGrounded() const { return grounded_; }
   /// Wheel spin, revolutions per minute.
   float rpm() const { return rpm_; }
-  /// The body the wheel pushes (nearest Rigidbody on this object or an ancestor).
-  Rigidbody* attachedRigidbody() const;
   /// World position of the wheel's centre (with suspension travel) and its rotation (steer, spin).
   void GetWorldPose(Vector3& position, Quaternion& rotation) const;
   /// The last step's ground contact; false in the air.

@@ -307,15 +307,6 @@ void World::RemoveJoint(Joint* j) {
   EraseState(joints_, js);
 }
 
-void World::RebuildJoint(Joint* j) {
-  if (JointState* js = j->state_; js && js->world == this) {
-    DestroyJointConstraint(*js);
-    js->framesKnown = false;
-    js->broken = false;
-    anyDirty_ = true;
-  }
-}
-
 void World::AddWheel(WheelCollider* w) {
   if (w->registered_) return;
   w->registered_ = true;

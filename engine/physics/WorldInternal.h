@@ -166,7 +166,6 @@ class World {
   void ColliderChanged(Collider* c);
   void AddJoint(Joint* j);
   void RemoveJoint(Joint* j);
-  void RebuildJoint(Joint* j);
   void AddWheel(WheelCollider* w);
   void RemoveWheel(WheelCollider* w);
   void HierarchyChanged() { structureDirty_ = anyDirty_ = true; }
@@ -187,8 +186,6 @@ class World {
 
   void DrawDebug(PhysicsDebugDraw& sink, int what);
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
-  int colliderCount() const { return static_cast<int>(colliders_.size()); }
-  int stepCount() const { return steps_; }
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
  private:
@@ -199,7 +196,6 @@ class World {
   void BuildMassProperties(BodyState& b);
   void AttachStatic(ColliderState& cs);
   void DetachStatic(ColliderState& cs);
-  void RebuildStaticShape(ColliderState& cs);
   void DestroyJointConstraint(JointState& js);
   void BuildJoint(JointState& js);
   void PurgePairs(const ColliderState* cs);

@@ -9,6 +9,8 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "engine/core/OutputFile.h"
+
 namespace engine {
 
 bool WriteScreenshotPng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, bool bottomUp,
@@ -31,11 +33,16 @@ bool WriteScreenshotPng(const std::string& file, int width, int height, const st
       out[i + 3] = 255;
     }
   }
-  if (!stbi_write_png(file.c_str(), width, height, 4, rows.data(), static_cast<int>(rowBytes))) {
-    error = file + ": could not write the PNG file";
+  // Encoded in memory first, so that the file on disk is replaced only by a whole picture.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rows.data(), static_cast<int>(rowBytes))) {
+    error = file + ": could not encode the PNG picture";
     return false;
   }
-  return true;
+  return OutputFile::Write(file, png, error);
 }
 
 }  // namespace engine

@@ -22,10 +22,6 @@ struct Bounds {
   }
   void Encapsulate(Vector3 p) { SetMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
   void Encapsulate(const Bounds& b) { SetMinMax(Vector3::Min(min(), b.min()), Vector3::Max(max(), b.max())); }
-  bool Contains(Vector3 p) const {
-    Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-  }
   /// The box that holds this one after `m` (a local-to-world matrix) is applied.
   Bounds Transformed(const Matrix4x4& m) const {
     // |M| · extents gives the new half sizes (Arvo's method).

@@ -48,8 +48,7 @@ class Camera final : public Component {
 
   /// World to view space (x right, y up, z forward).
   Matrix4x4 worldToCameraMatrix() const;
-  /// View space to GL clip space, for the screen's aspect.
-  Matrix4x4 projectionMatrix() const { return ProjectionFor(aspect()); }
+  /// View space to GL clip space for a screen of that aspect (width / height).
   Matrix4x4 ProjectionFor(float aspect) const;
 
   /// The ray from the camera through pixel (x, y); z is ignored. It starts on the near plane.

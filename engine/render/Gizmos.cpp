@@ -130,8 +130,6 @@ void GizmoDrawer::Unregister(GizmoDrawer* drawer) {
   d.erase(std::remove(d.begin(), d.end(), drawer), d.end());
 }
 
-const std::vector<GizmoDrawer*>& GizmoDrawer::All() { return State().drawers; }
-
 // ---- drawing ----
 
 // While gizmos are hidden nothing is kept, so calls made every frame cannot pile up in runs that
@@ -163,8 +161,6 @@ void Gizmos::DrawWireCube(Vector3 center, Vector3 size) {
     for (int bit : {1, 2, 4})
       if (!(i & bit)) DrawLine(corner(i), corner(i | bit));
 }
-
-void Gizmos::DrawCube(Vector3 center, Vector3 size) { DrawMesh(Mesh::Box(), center, Quaternion::identity(), size); }
 
 void Gizmos::DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   if (!mesh || !GizmoSettings::visible()) return;

@@ -31,7 +31,6 @@ class GizmoDrawer {
 
   static void Register(GizmoDrawer* drawer);
   static void Unregister(GizmoDrawer* drawer);
-  static const std::vector<GizmoDrawer*>& All();
 };
 
 class Gizmos {
@@ -57,7 +56,6 @@ class Gizmos {
   static void DrawWireSphere(Vector3 center, float radius);
   static void DrawSphere(Vector3 center, float radius);
   static void DrawWireCube(Vector3 center, Vector3 size);
-  static void DrawCube(Vector3 center, Vector3 size);
   /// A mesh at a world pose; null draws nothing.
   static void DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation = Quaternion::identity(),
                        Vector3 scale = Vector3::one());

@@ -44,8 +44,6 @@ class LineRenderer final : public Renderer {
   void SetPosition(int index, Vector3 position);
   Vector3 GetPosition(int index) const;
   void SetPositions(const std::vector<Vector3>& points) { positions = points; }
-  /// Sets both ends' width.
-  void SetWidth(float width) { startWidth = endWidth = width; }
 
   /// The point in world space.
   Vector3 WorldPoint(int index) const;

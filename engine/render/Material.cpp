@@ -50,8 +50,6 @@ bool Material::HasProperty(int id) const {
   return (shader_ && shader_->FindProperty(id)) || store_.Find(id) != nullptr;
 }
 
-Color Material::color() const { return shader_ ? GetColor(shader_->mainColorId()) : Color(0, 0, 0, 0); }
-
 void Material::SetColor(Color c) {
   static const int kBaseColor = Shader::PropertyToID("_BaseColor");
   SetColor(shader_ ? shader_->mainColorId() : kBaseColor, c);

@@ -54,8 +54,6 @@ class Material final : public Object, public PropertyValues {
   bool HasProperty(int id) const;
   bool HasProperty(const std::string& name) const { return HasProperty(Shader::PropertyToID(name)); }
 
-  /// The shader's main colour ("_tint" on the toon shaders, "_BaseColor" on the others).
-  Color color() const;
   void SetColor(Color c);
   Texture* mainTexture() const;
   void SetMainTexture(Texture* t);

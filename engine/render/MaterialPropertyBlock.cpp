@@ -39,11 +39,6 @@ Color PropertyValues::GetColor(int id) const {
   return e ? Color(e->value.x, e->value.y, e->value.z, e->value.w) : Color(0, 0, 0, 0);
 }
 
-Vector4 PropertyValues::GetVector(int id) const {
-  const auto* e = store_.Find(id, ShaderPropertyType::Vector);
-  return e ? e->value : Vector4{};
-}
-
 Texture* PropertyValues::GetTexture(int id) const {
   const auto* e = store_.Find(id, ShaderPropertyType::Texture);
   return e ? e->texture : nullptr;

@@ -30,9 +30,6 @@ class PropertyStore {
   const Entry* Find(int id, ShaderPropertyType type) const;
   void Clear() { entries_.clear(); }
   bool empty() const { return entries_.empty(); }
-  const std::vector<Entry>& entries() const { return entries_; }
-  /// Bumped on every write.
-  uint32_t version() const { return version_; }
 
  private:
   std::vector<Entry> entries_;
@@ -50,7 +47,6 @@ class PropertyValues {
   void SetColor(int id, Color c) { store_.Set(id, ShaderPropertyType::Color, {c.r, c.g, c.b, c.a}); }
   void SetColor(const std::string& name, Color c) { SetColor(Shader::PropertyToID(name), c); }
   void SetVector(int id, Vector4 v) { store_.Set(id, ShaderPropertyType::Vector, v); }
-  void SetVector(const std::string& name, Vector4 v) { SetVector(Shader::PropertyToID(name), v); }
   void SetTexture(int id, Texture* t) { store_.Set(id, ShaderPropertyType::Texture, {}, t); }
   void SetTexture(const std::string& name, Texture* t) { SetTexture(Shader::PropertyToID(name), t); }
 
@@ -60,8 +56,6 @@ class PropertyValues {
   int GetInt(const std::string& name) const { return GetInt(Shader::PropertyToID(name)); }
   Color GetColor(int id) const;
   Color GetColor(const std::string& name) const { return GetColor(Shader::PropertyToID(name)); }
-  Vector4 GetVector(int id) const;
-  Vector4 GetVector(const std::string& name) const { return GetVector(Shader::PropertyToID(name)); }
   Texture* GetTexture(int id) const;
   Texture* GetTexture(const std::string& name) const { return GetTexture(Shader::PropertyToID(name)); }
 
@@ -78,7 +72,6 @@ class MaterialPropertyBlock : public PropertyValues {
   void Clear() { store_.Clear(); }
   bool isEmpty() const { return store_.empty(); }
   const PropertyStore& store() const { return store_; }
-  PropertyStore& store() { return store_; }
 };
 
 }  // namespace engine

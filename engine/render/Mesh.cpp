@@ -14,7 +14,7 @@ namespace {
 enum Kind { kBox, kSphere, kCapsule, kCylinder, kTorus, kCone, kQuad, kUnknown };
 
 Kind KindOf(const std::string& s) {
-  static const char* names[] = {"Box", "Sphere", "Capsule", "Cylinder", "Torus", "Cone", "Quad"};
+  static const char* const names[] = {"Box", "Sphere", "Capsule", "Cylinder", "Torus", "Cone", "Quad"};
   for (int i = 0; i < kUnknown; ++i)
     if (s == names[i]) return static_cast<Kind>(i);
   if (s == "Cube") return kBox;
@@ -392,8 +392,6 @@ Mesh* Mesh::Torus(float radius, float tubeRadius, int segments, int tubeSegments
 Mesh* Mesh::Cone(float radius, float height, int segments) {
   return Primitive("Cone", {.radius = radius, .height = height, .segments = segments});
 }
-
-Mesh* Mesh::Quad(Vector2 size) { return Primitive("Quad", {.size = Vector3(size.x, size.y, 0)}); }
 
 void Mesh::RegisterNamed(const std::string& name, Mesh* mesh) {
   Named()[name] = mesh;

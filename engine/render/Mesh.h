@@ -62,8 +62,6 @@ class Mesh {
   static Mesh* Torus(float radius = 0.5f, float tubeRadius = 0.15f, int segments = 24, int tubeSegments = 10);
   /// A cone along y with its base (of `radius`) at −height/2 and its tip at +height/2.
   static Mesh* Cone(float radius = 0.5f, float height = 1.0f, int segments = 16);
-  /// A quad in the xy plane of `size`, facing −z (towards a camera that looks along +z).
-  static Mesh* Quad(Vector2 size = Vector2::one());
 
   /// Builds a primitive into `out` (cleared first); `kind` is "Box", "Sphere", "Capsule",
   /// "Cylinder", "Torus", "Cone" or "Quad". False for an unknown kind.

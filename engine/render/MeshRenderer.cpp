@@ -71,13 +71,6 @@ void MeshFilter::SetSharedMesh(Mesh* m) {
   }
 }
 
-void MeshFilter::SetMesh(std::unique_ptr<Mesh> m) {
-  resolved_ = true;
-  owned_ = std::move(m);
-  mesh_ = owned_.get();
-  mesh.clear();
-}
-
 // ---- MeshRenderer ----
 
 void MeshRenderer::Fields(FieldVisitor& v) {

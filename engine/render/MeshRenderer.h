@@ -42,7 +42,6 @@ class MeshFilter final : public Component {
   /// A shared mesh (primitives, built-in resources); not owned.
   void SetSharedMesh(Mesh* mesh);
   /// A mesh of this filter's own (freed with it).
-  void SetMesh(std::unique_ptr<Mesh> mesh);
 
   // ---- serialized: the procedural mesh (see the comment at the top) ----
   std::string mesh;

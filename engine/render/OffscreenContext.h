@@ -18,7 +18,6 @@ class OffscreenContext {
   /// Opens the window (pixels) and makes its context current. False with `error` on failure.
   bool Create(int width, int height, std::string& error);
   void Destroy();
-  bool valid() const { return context_ != nullptr; }
 
  private:
   void* window_ = nullptr;   // SDL_Window

@@ -203,15 +203,6 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
   }
 }
 
-void ParticleSystem::Clear(bool withChildren) {
-  std::vector<ParticleSystem*> all;
-  if (withChildren)
-    gameObject()->GetComponentsInChildren<ParticleSystem>(all, true);
-  else
-    all.push_back(this);
-  for (ParticleSystem* p : all) p->particles_.clear();
-}
-
 // ---- simulation ----
 
 float ParticleSystem::Random01() {

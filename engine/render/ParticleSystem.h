@@ -73,7 +73,6 @@ class ParticleSystem final : public Renderer {
   void Play(bool withChildren = true);
   /// Ends emission; with `clear` the live particles go too.
   void Stop(bool withChildren = true, bool clear = false);
-  void Clear(bool withChildren = true);
   /// Adds `count` particles now (up to maxParticles).
   void Emit(int count);
   /// Advances the particles by `dt` seconds (Update does this with the frame time).
@@ -83,8 +82,6 @@ class ParticleSystem final : public Renderer {
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   bool isEmitting() const { return emitting_; }
   int particleCount() const { return static_cast<int>(particles_.size()); }
-  /// Seconds into the current run.
-  float time() const { return runTime_; }
   const std::vector<Particle>& particles() const { return particles_; }
   /// Runs started (Play calls), for tests.
   int playCount() const { return playCount_; }

@@ -54,7 +54,6 @@ class RenderSystem final : public EngineSystem {
   bool UseGL(std::string& error);
   /// Frees the GL objects (call while the context is still current); back to the null backend.
   void ReleaseGL();
-  RenderBackend backend() const { return gl_ ? RenderBackend::GL : RenderBackend::Null; }
 
   /// The size of the surface drawn into, pixels; 0 means Screen::width() × Screen::height().
   void SetDrawableSize(int width, int height);
@@ -96,8 +95,6 @@ class RenderSystem final : public EngineSystem {
   /// While set, frames draw nothing at all (frameCount() still counts): a headless run that saves
   /// one frame draws only that one, so its memory does not grow with the frames before it.
   bool skipDrawing = false;
-  /// Frames actually collected and drawn so far.
-  uint64_t drawnFrameCount() const { return drawnFrames_; }
 
  private:
   void Collect(const Camera* camera, float aspect, int height);

@@ -33,29 +33,10 @@ Material* Renderer::sharedMaterial() const {
   return slots_.empty() ? nullptr : slots_[0].Get();
 }
 
-Material* Renderer::GetSharedMaterial(int slot) const {
-  const_cast<Renderer*>(this)->PrepareMaterials();
-  if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return nullptr;
-  return slots_[static_cast<size_t>(slot)].Get();
-}
-
 void Renderer::SetSharedMaterial(Material* m) {
   PrepareMaterials();
   if (slots_.empty()) slots_.resize(1);
   slots_[0] = m;
-}
-
-std::vector<Material*> Renderer::sharedMaterials() const {
-  const_cast<Renderer*>(this)->PrepareMaterials();
-  std::vector<Material*> out;
-  for (const auto& r : slots_) out.push_back(r.Get());
-  return out;
-}
-
-void Renderer::SetSharedMaterials(const std::vector<Material*>& ms) {
-  PrepareMaterials();
-  slots_.clear();
-  for (Material* m : ms) slots_.emplace_back(m);
 }
 
 Material* Renderer::MakeInstance(size_t slot) {
@@ -74,14 +55,6 @@ Material* Renderer::MakeInstance(size_t slot) {
 Material* Renderer::material() {
   PrepareMaterials();
   return MakeInstance(0);
-}
-
-std::vector<Material*> Renderer::materials() {
-  PrepareMaterials();
-  if (slots_.empty()) slots_.resize(1);
-  std::vector<Material*> out;
-  for (size_t i = 0; i < slots_.size(); ++i) out.push_back(MakeInstance(i));
-  return out;
 }
 
 std::unique_ptr<Material> Renderer::MaterialFromShaderName(const std::string& shaderName) const {

@@ -28,18 +28,12 @@ class Renderer : public Component {
   /// The first material slot, or null (also once that material is destroyed).
   Material* sharedMaterial() const;
   void SetSharedMaterial(Material* m);
-  /// Every slot, nulls included.
-  std::vector<Material*> sharedMaterials() const;
-  void SetSharedMaterials(const std::vector<Material*>& ms);
   int materialCount() const { return static_cast<int>(slots_.size()); }
-  Material* GetSharedMaterial(int slot) const;
 
   /// This renderer's own copy of the first slot's material: made (and put in the slot) on the
   /// first request, owned by this renderer and destroyed with it. A slot that already holds one
   /// of this renderer's instances is returned as it is.
   Material* material();
-  /// Own copies of every slot, made as for material().
-  std::vector<Material*> materials();
   /// Takes ownership of a material (one loaded from a scene file); it is freed with the renderer.
   Material* AdoptMaterial(std::unique_ptr<Material> m);
 

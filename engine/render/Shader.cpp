@@ -209,6 +209,4 @@ void Shader::ResetGlobals() {
   ++GlobalsVersion();
 }
 
-uint32_t Shader::globalsVersion() { return GlobalsVersion(); }
-
 }  // namespace engine

@@ -81,7 +81,6 @@ class Shader {
   // ---- global shader values (seen by every shader, e.g. the ambiance) ----
   static void SetGlobalFloat(int id, float v);
   static void SetGlobalFloat(const std::string& name, float v) { SetGlobalFloat(PropertyToID(name), v); }
-  static void SetGlobalInt(int id, int v) { SetGlobalFloat(id, static_cast<float>(v)); }
   static void SetGlobalColor(int id, Color c);
   static void SetGlobalColor(const std::string& name, Color c) { SetGlobalColor(PropertyToID(name), c); }
   static void SetGlobalVector(int id, Vector4 v);
@@ -91,7 +90,6 @@ class Shader {
   /// Unset globals read as 0, (0, 0, 0, 0) and null.
   static float GetGlobalFloat(int id);
   static float GetGlobalFloat(const std::string& name) { return GetGlobalFloat(PropertyToID(name)); }
-  static int GetGlobalInt(int id) { return static_cast<int>(GetGlobalFloat(id)); }
   static Color GetGlobalColor(int id);
   static Color GetGlobalColor(const std::string& name) { return GetGlobalColor(PropertyToID(name)); }
   static Vector4 GetGlobalVector(int id);
@@ -102,8 +100,6 @@ class Shader {
   static bool HasGlobal(int id);
   /// Forgets every global value (a new run, tests).
   static void ResetGlobals();
-  /// Bumped by every global write (backends re-read the globals when it changes).
-  static uint32_t globalsVersion();
 
   /// Built by the shader table only.
   Shader(std::string name, ShaderModel model, int queue, bool transparent, bool outline,

@@ -47,19 +47,6 @@ void Texture2D::SetPixel(int x, int y, Color c) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(ch[i]) * 255.0f));
 }
 
-Color Texture2D::GetPixel(int x, int y) const {
-  x = Mathf::Clamp(x, 0, width_ - 1);
-  y = Mathf::Clamp(y, 0, height_ - 1);
-  if (rgba_.empty()) return Color::clear();
-  const uint8_t* p = &rgba_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
-  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-}
-
-void Texture2D::SetPixels32(const uint8_t* rgba) {
-  std::copy(rgba, rgba + rgba_.size(), rgba_.begin());
-  ++version_;
-}
-
 Texture2D* Texture2D::whiteTexture() {
   TextureState& s = State();
   if (!s.white) {

@@ -48,9 +48,6 @@ class Texture2D final : public Texture {
 
   /// Pixel (x, y) with y = 0 at the bottom row; out-of-range coordinates are ignored.
   void SetPixel(int x, int y, Color c);
-  Color GetPixel(int x, int y) const;
-  /// Replaces every pixel: `rgba` holds width*height*4 bytes, bottom row first.
-  void SetPixels32(const uint8_t* rgba);
   void Resize(int width, int height);
   /// Marks the pixels changed (uploaded at the next frame).
   void Apply() { ++version_; }

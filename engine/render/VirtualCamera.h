@@ -43,13 +43,10 @@ class VirtualCamera final : public Component {
   /// Vertical field of view in degrees given to the main camera; 0 leaves the camera's own.
   float fieldOfView = 0.0f;
 
-  bool IsLive() const { return isActiveAndEnabled(); }
   /// Moves this object's transform towards the pose its targets ask for, over `dt` seconds of
   /// game time (or lets its CameraBody pose it). The first update after the camera goes live jumps
   /// straight there.
   void UpdateCameraState(float dt);
-  /// Forgets the damped state: the next update jumps to the targets' pose.
-  void PreviousStateIsValid(bool valid) { hasState_ = valid; }
 
   /// The live virtual cameras, in the order they went live.
   static const std::vector<VirtualCamera*>& Live();

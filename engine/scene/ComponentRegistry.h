@@ -21,7 +21,6 @@ class ComponentRegistry {
   void Register() {
     factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
   }
-  void Register(const std::string& typeName, Factory f) { factories_[typeName] = std::move(f); }
   bool Has(const std::string& typeName) const { return factories_.count(typeName) != 0; }
   /// A new component of that type, or null for an unknown name.
   std::unique_ptr<Component> Create(const std::string& typeName) const;

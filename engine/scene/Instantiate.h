@@ -18,13 +18,5 @@ T* Instantiate(const T* component, Transform* parent = nullptr) {
     if (src[i].get() == component) return static_cast<T*>(clone->components()[i].get());
   return nullptr;
 }
-template <class T>
-T* Instantiate(const T* component, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
-  GameObject* clone = Instantiate(component->gameObject(), position, rotation, parent);
-  const auto& src = component->gameObject()->components();
-  for (size_t i = 0; i < src.size(); ++i)
-    if (src[i].get() == component) return static_cast<T*>(clone->components()[i].get());
-  return nullptr;
-}
 
 }  // namespace engine

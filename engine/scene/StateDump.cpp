@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/scene/JsonValues.h"
 
@@ -135,11 +135,8 @@ nlohmann::ordered_json DumpState() {
   return root;
 }
 
-bool WriteStateDump(const std::string& file) {
-  std::ofstream out(file);
-  if (!out) return false;
-  out << DumpState().dump(2) << "\n";
-  return static_cast<bool>(out);
+bool WriteStateDump(const std::string& file, std::string& error) {
+  return OutputFile::Write(file, DumpState().dump(2) + "\n", error);
 }
 
 uint64_t PoseHash() {

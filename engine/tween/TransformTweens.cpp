@@ -69,42 +69,18 @@ Tween TweenMove(Transform* t, Vector3 to, float duration) {
       {TweenFamily::LocalPosition, 0x7});
 }
 
-Tween TweenLocalMove(Transform* t, Vector3 to, float duration) {
-  return Vector(
-      t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, to, duration,
-      {TweenFamily::LocalPosition, 0x7});
-}
-
 Tween TweenLocalMoveX(Transform* t, float x, float duration) { return LocalAxis(t, 0, x, duration); }
 Tween TweenLocalMoveY(Transform* t, float y, float duration) { return LocalAxis(t, 1, y, duration); }
-Tween TweenLocalMoveZ(Transform* t, float z, float duration) { return LocalAxis(t, 2, z, duration); }
-
-Tween TweenScale(Transform* t, Vector3 to, float duration) {
-  return Vector(
-      t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration,
-      {TweenFamily::LocalScale, 0x7});
-}
 
 Tween TweenLocalRotate(Transform* t, Vector3 euler, float duration, RotateMode mode) {
   return Rotation(
       t, [t] { return t->localRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); }, euler, duration, mode);
 }
 
-Tween TweenRotate(Transform* t, Vector3 euler, float duration, RotateMode mode) {
-  return Rotation(
-      t, [t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); }, euler, duration, mode);
-}
-
 Tween TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
   return Punch(
       t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato, elasticity,
       TweenFamily::LocalScale);
-}
-
-Tween TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
-  return Punch(
-      t, [t] { return GetLocal(t); }, [t](Vector3 v) { SetLocal(t, v); }, punch, duration, vibrato, elasticity,
-      TweenFamily::LocalPosition);
 }
 
 }  // namespace engine

@@ -14,22 +14,13 @@ namespace engine {
 
 /// World position to `to` over `duration` seconds.
 Tween TweenMove(Transform* t, Vector3 to, float duration);
-/// Local position to `to`.
-Tween TweenLocalMove(Transform* t, Vector3 to, float duration);
 /// One local position component; the other two keep whatever they are.
 Tween TweenLocalMoveX(Transform* t, float x, float duration);
 Tween TweenLocalMoveY(Transform* t, float y, float duration);
-Tween TweenLocalMoveZ(Transform* t, float z, float duration);
-/// Local scale to `to`.
-Tween TweenScale(Transform* t, Vector3 to, float duration);
 /// Local rotation to Euler angles `euler` (degrees); RotateMode::Fast takes the shortest way.
 Tween TweenLocalRotate(Transform* t, Vector3 euler, float duration, RotateMode mode = RotateMode::Fast);
-/// World rotation to Euler angles `euler` (degrees).
-Tween TweenRotate(Transform* t, Vector3 euler, float duration, RotateMode mode = RotateMode::Fast);
 /// Swells the local scale by `punch` at its strongest and settles back to where it started, with
 /// `vibrato` swings; `elasticity` 0..1 scales the backswings below the start.
 Tween TweenPunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-/// The same on the local position.
-Tween TweenPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
 
 }  // namespace engine

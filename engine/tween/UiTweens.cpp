@@ -45,10 +45,4 @@ Tween TweenColor(Graphic* g, Color to, float duration) {
       1.0f, duration);
 }
 
-Tween TweenFillAmount(Image* image, float to, float duration) {
-  return Float(
-      image, TweenFamily::FillAmount, [image] { return image->fillAmount; },
-      [image](float f) { image->fillAmount = f; }, to, duration);
-}
-
 }  // namespace engine

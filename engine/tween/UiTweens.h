@@ -17,7 +17,5 @@ Tween TweenFade(CanvasGroup* group, float to, float duration);
 Tween TweenFade(Graphic* graphic, float to, float duration);
 /// The whole colour to `to` (read from the graphic when the tween starts).
 Tween TweenColor(Graphic* graphic, Color to, float duration);
-/// The image's fill amount to `to` (0..1).
-Tween TweenFillAmount(Image* image, float to, float duration);
 
 }  // namespace engine

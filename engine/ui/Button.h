@@ -32,8 +32,6 @@ class Button final : public Component, public PointerHandler {
   /// What a tap does: the UI system's press hook, the bound methods, then `onClick` (when
   /// interactable).
   void Press();
-  /// Clicks so far (for tests and tools).
-  int clickCount() const { return clicks_; }
 
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;

@@ -38,8 +38,6 @@ class EventSystem final : public Component {
 
   /// Routes this input step's finger changes (called by UISystem).
   void Process();
-  /// Fingers that are down on a handler right now.
-  int pressedCount() const { return static_cast<int>(presses_.size()); }
 
   void OnDisable() override;
 

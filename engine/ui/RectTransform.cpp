@@ -101,8 +101,6 @@ UiSpace RectTransform::SafeSpaceFor(const UiSpace& canvasSpace, const RectTransf
 
 UiSpace RectTransform::ComputeSpace() const { return SpaceAbove(transform()); }
 
-UiSpace RectTransform::SpaceOf(const GameObject* go) { return SpaceAbove(go->transform()); }
-
 UiRect RectTransform::GetScreenRect() const { return ComputeSpace().ScreenRect(); }
 
 // A root canvas is placed by the screen, not by a parent rectangle.
@@ -132,12 +130,6 @@ Canvas* RectTransform::canvas() const {
   for (const Transform* t = transform(); t; t = t->parent())
     if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) found = c;
   return found;
-}
-
-RectTransform* RectTransform::parentRect() const {
-  for (const Transform* t = transform()->parent(); t; t = t->parent())
-    if (RectTransform* rt = t->gameObject()->GetComponent<RectTransform>()) return rt;
-  return nullptr;
 }
 
 }  // namespace engine

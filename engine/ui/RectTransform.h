@@ -50,8 +50,6 @@ class RectTransform final : public Component {
   UiRect GetScreenRect() const;
   /// This element's mapping to the screen, through the parent rectangles up to the canvas.
   UiSpace ComputeSpace() const;
-  /// The mapping of any object under a canvas; one without a RectTransform fills its parent.
-  static UiSpace SpaceOf(const GameObject* go);
   /// The child's mapping, from its parent's mapping and its own layout.
   static UiSpace ChildSpace(const UiSpace& parent, const RectTransform& child);
   /// What an element whose parent covers the whole screen (the canvas, or a panel stretched over
@@ -61,8 +59,6 @@ class RectTransform final : public Component {
   static UiSpace SafeSpaceFor(const UiSpace& canvasSpace, const RectTransform& child);
   /// Stretched over its whole parent: anchors 0..1, no offset, no extra size.
   bool FillsParent() const;
-  /// Size in reference pixels (needs the parent's size when the anchors are apart).
-  Vector2 GetSize() const { return ComputeSpace().rect.size(); }
 
   /// The pivot's position relative to the parent's pivot, in reference px (z from the Transform):
   /// what a tween of the local x position moves.
@@ -71,8 +67,6 @@ class RectTransform final : public Component {
 
   /// The root canvas this element is drawn on, or null.
   Canvas* canvas() const;
-  /// The nearest ancestor (not this object) with a RectTransform, or null.
-  RectTransform* parentRect() const;
 
  private:
   Vector2 AnchorReference(const UiRect& parentRect) const;

@@ -132,13 +132,4 @@ void Text::Prelay(const UiSpace& space) {
   Layout(pixelSize, r.width(), r.height());
 }
 
-Vector2 Text::GetPreferredSize() {
-  const UiSpace space = RectTransform::SpaceOf(gameObject());
-  const float s = Mathf::Abs(space.scale.y) > 0 ? Mathf::Abs(space.scale.y) : 1.0f;
-  const UiRect r = space.ScreenRect();
-  const int pixelSize = Mathf::Max(1, Mathf::RoundToInt(static_cast<float>(fontSize) * s));
-  if (!Layout(pixelSize, r.width(), r.height())) return {};
-  return laidSize_ / s;
-}
-
 }  // namespace engine

@@ -37,8 +37,6 @@ class Text final : public Graphic {
   bool Validate(std::string& error) override;
   void Populate(UiDrawList& list, const UiSpace& space, float alpha) override;
 
-  /// Width and height of the laid-out text in reference pixels, at the current screen size.
-  Vector2 GetPreferredSize();
   /// Lays the text out as Populate would in `space`, drawing nothing: a label that is hidden now
   /// has its glyphs baked and placed before the frame it first shows.
   void Prelay(const UiSpace& space);

@@ -1,7 +1,13 @@
 #include "engine/ui/UiFont.h"
 
-#include <fstream>
-#include <iterator>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_BITMAP_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/ContentPath.h"
@@ -9,11 +15,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/FontCheck.h"
-
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
 
 namespace engine {
 namespace {
@@ -21,35 +22,38 @@ namespace {
 // Atlas ranges: printable ASCII, then printable Latin-1.
 constexpr int kAsciiFirst = 32, kAsciiCount = 95;
 constexpr int kLatinFirst = 160, kLatinCount = 96;
+constexpr int kGlyphCount = kAsciiCount + kLatinCount;
+constexpr int kMaxAtlasSide = 4096;
+constexpr int kMaxGlyphEms = 8;  // widest and tallest glyph drawn, ems
+// Outlines as they are drawn, unhinted and without a font's embedded bitmaps, so text keeps its
+// shape at every size.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+uint32_t AtlasCodepoint(int i) {
+  return static_cast<uint32_t>(i < kAsciiCount ? kAsciiFirst + i : kLatinFirst + i - kAsciiCount);
+}
+
+// FreeType's message for an error code, from its own list (FT_Error_String is compiled out of
+// Debian's FreeType): fterrors.h included again writes one case per error.
+const char* ErrorText(FT_Error error) {
+  switch (FT_ERROR_BASE(error)) {
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) \
+  case e:                    \
+    return s;
+#define FT_ERROR_START_LIST
+#define FT_ERROR_END_LIST
+#include FT_ERRORS_H
+  }
+  return "unknown error";
+}
+
+std::string Why(const std::string& what, FT_Error error) { return what + " (FreeType: " + ErrorText(error) + ")"; }
 
 std::string ContentDir() {
   if (Engine::Exists() && !Engine::Get().sceneManager().contentDir().empty())
     return Engine::Get().sceneManager().contentDir();
   return "content";
-}
-
-// Packs and renders the ranges into the context's side x side atlas; false if a glyph was left
-// out. stb's simple packer starts a new row for a glyph wider than the atlas and places it all the
-// same, so its bitmap would run past the row (and, at the bottom, past the buffer): such a glyph is
-// left out instead, as one that did not fit.
-bool PackRanges(stbtt_pack_context& ctx, const stbtt_fontinfo& font, stbtt_pack_range* ranges, int count, int side) {
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    n += ranges[i].num_chars;
-    for (int j = 0; j < ranges[i].num_chars; ++j) ranges[i].chardata_for_range[j] = {};
-  }
-  std::vector<stbrp_rect> rects(static_cast<size_t>(n));
-  n = stbtt_PackFontRangesGatherRects(&ctx, &font, ranges, count, rects.data());
-  stbtt_PackFontRangesPackRects(&ctx, rects.data(), n);
-  bool all = true;
-  for (int i = 0; i < n; ++i) {
-    stbrp_rect& r = rects[static_cast<size_t>(i)];
-    if (r.was_packed && (r.w < 0 || r.h < 0 || r.w > side - r.x || r.h > side - r.y)) {
-      r.was_packed = 0;
-      all = false;
-    }
-  }
-  return stbtt_PackFontRangesRenderIntoRects(&ctx, &font, ranges, count, rects.data()) != 0 && all;
 }
 
 // The engine's fonts by name, loaded on first use and kept as long as the engine.
@@ -58,10 +62,93 @@ struct FontCache {
 };
 std::map<std::string, std::unique_ptr<UiFont>>& Fonts() { return EngineContext::Current().Get<FontCache>().fonts; }
 
+// One glyph at an atlas's size: its box in whole pixels from the pen (the outline's box, rounded
+// out, as FreeType's own renderer sizes a bitmap) and its place in the atlas.
+struct Box {
+  FT_UInt glyph = 0;         // the font's glyph number
+  int left = 0, bottom = 0;  // pixels right of and above the pen
+  int width = 0, rows = 0;
+  float advance = 0;  // pixels
+  int x = 0, y = 0;   // texels from the atlas's top left
+  bool placed = false;
+};
+
+// Places the boxes row by row, left to right, one texel apart, in a side x side atlas (the
+// packing stb_truetype did, so atlases keep their sizes); false if one was left out.
+bool PackRows(std::vector<Box>& glyphs, int side) {
+  const int padding = 1;
+  int x = 0, y = 0, bottom = 0;
+  for (Box& g : glyphs) g.placed = false;
+  for (Box& g : glyphs) {
+    const int w = g.width + padding, h = g.rows + padding;
+    if (x + w > side - padding) x = 0, y = bottom;
+    if (w > side - padding || y + h > side - padding) return false;
+    g.x = x, g.y = y, g.placed = true;
+    x += w;
+    bottom = std::max(bottom, y + h);
+  }
+  return true;
+}
+
+// Renders the outline just loaded into `face`'s slot into the atlas at the glyph's place, clipped
+// to its box.
+void RenderInto(FT_Library library, FT_Face face, const Box& g, UiTexture& tex, std::vector<unsigned char>& alpha) {
+  if (g.width == 0 || g.rows == 0) return;
+  alpha.assign(static_cast<size_t>(g.width) * g.rows, 0);
+  FT_Bitmap target;
+  FT_Bitmap_Init(&target);
+  target.width = static_cast<unsigned>(g.width);
+  target.rows = static_cast<unsigned>(g.rows);
+  target.pitch = g.width;  // positive: the top row first
+  target.buffer = alpha.data();
+  target.num_grays = 256;
+  target.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Outline* outline = &face->glyph->outline;
+  // The box's lower left to the origin (26.6 fixed point: 64 to a pixel).
+  FT_Outline_Translate(outline, -static_cast<FT_Pos>(g.left) * 64, -static_cast<FT_Pos>(g.bottom) * 64);
+  if (FT_Outline_Get_Bitmap(library, outline, &target)) return;
+  for (int y = 0; y < g.rows; ++y)
+    for (int x = 0; x < g.width; ++x)
+      tex.rgba[(static_cast<size_t>(g.y + y) * tex.width + g.x + x) * 4 + 3] =
+          alpha[static_cast<size_t>(y) * g.width + x];
+}
+
+// Each atlas glyph's advance and box at the face's current size, `pixelSize` pixels to the em
+// (`scale`: font units to pixels).
+std::vector<Box> MeasureGlyphs(FT_Face face, int pixelSize, float scale) {
+  // No text font has a glyph many ems across: one that is (a hostile font's) is left out, and so
+  // cannot grow a small size's atlas to the largest (64 MB).
+  const FT_Pos largest = std::min(kMaxAtlasSide - 1, kMaxGlyphEms * pixelSize + 16);
+  std::vector<Box> glyphs(kGlyphCount);
+  for (int i = 0; i < kGlyphCount; ++i) {
+    Box& g = glyphs[static_cast<size_t>(i)];
+    g.glyph = FT_Get_Char_Index(face, AtlasCodepoint(i));
+    FT_Fixed advance = 0;  // font units: the pen moves by exactly advance x scale, unrounded
+    if (!FT_Get_Advance(face, g.glyph, kLoadFlags | FT_LOAD_NO_SCALE, &advance))
+      g.advance = static_cast<float>(advance) * scale;
+    if (FT_Load_Glyph(face, g.glyph, kLoadFlags) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+    FT_BBox box;  // 26.6 pixels, y up
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const FT_Pos x0 = box.xMin >> 6, y0 = box.yMin >> 6, x1 = (box.xMax + 63) >> 6, y1 = (box.yMax + 63) >> 6;
+    if (x1 - x0 > largest || y1 - y0 > largest) continue;  // left out; it keeps its advance
+    g.left = static_cast<int>(x0), g.bottom = static_cast<int>(y0);
+    g.width = static_cast<int>(x1 - x0), g.rows = static_cast<int>(y1 - y0);
+  }
+  return glyphs;
+}
+
 }  // namespace
 
+// One FreeType library per font: the engine keeps no FreeType state of its own anywhere else.
 struct UiFont::Info {
-  stbtt_fontinfo font;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~Info() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+  // Font units to pixels at an em size.
+  float Scale(int pixelSize) const { return static_cast<float>(pixelSize) / static_cast<float>(face->units_per_EM); }
 };
 
 UiFont::UiFont() = default;
@@ -73,16 +160,18 @@ UiFont* UiFont::Get(const std::string& requested) {
   if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
   std::unique_ptr<UiFont> font(new UiFont());
   // The system's DejaVu fonts first, then the pack's fonts folder; a name never leads elsewhere.
-  const std::string folders[] = {"/usr/share/fonts/truetype/dejavu", ContentDir() + "/fonts"};
+  // The pack's fonts resolve from the pack itself, so a fonts folder that links out is refused.
+  const std::pair<std::string, std::string> folders[] = {{"/usr/share/fonts/truetype/dejavu", ""},
+                                                         {ContentDir(), "fonts/"}};
   bool loaded = false;
   std::string problems;
-  for (const std::string& folder : folders) {
+  for (const auto& [root, sub] : folders) {
     std::string path, why;
-    if (ContentPath::Resolve(folder, name + ".ttf", path, why) && font->Load(path, why)) {
+    if (ContentPath::Resolve(root, sub + name + ".ttf", path, why) && font->Load(path, why)) {
       loaded = true;
       break;
     }
-    problems += (problems.empty() ? "" : "; ") + folder + "/" + name + ".ttf: " + why;
+    problems += (problems.empty() ? "" : "; ") + root + "/" + sub + name + ".ttf: " + why;
   }
   if (!loaded) {
     Debug::LogError("UI font \"" + name + "\": no usable font file (" + problems + ")");
@@ -100,23 +189,45 @@ bool UiFont::Load(const std::string& path, std::string& why) {
 }
 
 bool UiFont::LoadFromMemory(const std::string& bytes, std::string& why) {
+  atlases_.clear();
   info_.reset();
   data_.assign(bytes.begin(), bytes.end());
+  auto info = std::make_unique<Info>();
   const auto refuse = [&](const std::string& what) {
     why = what;
-    info_.reset();
+    info.reset();  // the face first: it reads from data_
     data_.clear();
     return false;
   };
-  if (!FontCheck::Check(data_.data(), data_.size(), why)) return refuse(why);
-  info_ = std::make_unique<Info>();
-  if (!stbtt_InitFont(&info_->font, data_.data(), 0)) return refuse("the font does not initialise");
-  // Kerning comes from the 'kern' table, which the check covers; the GPOS tables are not checked.
-  info_->font.gpos = 0;
-  // Glyph metrics are read without a range check: every character drawn must map to a glyph.
-  for (int c = 0; c < 256; ++c)
-    if (stbtt_FindGlyphIndex(&info_->font, c) >= info_->font.numGlyphs)
-      return refuse("character " + std::to_string(c) + " maps to a glyph the font does not hold");
+  if (data_.empty()) return refuse("the font file is empty");
+  if (FT_Error e = FT_Init_FreeType(&info->library)) return refuse(Why("FreeType does not start", e));
+  // Only the TrueType driver reads the file: those for the CFF, PostScript and bitmap formats,
+  // which the game never ships, are kept away from untrusted bytes (the browser build leaves
+  // them out).
+  for (const char* driver : {"cff", "type1", "t1cid", "type42", "pfr", "winfonts", "pcf", "bdf"})
+    if (FT_Module module = FT_Get_Module(info->library, driver)) FT_Remove_Module(info->library, module);
+  // The face reads from data_, which lives as long as the face does.
+  if (FT_Error e = FT_New_Memory_Face(info->library, data_.data(), static_cast<FT_Long>(data_.size()), 0, &info->face))
+    return refuse(Why("not a readable font", e));
+  FT_Face face = info->face;
+  // Atlases are baked at any size from 1 to 512 pixels: bitmap-only fonts cannot do that.
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return refuse("the font has no scalable outlines");
+  if (FT_Error e = FT_Select_Charmap(face, FT_ENCODING_UNICODE))
+    return refuse(Why("the font has no Unicode character map", e));
+  // Every glyph an atlas holds is loaded once here, so a font whose outlines FreeType refuses is
+  // refused with its file's name now, not left half-drawn at the first atlas. FreeType leaves out
+  // tables that lie past the end of the file, and maps characters to glyphs it lacks to glyph 0:
+  // a font cut short or mapped wrongly then loads, but draws nothing.
+  int inked = 0;
+  for (int i = 0; i < kGlyphCount; ++i) {
+    const uint32_t c = AtlasCodepoint(i);
+    if (FT_Error e = FT_Load_Glyph(face, FT_Get_Char_Index(face, c), kLoadFlags | FT_LOAD_NO_SCALE))
+      return refuse(Why("the glyph for character " + std::to_string(c) + " does not load", e));
+    if (c > ' ' && c <= '~' && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0)
+      ++inked;
+  }
+  if (inked == 0) return refuse("the font has an outline for none of the printable ASCII characters");
+  info_ = std::move(info);
   return true;
 }
 
@@ -127,58 +238,57 @@ int UiFont::GlyphIndex(uint32_t c) {
 }
 
 float UiFont::Kerning(uint32_t a, uint32_t b, int pixelSize) const {
-  const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
-  return scale *
-         static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b)));
+  // The 'kern' table's pair adjustment in font units (FreeType reads no GPOS kerning here).
+  FT_Face face = info_->face;
+  if (!FT_HAS_KERNING(face)) return 0.0f;
+  FT_Vector k{0, 0};
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_UNSCALED, &k))
+    return 0.0f;
+  return info_->Scale(pixelSize) * static_cast<float>(k.x);
 }
 
 const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {
   pixelSize = Mathf::Clamp(pixelSize, 1, 512);
   if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second.get();
+  FT_Face face = info_->face;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize))) return nullptr;
+  const float scale = info_->Scale(pixelSize);
+
+  // Every glyph's box first, then an atlas grown until they all fit; only the glyphs placed in it
+  // are rendered.
+  std::vector<Box> glyphs = MeasureGlyphs(face, pixelSize, scale);
+  int side = 128;
+  while (!PackRows(glyphs, side) && side < kMaxAtlasSide) side *= 2;
+
   auto atlas = std::make_unique<Atlas>();
   atlas->pixelSize = pixelSize;
-  std::vector<stbtt_packedchar> packed(kAsciiCount + kLatinCount);
-  stbtt_pack_range ranges[2] = {};
-  ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
-  ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
-  ranges[0].num_chars = kAsciiCount;
-  ranges[0].chardata_for_range = packed.data();
-  ranges[1] = ranges[0];
-  ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
-  ranges[1].num_chars = kLatinCount;
-  ranges[1].chardata_for_range = packed.data() + kAsciiCount;
-
-  // Grow the atlas until every glyph fits.
-  std::vector<unsigned char> alpha;
-  int side = 128;
-  for (;; side *= 2) {
-    alpha.assign(static_cast<size_t>(side) * side, 0);
-    stbtt_pack_context ctx;
-    if (!stbtt_PackBegin(&ctx, alpha.data(), side, side, 0, 1, nullptr)) return nullptr;
-    const bool ok = PackRanges(ctx, info_->font, ranges, 2, side);
-    stbtt_PackEnd(&ctx);
-    if (ok || side >= 4096) break;
-  }
-
   UiTexture& tex = atlas->texture;
   tex.width = tex.height = side;
-  tex.rgba.assign(static_cast<size_t>(side) * side * 4, 255);
-  for (size_t i = 0; i < alpha.size(); ++i) tex.rgba[i * 4 + 3] = alpha[i];
-
-  const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(pixelSize));
-  int ascent, descent, gap;
-  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
-  atlas->ascent = static_cast<float>(ascent) * scale;
-  atlas->descent = static_cast<float>(descent) * scale;
-  atlas->lineGap = static_cast<float>(gap) * scale;
-
-  atlas->glyphs.resize(packed.size());
-  for (size_t i = 0; i < packed.size(); ++i) {
-    float x = 0, y = 0;
-    stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), side, side, static_cast<int>(i), &x, &y, &q, 0);
-    atlas->glyphs[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
+  tex.rgba.assign(static_cast<size_t>(side) * side * 4, 255);  // white, with the glyphs' coverage as alpha
+  for (size_t i = 3; i < tex.rgba.size(); i += 4) tex.rgba[i] = 0;
+  atlas->glyphs.resize(kGlyphCount);
+  const float texel = 1.0f / static_cast<float>(side);
+  std::vector<unsigned char> alpha;
+  for (int i = 0; i < kGlyphCount; ++i) {
+    const Box& g = glyphs[static_cast<size_t>(i)];
+    Glyph& out = atlas->glyphs[static_cast<size_t>(i)];
+    out = {};
+    out.advance = g.advance;
+    if (!g.placed || g.width == 0) continue;
+    if (FT_Load_Glyph(face, g.glyph, kLoadFlags)) continue;
+    RenderInto(info_->library, face, g, tex, alpha);
+    // The box in pixels from the pen on the baseline, y down.
+    const float x0 = static_cast<float>(g.left), y0 = static_cast<float>(-(g.bottom + g.rows));
+    out.x0 = x0, out.y0 = y0;
+    out.x1 = x0 + static_cast<float>(g.width), out.y1 = y0 + static_cast<float>(g.rows);
+    out.u0 = static_cast<float>(g.x) * texel, out.v0 = static_cast<float>(g.y) * texel;
+    out.u1 = static_cast<float>(g.x + g.width) * texel, out.v1 = static_cast<float>(g.y + g.rows) * texel;
   }
+
+  // The horizontal header's line metrics, as FreeType reads them (descent is negative).
+  atlas->ascent = static_cast<float>(face->ascender) * scale;
+  atlas->descent = static_cast<float>(face->descender) * scale;
+  atlas->lineGap = static_cast<float>(face->height - face->ascender + face->descender) * scale;
   const Atlas* result = atlas.get();
   atlases_[pixelSize] = std::move(atlas);
   return result;

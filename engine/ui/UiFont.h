@@ -1,6 +1,6 @@
 #pragma once
-// TrueType fonts for UI text through stb_truetype: the file is read once, and glyph atlases are
-// baked per pixel size on first use (printable ASCII and Latin-1).
+// TrueType fonts for UI text through FreeType: the file is read once, and glyph atlases are baked
+// per pixel size on first use (printable ASCII and Latin-1).
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +32,8 @@ class UiFont {
   UiFont();
   ~UiFont();
 
-  /// Reads a font file (at most 32 MB) and checks it before use; false with `why` otherwise.
+  /// Reads a font file (at most 32 MB); false with `why` if FreeType refuses it or any glyph of
+  /// the atlas does not load.
   bool Load(const std::string& path, std::string& why);
   /// The same from the file's bytes.
   bool LoadFromMemory(const std::string& bytes, std::string& why);

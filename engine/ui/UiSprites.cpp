@@ -1,10 +1,11 @@
 #include "engine/ui/UiSprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
@@ -12,10 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/math/Vector2.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include <png.h>
 
 namespace engine {
 namespace {
@@ -141,8 +139,6 @@ const Shape kShapes[] = {
     {"check", Check, 128, 0},
     {"cross", Cross, 128, 0},
 };
-const char* const kShapeNames[] = {"rounded", "circle", "ring",       "hand",  "play", "restart",
-                                   "arrow",   "star",   "silhouette", "check", "cross"};
 
 // White texels whose alpha is the shape's coverage: one texel of anti-aliasing across the edge.
 void Rasterise(const Shape& s, UiSprite& out) {
@@ -167,57 +163,41 @@ std::string ContentDir() {
   return "content";
 }
 
-// Every chunk's length against the bytes that follow it. stb grows its buffer of compressed data
-// to the length a chunk claims before it reads the chunk: a few bytes that claim a chunk of a
-// gigabyte would take two.
-bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
-  auto be32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return v;
-  };
-  // Past the signature: length, type, data, CRC. stb reads a chunk's length and type, then sizes
-  // its buffer, so a chunk cut off after its type is checked too.
-  for (size_t at = 8; at + 8 <= bytes.size();) {
-    const uint32_t length = be32(at);
-    if (length > bytes.size() - at - 8) {
-      error = "a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
-      return false;
-    }
-    if (bytes.compare(at + 4, 4, "IEND") == 0) break;
-    at += 12 + static_cast<size_t>(length);
-  }
-  return true;
-}
-
 bool IsPng(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0; }
 
 }  // namespace
 
 bool UiSprites::DecodePng(const std::string& bytes, UiTexture& out, std::string& error) {
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int size = static_cast<int>(bytes.size());
+  // libpng's simplified reader: it checks every chunk's length and CRC against the file, inflates
+  // with zlib into a buffer sized by the picture, and keeps its error handling (a longjmp) inside
+  // itself, so none of it crosses this code.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
   // The header's size first: a small file may claim a picture of gigabytes.
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("not a readable PNG (") + image.message + ")";
     return false;
   }
+  const int w = static_cast<int>(std::min<png_uint_32>(image.width, INT32_MAX));
+  const int h = static_cast<int>(std::min<png_uint_32>(image.height, INT32_MAX));
   if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+    png_image_free(&image);
     error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
             std::to_string(kMaxImageSide) + "x" + std::to_string(kMaxImageSide) + " are allowed";
     return false;
   }
-  if (!ChunksFitTheFile(bytes, error)) return false;
-  unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-  if (!pixels) {
-    error = std::string("not a readable PNG (") + stbi_failure_reason() + ")";
+  // Straight (not premultiplied) 8-bit RGBA, top row first; 16-bit channels are taken as sRGB
+  // like 8-bit ones, not as linear light.
+  image.format = PNG_FORMAT_RGBA;
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {  // frees the image either way
+    error = std::string("not a readable PNG (") + image.message + ")";
     return false;
   }
   out.width = w;
   out.height = h;
-  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  out.rgba = std::move(rgba);
   return true;
 }
 
@@ -277,11 +257,6 @@ bool UiSprites::Check(const std::string& name, std::string& error) {
   if (!LoadPng(name, probe, error)) return false;
   Cache()[name] = std::make_unique<UiSprite>(std::move(probe));
   return true;
-}
-
-const char* const* UiSprites::ShapeNames(int& count) {
-  count = static_cast<int>(sizeof(kShapeNames) / sizeof(kShapeNames[0]));
-  return kShapeNames;
 }
 
 }  // namespace engine

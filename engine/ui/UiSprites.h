@@ -19,8 +19,6 @@ class UiSprites {
   static const UiSprite* Get(const std::string& name);
   /// Whether `name` is a plain rectangle, a known shape or a loadable PNG; if not, `error` says why.
   static bool Check(const std::string& name, std::string& error);
-  /// Names of the procedural shapes.
-  static const char* const* ShapeNames(int& count);
 
   /// Widest and tallest PNG accepted, pixels (a 4096x4096 picture takes 64 MB).
   static constexpr int kMaxImageSide = 4096;

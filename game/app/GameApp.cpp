@@ -221,8 +221,8 @@ bool GameApp::Step(std::string& error) {
 void GameApp::WriteDump() {
   if (options_.dumpFile.empty() || dumped_) return;
   dumped_ = true;
-  if (!WriteStateDump(options_.dumpFile)) {
-    Debug::LogError("Could not write the state dump to " + options_.dumpFile);
+  if (std::string why; !WriteStateDump(options_.dumpFile, why)) {
+    Debug::LogError("Could not write the state dump to " + why);
     dumpFailed_ = true;
   }
 }

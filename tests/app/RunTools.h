@@ -16,9 +16,10 @@ struct ExeResult {
   std::string output;
 };
 
-inline ExeResult RunPathfall(const std::string& args) {
+/// Runs a shell command line.
+inline ExeResult RunCommand(const std::string& commandLine) {
   ExeResult r;
-  const std::string command = std::string(PATHFALL_EXE) + " " + args + " 2>&1";
+  const std::string command = commandLine + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   char buf[4096];
@@ -27,6 +28,8 @@ inline ExeResult RunPathfall(const std::string& args) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+inline ExeResult RunPathfall(const std::string& args) { return RunCommand(std::string(PATHFALL_EXE) + " " + args); }
 
 using ::tests::TempDir;
 

@@ -3,6 +3,7 @@
 // solution loses, both by calling GameManager.EndGame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -136,6 +137,45 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameEnd) {
   EXPECT_NE(bad.output.find("replay: differs from the recording"), std::string::npos) << bad.output;
 }
 
+// A replay plays only on the pack it was recorded on: a changed scene is named and the replay
+// refused unless --replay-any-content is given. The solutions are no part of the pack, and a
+// replay from before replays held a content hash plays with a warning.
+TEST(Replay, IsRefusedOnAnotherPack) {
+  TempDir dir;
+  const std::string pack = dir.string() + "/pack", replay = dir.string() + "/run.json";
+  std::filesystem::copy(kFixture, pack, std::filesystem::copy_options::recursive);
+  const ExeResult rec = RunPathfall("--headless --content " + pack + " --data-dir " + dir.string() + "/data --script " +
+                                    pack + "/solutions/Winning.json --frames 60 --record " + replay);
+  ASSERT_EQ(rec.status, 0) << rec.output;
+  const std::string play = "--headless --content " + pack + " --replay " + replay;
+  std::ofstream(pack + "/solutions/Winning.json", std::ios::app) << "\n";
+  const ExeResult same = RunPathfall(play);
+  EXPECT_EQ(same.status, 0) << same.output;
+  EXPECT_NE(same.output.find("replay: matches the recording"), std::string::npos) << same.output;
+
+  std::ofstream(pack + "/scenes/Stage.json", std::ios::app) << "\n";
+  const ExeResult refused = RunPathfall(play);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(
+      refused.output.find(replay + " was recorded on other content than " + pack + " (scenes/Stage.json differs)"),
+      std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("replay: "), std::string::npos) << "not played";
+
+  const ExeResult anyway = RunPathfall(play + " --replay-any-content");
+  EXPECT_EQ(anyway.status, 0) << anyway.output;
+  EXPECT_NE(anyway.output.find("(scenes/Stage.json differs); playing it anyway"), std::string::npos) << anyway.output;
+  EXPECT_NE(anyway.output.find("replay: matches the recording"), std::string::npos) << anyway.output;
+
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(replay));
+  doc.erase("content");
+  std::ofstream(replay) << doc.dump();
+  const ExeResult older = RunPathfall(play);
+  EXPECT_EQ(older.status, 0) << older.output;
+  EXPECT_NE(older.output.find(replay + " holds no content hash"), std::string::npos) << older.output;
+  EXPECT_NE(older.output.find("replay: matches the recording"), std::string::npos) << older.output;
+}
+
 TEST(Replay, RefusesABadFrameTimeRun) {
   TempDir dir;
   const std::string replay = dir.string() + "/bad.json";
@@ -185,7 +225,9 @@ TEST_F(RealStageReplay, VariedFrameTimesReplayAndAChangedFrameTimeOrStrokeIsCaug
                                              nlohmann::json::array({1.0 / 90, 60})});
   doc.erase("end");
   const ExeResult first = Play(doc);
-  ASSERT_EQ(first.status, 0) << first.output;
+  // Without its end the replay plays, but nothing says it played as recorded.
+  EXPECT_EQ(first.status, 1) << first.output;
+  EXPECT_NE(first.output.find("replay: unverified: " + file_ + " has no \"end\""), std::string::npos) << first.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(first.output, m,
                                 std::regex(R"(replay: (\S+) \(build index (-?\d+)\), (\d+) frames, pose hash (\w+))")))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser build and plays stage 1 of it in headless chromium (web/test/browser-test.mjs).
 # Installs what it needs first: Debian's emscripten and chromium, puppeteer-core from npm, and
-# Bullet and SQLite for WebAssembly (tools/web-deps.sh). Prints how long each step took.
+# Bullet, SQLite, FreeType, libpng and zlib for WebAssembly (tools/web-deps.sh). Prints how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

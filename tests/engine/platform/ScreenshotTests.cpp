@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,20 +13,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSprites.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,12 +30,17 @@ namespace fs = std::filesystem;
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // top row first
+  // Through the game's own PNG decoder (libpng), which thereby reads whole frames too.
   bool Load(const std::string& file) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &width, &height, &n, 3);
-    if (!data) return false;
-    rgb.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    stbi_image_free(data);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    engine::UiTexture picture;
+    std::string error;
+    if (!engine::UiSprites::DecodePng(bytes, picture, error)) return false;
+    width = picture.width;
+    height = picture.height;
+    rgb.clear();
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) rgb.insert(rgb.end(), &picture.rgba[i], &picture.rgba[i + 3]);
     return true;
   }
   size_t pixels() const { return rgb.size() / 3; }
@@ -78,8 +78,9 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   // Runs the game with no display; each run starts from a first launch (stage 1).
   int Run(const std::string& args, const std::string& run) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ + "/" + run +
-                            "' " + args + " > '" + dir_ + "/" + run + ".log' 2>&1";
+    // A run that blocks (on a FIFO, say) is ended after a minute rather than holding the test.
+    const std::string cmd = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --data-dir '" + dir_ +
+                            "/" + run + "' " + args + " > '" + dir_ + "/" + run + ".log' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -222,6 +223,57 @@ TEST_F(ScreenshotTest, BadWindowAndScreenshotOptionsAreRefused) {
     EXPECT_EQ(Run(c.args, "bad"), c.status) << c.args << "\n" << Log("bad");
     EXPECT_NE(Log("bad").find(c.message), std::string::npos) << c.args << "\n" << Log("bad");
   }
+}
+
+// An output goes to a temporary file beside the target and is renamed over it only when whole.
+// A FIFO as the target is refused (opening it would wait for a reader). On a full disk (a small
+// tmpfs, mounted in a mount namespace of its own) nothing is written and the run fails: the
+// files already there keep what they held, and no temporary file is left.
+TEST_F(ScreenshotTest, OutputsAreWrittenWholeOrNotAtAll) {
+  const std::string fifo = dir_ + "/fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Run("--headless --screenshot '" + fifo + "'", "fifo"), 1) << Log("fifo");
+  EXPECT_NE(Log("fifo").find(fifo + " is not a regular file; nothing was written"), std::string::npos) << Log("fifo");
+
+  const std::string full = dir_ + "/full", exe = "env -u DISPLAY -u WAYLAND_DISPLAY '" PATHFALL_EXE "' --headless";
+  fs::create_directories(full);
+  const std::string script =
+      "mount -t tmpfs -o size=64k pathfall-full '" + full +
+      "' || exit 77\n"
+      "cd '" +
+      full +
+      "' && printf old > shot.png && printf old > state.json && printf old > run.json\n"
+      "head -c 1048576 /dev/zero > filler 2>/dev/null\n"  // stops when the disk is full
+      + exe + " --data-dir '" + dir_ + "/data' --screenshot shot.png --dump state.json > '" + dir_ +
+      "/shot.log' 2>&1\n"
+      "echo \"status $?\" >> '" +
+      dir_ + "/shot.log'\n" + exe + " --data-dir '" + dir_ + "/data' --frames 3 --record run.json > '" + dir_ +
+      "/record.log' 2>&1\n"
+      "echo \"status $?\" >> '" +
+      dir_ +
+      "/record.log'\n"
+      "ls -A > '" +
+      dir_ + "/list.log'; cat shot.png state.json run.json > '" + dir_ + "/kept.log'\n";
+  std::ofstream(dir_ + "/full.sh") << script;
+  const int status =
+      std::system(("unshare --user --map-root-user --mount sh '" + dir_ + "/full.sh' 2>/dev/null").c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    GTEST_SKIP() << "no small tmpfs can be mounted here (unshare --user --mount): the full-disk case is not run";
+  EXPECT_NE(Log("shot").find("shot.png: could not write: No space left on device; nothing was written"),
+            std::string::npos)
+      << Log("shot");
+  EXPECT_NE(Log("shot").find("Could not write the state dump to state.json: could not write: No space left on device"),
+            std::string::npos)
+      << Log("shot");
+  EXPECT_NE(Log("shot").find("status 1"), std::string::npos) << Log("shot");
+  EXPECT_NE(Log("record").find("could not write the recording: run.json: could not write: No space left on device"),
+            std::string::npos)
+      << Log("record");
+  EXPECT_NE(Log("record").find("status 1"), std::string::npos) << Log("record");
+  EXPECT_EQ(Log("list"), "filler\nrun.json\nshot.png\nstate.json\n") << "no temporary file is left";
+  const std::string kept = Log("kept");
+  EXPECT_TRUE(kept == "oldoldold") << "the files already there keep what they held; they hold " << kept.size()
+                                   << " bytes";
 }
 
 // Peak resident memory of one run of the game, in MB.

@@ -1,15 +1,14 @@
 // Content as a hostile or careless author writes it: values of the wrong type or out of range,
-// paths that leave the content folder, corrupt fonts, huge images and deep nesting are refused with
-// a message naming the file, the JSON path and the reason, and never end the game.
+// paths that leave the content folder and deep nesting are refused with a message naming the file,
+// the JSON path and the reason, and never end the game (corrupt fonts and images: UiFontTests and
+// UiSpritesTests).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <utility>
 
 #include "engine/core/Commands.h"
 #include "engine/core/Component.h"
@@ -35,11 +34,6 @@ class Counted : public Component {
   int count = 0;
   void Fields(FieldVisitor& v) override { v("count", count); }
 };
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class UntrustedContent : public ::testing::Test {
  protected:
@@ -141,148 +135,32 @@ TEST_F(UntrustedContent, PrefabSpriteAndFontPathsStayInTheContentFolder) {
   EXPECT_EQ(UiFont::Get("../../../../../etc/passwd"), nullptr);
 }
 
-uint32_t U16(const std::string& b, size_t at) {
-  return uint32_t{static_cast<uint8_t>(b[at])} << 8 | static_cast<uint8_t>(b[at + 1]);
-}
-uint32_t U32(const std::string& b, size_t at) { return U16(b, at) << 16 | U16(b, at + 2); }
+// The build list, the layer file and the fonts folder are the pack's own: a link that leads out
+// of the pack is refused as a prefab's path is, though the file it leads to is a good one.
+TEST_F(UntrustedContent, BuildListLayersAndFontsAreReadOnlyFromInsideThePack) {
+  const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  fs::create_directories(dir_ / "fonts");
+  fs::copy_file(font, dir_ / "fonts" / "Inside.ttf");
+  ASSERT_NE(UiFont::Get("Inside"), nullptr) << "a font of the pack's own fonts folder loads";
+  fs::remove_all(dir_ / "fonts");
+  fs::create_directories(root_ / "fonts");
+  fs::copy_file(font, root_ / "fonts" / "Outside.ttf");
+  fs::create_symlink(root_ / "fonts", dir_ / "fonts");
+  EXPECT_EQ(UiFont::Get("Outside"), nullptr) << "the fonts folder links out of the pack";
 
-// Calls `edit(at)` with the byte offset of each outlined glyph among the first 100 of the TrueType
-// font `ttf` until it returns false; the number of glyphs it was called for.
-template <typename Edit>
-int EditGlyphs(std::string& ttf, Edit edit) {
-  size_t head = 0, loca = 0, glyf = 0;
-  for (uint32_t i = 0, n = U16(ttf, 4); i < n; ++i) {
-    const std::string tag = ttf.substr(12 + 16 * i, 4);
-    const size_t offset = U32(ttf, 12 + 16 * i + 8);
-    if (tag == "head") head = offset;
-    if (tag == "loca") loca = offset;
-    if (tag == "glyf") glyf = offset;
-  }
-  const bool longOffsets = U16(ttf, head + 50) != 0;
-  int edited = 0;
-  for (uint32_t g = 0; g < 100; ++g) {
-    const size_t a = longOffsets ? U32(ttf, loca + 4 * g) : 2 * U16(ttf, loca + 2 * g);
-    const size_t b = longOffsets ? U32(ttf, loca + 4 * g + 4) : 2 * U16(ttf, loca + 2 * g + 2);
-    if (b <= a || U16(ttf, glyf + a + 2) == U16(ttf, glyf + a + 6)) continue;  // empty, or no width
-    ++edited;
-    if (!edit(glyf + a)) break;
-  }
-  return edited;
-}
-
-// Turns the last contour of the simple glyph at `at` into one point off the curve (the contour
-// before it takes the other points); false if the glyph has fewer than two contours.
-bool MakeLastContourOneOffCurvePoint(std::string& ttf, size_t at) {
-  const int contours = static_cast<int16_t>(U16(ttf, at));
-  if (contours < 2) return false;
-  const size_t endPts = at + 10;
-  const uint32_t points = U16(ttf, endPts + 2 * (contours - 1)) + 1;
-  const uint32_t newEnd = points - 2;  // the second-to-last contour now ends here
-  ttf[endPts + 2 * (contours - 2)] = static_cast<char>(newEnd >> 8);
-  ttf[endPts + 2 * (contours - 2) + 1] = static_cast<char>(newEnd & 0xff);
-  size_t p = endPts + 2 * contours;
-  p += 2 + U16(ttf, p);  // instructions
-  for (uint32_t covered = 0;;) {
-    const size_t flag = p++;
-    uint32_t run = 1;
-    if (ttf[flag] & 8) run += static_cast<uint8_t>(ttf[p++]);
-    if (covered + run >= points) {  // this flag byte covers the last point; bit 0 is "on the curve"
-      ttf[flag] = static_cast<char>(ttf[flag] & ~1);
-      return true;
-    }
-    covered += run;
-  }
-}
-
-TEST_F(UntrustedContent, CorruptFontsAreRefusedAndAGoodOneLoads) {
-  const std::string good = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  ASSERT_GT(good.size(), 100000u);
-  UiFont font;
-  std::string why;
-  ASSERT_TRUE(font.LoadFromMemory(good, why)) << why;
-  ASSERT_NE(font.AtlasFor(16), nullptr);
-
-  std::string flipped = good;
-  flipped[12 + 16 * 10 + 8] = '\x7f';  // the 'glyf' table's offset, far past the end
-  std::string insideOut = good;
-  ASSERT_EQ(EditGlyphs(insideOut,
-                       [&](size_t at) {
-                         for (size_t k = 2; k < 4; ++k) std::swap(insideOut[at + k], insideOut[at + 4 + k]);  // x
-                         return false;  // the first one only
-                       }),
-            1);
-  std::string lonePoint = good;
-  bool madeLonePoint = false;
-  EditGlyphs(lonePoint, [&](size_t at) { return !(madeLonePoint = MakeLastContourOneOffCurvePoint(lonePoint, at)); });
-  ASSERT_TRUE(madeLonePoint);
-  const struct {
-    const char* what;
-    std::string bytes;
-  } bad[] = {
-      {"12 bytes", good.substr(0, 12)},
-      {"the directory alone", good.substr(0, 12 + 16 * 20)},
-      {"cut in half", good.substr(0, good.size() / 2)},
-      {"a table offset past the end", flipped},
-      {"no bytes", ""},
-      {"a glyph box turned inside out (a negative bitmap width when baked)", insideOut},
-      {"a last contour of one point off the curve (the rasteriser reads past the outline)", lonePoint},
-  };
-  for (const auto& b : bad) {
-    SCOPED_TRACE(b.what);
-    UiFont f;
-    std::string error;
-    EXPECT_FALSE(f.LoadFromMemory(b.bytes, error));
-    EXPECT_FALSE(error.empty());
-  }
-}
-
-// Glyphs far wider than the largest atlas (boxes across the whole x range, and tall enough at 512
-// pixels per em that one, below the one-pixel row of the space, reaches the bottom row of a
-// 1024 x 1024 atlas) pass the check; they do not fit, so they are left out, not drawn past its end.
-TEST_F(UntrustedContent, GlyphsWiderThanTheAtlasAreLeftOut) {
-  std::string wide = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  ASSERT_GT(EditGlyphs(wide,
-                       [&](size_t at) {
-                         wide[at + 2] = '\x80', wide[at + 3] = '\x00';  // xMin -32768
-                         wide[at + 4] = '\x00', wide[at + 5] = '\x00';  // yMin 0
-                         wide[at + 6] = '\x7f', wide[at + 7] = '\xff';  // xMax 32767
-                         wide[at + 8] = '\x0f', wide[at + 9] = '\xf8';  // yMax 4088: 1,022 pixels
-                         return true;
-                       }),
-            50);
-  UiFont font;
-  std::string why;
-  ASSERT_TRUE(font.LoadFromMemory(wide, why)) << why;
-  const UiFont::Atlas* atlas = font.AtlasFor(512);
-  ASSERT_NE(atlas, nullptr);
-  EXPECT_LE(atlas->texture.width, 4096);
-}
-
-// A PNG whose header claims `w` x `h` pixels, with one tiny compressed row: stb reads the size
-// before it inflates anything.
-std::string PngClaiming(uint32_t w, uint32_t h) {
-  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-  std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(0) + be32(0) + "IEND" + be32(0);
-}
-
-TEST_F(UntrustedContent, HugeImagesAreRefusedBeforeTheyAreDecoded) {
-  UiTexture texture;
-  std::string why;
-  EXPECT_FALSE(UiSprites::DecodePng(PngClaiming(16384, 16384), texture, why));
-  EXPECT_NE(why.find("16384x16384"), std::string::npos) << why;
-  EXPECT_TRUE(texture.rgba.empty());
-  EXPECT_FALSE(UiSprites::DecodePng("not a png", texture, why));
-
-  // A small picture whose data chunk claims a gigabyte: stb would size its buffer by the claim,
-  // also when the file ends right after the chunk's type.
-  for (const std::string& after : {std::string(16, '\0'), std::string()}) {
-    std::string claimsMore = PngClaiming(2, 2);
-    claimsMore.resize(claimsMore.size() - 12);  // without IEND
-    claimsMore += std::string("\x40\x00\x00\x00IDAT", 8) + after;
-    EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
-    EXPECT_NE(why.find("more than the file holds"), std::string::npos) << why;
-  }
+  std::ofstream(root_ / "build.json") << R"({"scenes": [{"path": "scenes/A.json"}]})";
+  std::ofstream(root_ / "physics.json") << "{}";
+  fs::create_symlink(root_ / "build.json", dir_ / "build.json");
+  fs::create_symlink(root_ / "physics.json", dir_ / "physics.json");
+  std::string error;
+  EXPECT_FALSE(engine_.sceneManager().LoadBuildList(dir_.string(), error));
+  EXPECT_NE(error.find("build.json: /: the path \"build.json\" leaves the content folder (through a symbolic link)"),
+            std::string::npos)
+      << error;
+  error.clear();
+  EXPECT_FALSE(Physics::LoadLayerSettings((dir_ / "physics.json").string(), error));
+  EXPECT_NE(error.find("physics.json: the path \"physics.json\" leaves the content folder"), std::string::npos)
+      << error;
 }
 
 TEST_F(UntrustedContent, DeepNestingIsRefusedWithAShortMessage) {
@@ -346,15 +224,15 @@ TEST(UntrustedLayers, ALayerPast32BitsIsNoLayer) {
   EXPECT_NE(error.find("/ignore/0"), std::string::npos) << error;
 }
 
-// The layer file is read whole: a link to a device that never ends is refused, not read for ever.
+// The layer file is read whole: a FIFO that nobody writes is refused, not waited on for ever.
 TEST(UntrustedLayers, ALayerFileThatIsNoRegularFileIsRefused) {
   Engine engine;
   const fs::path dir = fs::temp_directory_path() / ("pathfall-layers-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  fs::create_symlink("/dev/zero", dir / "physics.json");
+  ASSERT_EQ(mkfifo((dir / "physics.json").c_str(), 0600), 0);
   std::string error;
   EXPECT_FALSE(Physics::LoadLayerSettings((dir / "physics.json").string(), error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_NE(error.find("is not a regular file (it is a FIFO)"), std::string::npos) << error;
   error.clear();
   EXPECT_TRUE(Physics::LoadLayerSettings((dir / "none.json").string(), error)) << "no file: every layer collides";
   fs::remove_all(dir);
