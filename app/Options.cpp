@@ -200,6 +200,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   verify->add_option("--jobs", out.jobs, "Stages played at once (default: one per core)")
       ->type_name("N")
       ->transform(Whole(1, kMaxJobs, jobsNeed));
+  const std::string isolationHelp =
+      "How the runs are kept apart: threads (each with an engine of its own, in one worker process) or fork (a "
+      "process per run)";
+  verify->add_option("--isolation", out.isolation, isolationHelp + " (default: fork)")
+      ->type_name("threads|fork")
+      ->check(CLI::IsMember({"threads", "fork"}));
   verify->add_flag("--difficulty", out.difficulty,
                    "Add each stage's win rate: the share of the stroke search's attempts that win");
   SolveOptions& so = out.solve;
@@ -217,6 +223,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   solve->add_option("--jobs", out.jobs, "Attempts played at once (default: one per core)")
       ->type_name("J")
       ->transform(Whole(1, kMaxJobs, jobsNeed));
+  solve->add_option("--isolation", out.isolation, isolationHelp + " (default: fork)")
+      ->type_name("threads|fork")
+      ->check(CLI::IsMember({"threads", "fork"}));
   solve->add_flag("--no-jump", so.noJump, "No attempt taps Jump: does the stage need it?");
   solve->add_flag("--no-boost", so.noBoost, "The stage's boost pads are switched off: does it need them?");
   solve->add_option("--out", so.outFile, "Write the first winning play as an input script")->type_name("FILE");

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include "app/ChildPool.h"
 #include "app/Verify.h"
+#include "app/WorkerThreads.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +27,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/StateDump.h"
 #include "game/app/GameApp.h"
 #include "game/base/LevelSignals.h"
 #include "game/camera/CameraManager.h"
@@ -257,7 +260,8 @@ class AttemptPlayer {
         restFrames_(static_cast<int>(std::ceil(kRestSeconds / dt))),
         restStep_(kRestSpeed * dt) {}
 
-  /// "won FRAMES", "lost FRAMES HOW" (FRAMES from Start to the end) or "error TEXT".
+  /// "won FRAMES HASH", "lost FRAMES HASH HOW" (FRAMES from Start to the end, HASH the pose hash
+  /// of that frame) or "error TEXT".
   std::string Play(const Attempt& a) {
     const std::vector<engine::ScriptEvent> events = ToEvents(g_, a, app_.frameIndex() + 1, startFrame_);
     lastTap_ = events.back().frame;
@@ -278,7 +282,8 @@ class AttemptPlayer {
     }
     const int since = app_.frameIndex() - startFrame_;
     auto over = [&](bool won, const char* why) {
-      end = std::string(won ? "won " : "lost ") + std::to_string(since) + (won ? "" : std::string(" ") + why);
+      end = std::string(won ? "won " : "lost ") + std::to_string(since) + " " + engine::HashText(engine::PoseHash()) +
+            (won ? "" : std::string(" ") + why);
       return true;
     };
     if (const game::LevelSignals* level = game::LevelSignals::instance().Get(); level && level->decidedOutcome != 0)
@@ -372,6 +377,110 @@ int SwitchOffBoostPads(const engine::Scene& scene) {
   return static_cast<int>(pads.size());
 }
 
+/// Launches the game in `gameApp` (on a store seeded for the stage) and runs it until the stage
+/// is up and settled: the state every attempt starts from. Then reads the stage's geometry and,
+/// with `noBoost`, switches its boost pads off.
+bool OpenSettled(game::GameApp& gameApp, const LevelEndWatcher& watcher, int buildIndex, bool noBoost,
+                 StageGeometry& geometry, int& boostPadsOff, std::string& error) {
+  bool ready = gameApp.Start(error);
+  engine::Engine::Current current(gameApp.engine());
+  int stageFrame = -1;
+  const int maxLoadFrames = 600;
+  while (ready && gameApp.frameIndex() < maxLoadFrames) {
+    if (stageFrame < 0 && watcher.stageIndex() == buildIndex) stageFrame = gameApp.frameIndex();
+    if (stageFrame >= 0 && gameApp.frameIndex() >= stageFrame + kSettleFrames) break;
+    ready = gameApp.Step(error);
+  }
+  if (ready && stageFrame < 0) {
+    ready = false;
+    error = "the stage did not open within " + std::to_string(maxLoadFrames) + " frames";
+  }
+  if (ready) ready = ReadGeometry(geometry, error);
+  if (ready && noBoost) boostPadsOff = SwitchOffBoostPads(gameApp.engine().sceneManager().GetActiveScene());
+  return ready;
+}
+
+/// The settings move to memory: what an attempt writes reaches no file, so that no attempt sees
+/// another's writes (the forked copies would otherwise all write into one open file).
+void MovePrefsToMemory() {
+  const std::vector<engine::Prefs::Entry> prefs = engine::Prefs::All();
+  engine::Prefs::Close();
+  for (const engine::Prefs::Entry& e : prefs) {
+    if (e.isFloat) {
+      engine::Prefs::SetFloat(e.key, e.floatValue);
+    } else {
+      engine::Prefs::SetInt(e.key, e.intValue);
+    }
+  }
+}
+
+/// One search thread's attempts: each plays in a fresh GameApp of its own, launched on a freshly
+/// seeded store and settled as the snapshot is, so it starts from the very state a forked copy of
+/// the snapshot starts from (the launch itself writes to the store, so no store is used twice).
+class FreshAttempts {
+ public:
+  FreshAttempts(const SolveOptions& options, int buildIndex)
+      : options_(options), buildIndex_(buildIndex), root_(ThrowawayDir()) {}
+  ~FreshAttempts() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  FreshAttempts(const FreshAttempts&) = delete;
+  FreshAttempts& operator=(const FreshAttempts&) = delete;
+
+  std::string Play(int index) {
+    if (root_.empty()) return "error could not make a temporary data folder";
+    // The store as the snapshot's launch found it (only the stage to open): a copy of one seeded
+    // once, which costs less than seeding each time.
+    const std::string seed = root_ + "/seed", run = root_ + "/run";
+    std::error_code ec;
+    if (!std::filesystem::exists(seed + "/prefs.sqlite")) SeedStore(seed, buildIndex_);
+    std::filesystem::remove_all(run, ec);
+    std::filesystem::create_directories(run, ec);
+    std::filesystem::copy_file(seed + "/prefs.sqlite", run + "/prefs.sqlite", ec);
+    if (ec) return "error could not copy the seeded settings store: " + ec.message();
+    game::GameOptions runOptions = StageRunOptions(options_.contentDir, run, "");
+    LevelEndWatcher watcher;
+    game::GameApp gameApp(runOptions);
+    gameApp.SetObserver(&watcher);
+    StageGeometry geometry;
+    int boostPadsOff = 0;
+    std::string error;
+    if (!OpenSettled(gameApp, watcher, buildIndex_, options_.noBoost, geometry, boostPadsOff, error))
+      return "error the stage did not load: " + error;
+    engine::Engine::Current current(gameApp.engine());
+    MovePrefsToMemory();
+    const Attempt attempt = MakeAttempt(geometry, index, runOptions.frameTime, options_.noJump);
+    return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt);
+  }
+
+ private:
+  // The stores are thrown away after each attempt: in memory-backed files where the system has
+  // them, so that no attempt waits for the disk to sync a store nobody reads again.
+  static std::string ThrowawayDir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+      char pattern[] = "/dev/shm/pathfall-solve-XXXXXX";
+      if (mkdtemp(pattern)) return pattern;
+    }
+    return MakeTempDir("pathfall-solve-");
+  }
+
+  const SolveOptions& options_;
+  const int buildIndex_;
+  const std::string root_;
+};
+
+/// A digest of every attempt's end ("won FRAMES HASH" ...), by attempt: two searches that give the
+/// same digest played every attempt to the same end.
+uint64_t ResultsDigest(const std::map<int, std::string>& ends) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (const auto& [index, end] : ends)
+    for (const char c : std::to_string(index) + " " + end + "\n")
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 }  // namespace
 
 int FindStage(const std::string& contentDir, const std::string& stage, std::string& error) {
@@ -396,80 +505,43 @@ SolveResult Solve(const SolveOptions& options) {
   }
   SeedStore(dir, result.buildIndex);
   LevelEndWatcher watcher;
-  int snapshotFrame = 0;
   {
     game::GameOptions runOptions = StageRunOptions(options.contentDir, dir, "");
-    runOptions.echoLog = false;
     game::GameApp gameApp(runOptions);
     gameApp.SetObserver(&watcher);
     std::string error;
     StageGeometry geometry;
-    bool ready = gameApp.Start(error);
+    // The snapshot every attempt starts from: the stage up and settled.
+    const bool ready =
+        OpenSettled(gameApp, watcher, result.buildIndex, options.noBoost, geometry, result.boostPadsOff, error);
     engine::Engine::Current current(gameApp.engine());
-    // Run until the stage is up and settled: that is the snapshot every attempt starts from.
-    int stageFrame = -1;
-    const int maxLoadFrames = 600;
-    while (ready && gameApp.frameIndex() < maxLoadFrames) {
-      if (stageFrame < 0 && watcher.stageIndex() == result.buildIndex) stageFrame = gameApp.frameIndex();
-      if (stageFrame >= 0 && gameApp.frameIndex() >= stageFrame + kSettleFrames) break;
-      ready = gameApp.Step(error);
-    }
-    if (ready && stageFrame < 0) {
-      ready = false;
-      error = "the stage did not open within " + std::to_string(maxLoadFrames) + " frames";
-    }
-    if (ready) ready = ReadGeometry(geometry, error);
-    if (ready && options.noBoost)
-      result.boostPadsOff = SwitchOffBoostPads(gameApp.engine().sceneManager().GetActiveScene());
     result.scene = gameApp.engine().sceneManager().GetActiveScene().name();
     if (!ready) {
       result.error = "the stage did not load: " + (error.empty() ? std::string("see the debug log") : error);
     } else {
-      snapshotFrame = gameApp.frameIndex();
-      // Every attempt is a copy of this process: the settings move to memory, so that no copy
-      // writes into a file the others have open.
-      const std::vector<engine::Prefs::Entry> prefs = engine::Prefs::All();
-      engine::Prefs::Close();
-      for (const engine::Prefs::Entry& e : prefs) {
-        if (e.isFloat) {
-          engine::Prefs::SetFloat(e.key, e.floatValue);
-        } else {
-          engine::Prefs::SetInt(e.key, e.intValue);
-        }
-      }
+      const int snapshotFrame = gameApp.frameIndex();
+      // Every forked attempt is a copy of this process as it stands.
+      if (options.isolation == Isolation::Fork) MovePrefsToMemory();
       result.ran = true;
       const auto t0 = Clock::now();
       const double cpu0 = CpuSeconds();
-      UseHugePagesBeforeForks();
-      ChildPool pool(options.jobs);
-      int next = 0;
       double lastReport = 0;
-      for (;;) {
-        while (pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
-          const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime, options.noJump);
-          if (!pool.Start(
-                  next, [&] { return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt); },
-                  error)) {
-            result.error = error;
-            break;
-          }
-          ++next;
-        }
-        ChildPool::Done done;
-        if (!pool.WaitOne(done)) break;
+      std::map<int, std::string> ends;
+      // One attempt's end as its child or thread handed it back; false once the search must stop.
+      auto take = [&](const ChildPool::Done& done) {
         std::istringstream in(done.text);
-        std::string end, how;
+        std::string end, hash, how;
         int frames = 0;
-        in >> end >> frames >> how;
+        in >> end >> frames >> hash >> how;
         if (!done.ok || (end != "won" && end != "lost")) {
           // A broken attempt is the game's fault, not the stroke's: say so and stop.
           result.error = "attempt " + std::to_string(done.id) + " " +
                          (!done.ok                            ? done.note
                           : done.text.rfind("error ", 0) == 0 ? done.text.substr(6)
                                                               : std::string("ended without a result"));
-          next = options.attempts;
-          continue;
+          return false;
         }
+        ends[done.id] = done.text;
         ++result.attempts;
         result.rideFrames += frames;
         if (end == "won") {
@@ -486,9 +558,47 @@ SolveResult Solve(const SolveOptions& options) {
           std::printf("  %.0f s: %d attempts, %d won\n", lastReport, result.attempts, result.wins);
           std::fflush(stdout);
         }
+        return true;
+      };
+      if (options.isolation == Isolation::Threads) {
+        // Each thread plays its attempts in engines of its own, from a fresh launch each.
+        std::vector<int> indices(static_cast<size_t>(std::max(options.attempts, 0)));
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+        WorkerThreads::Options threads;
+        threads.threads = options.jobs;
+        threads.deadline =
+            t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+        const SolveOptions& o = options;
+        const int buildIndex = result.buildIndex;
+        WorkerThreads::MakeWork makeWork = [&o, buildIndex] {
+          auto attempts = std::make_shared<FreshAttempts>(o, buildIndex);
+          return [attempts](int index) { return attempts->Play(index); };
+        };
+        if (!WorkerThreads::Run(indices, threads, makeWork, take, error)) result.error = error;
+      } else {
+        UseHugePagesBeforeForks();
+        ChildPool pool(options.jobs);
+        int next = 0;
+        for (bool going = true;;) {
+          while (going && pool.HasRoom() && next < options.attempts && Elapsed(t0) < options.seconds) {
+            const Attempt attempt = MakeAttempt(geometry, next, runOptions.frameTime, options.noJump);
+            if (!pool.Start(
+                    next, [&] { return AttemptPlayer(gameApp, watcher, geometry, runOptions.frameTime).Play(attempt); },
+                    error)) {
+              result.error = error;
+              going = false;
+              break;
+            }
+            ++next;
+          }
+          ChildPool::Done done;
+          if (!pool.WaitOne(done)) break;
+          going = take(done) && going;
+        }
       }
       result.wallSeconds = Elapsed(t0);
       result.cpuSeconds = CpuSeconds() - cpu0;
+      result.resultsDigest = ResultsDigest(ends);
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
         result.firstWin.events =
@@ -528,6 +638,8 @@ int RunSolve(const SolveOptions& options) {
     std::printf("attempts_per_cpu_second: %.1f\n(%.2f s of processor time; %.0f frames from Start per attempt)\n",
                 static_cast<double>(r.attempts) / r.cpuSeconds, r.cpuSeconds,
                 static_cast<double>(r.rideFrames) / r.attempts);
+  std::printf("attempt results: %016llx (a digest of every attempt's end and pose hash)\n",
+              static_cast<unsigned long long>(r.resultsDigest));
   if (!r.solved()) {
     std::printf("%s: no winning play found in %d attempts (%.1f s)\n", r.scene.c_str(), r.attempts, r.wallSeconds);
     return 1;

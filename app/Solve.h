@@ -2,25 +2,28 @@
 // `pathfall solve STAGE`: searches for a winning play of one stage. Strokes are made from the
 // stage's own geometry (from the end of the start platform towards the finish side: straight,
 // bent, ramps; within the ink), with the Start tap and a Jump tap at chosen times. Every attempt
-// plays headless from a snapshot of the stage as loaded (a child process forked from it: a reset,
-// not a reload) and stops once the level is won or lost.
+// plays headless from the stage as loaded and settled, and stops once the level is won or lost:
+// either in a child process forked from that snapshot (a reset, not a reload), or on a thread
+// with a freshly launched engine of its own brought to the same state.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/WorkerThreads.h"
 #include "engine/input/InputScript.h"
 
 namespace app {
 
 struct SolveOptions {
   std::string contentDir;
-  std::string stage;      ///< the stage: its scene name or its build index (1 up)
-  float seconds = 60.0f;  ///< the search's time limit, wall-clock seconds
-  int attempts = 500;     ///< at most this many attempts
-  int jobs = 1;           ///< attempts played at once
-  std::string outFile;    ///< the first winning play as an input script; empty: not written
-  bool quiet = false;     ///< no progress lines (verify --difficulty)
+  std::string stage;                      ///< the stage: its scene name or its build index (1 up)
+  float seconds = 60.0f;                  ///< the search's time limit, wall-clock seconds
+  int attempts = 500;                     ///< at most this many attempts
+  int jobs = 1;                           ///< attempts played at once
+  Isolation isolation = Isolation::Fork;  ///< how the attempts are kept apart
+  std::string outFile;                    ///< the first winning play as an input script; empty: not written
+  bool quiet = false;                     ///< no progress lines (verify --difficulty)
   /// Plays without a lesson, to show that a stage needs it: no attempt taps Jump; the stage's
   /// boost pads are switched off, so that no ride gets a boost.
   bool noJump = false;
@@ -44,6 +47,8 @@ struct SolveResult {
   int firstWinAttempt = -1;
   double firstWinSeconds = 0;  ///< into the search when that attempt's win came in
   int boostPadsOff = 0;        ///< boost pads switched off by `noBoost`
+  /// A digest of every attempt's end (won or lost, its frames, the pose hash then), by attempt.
+  uint64_t resultsDigest = 0;
 };
 
 /// One attempt's input, in stage coordinates: a stroke (world points on the drawing plane), the

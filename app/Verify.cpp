@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "app/ChildPool.h"
 #include "app/Solve.h"
+#include "app/WorkerThreads.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -123,6 +126,16 @@ StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, co
   }
   one.WaitOne(done);
   return OutcomeOf(done);
+}
+
+std::vector<StageOutcome> PlayStagesAtOnce(const std::string& contentDir,
+                                           const std::vector<std::pair<int, std::string>>& stages) {
+  std::vector<StageOutcome> outcomes(stages.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < stages.size(); ++i)
+    threads.emplace_back([&, i] { outcomes[i] = PlayStage(contentDir, stages[i].first, stages[i].second); });
+  for (std::thread& t : threads) t.join();
+  return outcomes;
 }
 
 void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
@@ -275,6 +288,35 @@ std::string WinRate(const VerifyOptions& options, int buildIndex) {
   return buf;
 }
 
+// One process per stage, as many at once as asked.
+void PlayInChildren(const VerifyOptions& options, int stages, const std::function<std::string(int)>& scriptOf,
+                    std::vector<StageOutcome>& outcomes, std::vector<bool>& finished,
+                    const std::function<bool(const ChildPool::Done&)>& take) {
+  const std::string& contentDir = options.contentDir;
+  ChildPool pool(options.jobs);
+  int next = 1;
+  for (;;) {
+    while (pool.HasRoom() && next <= stages) {
+      const int i = next++;
+      const std::string script = scriptOf(i);
+      StageOutcome& o = outcomes[static_cast<size_t>(i)];
+      o.buildIndex = i;
+      std::string error;
+      if (!std::filesystem::exists(script)) {
+        o.note = "no solution script " + script;
+        finished[static_cast<size_t>(i)] = true;
+      } else if (!pool.Start(
+                     i, [&] { return ToJson(PlayStage(contentDir, i, script)).dump(); }, error)) {
+        o.note = error;
+        finished[static_cast<size_t>(i)] = true;
+      }
+    }
+    ChildPool::Done done;
+    if (!pool.WaitOne(done)) break;
+    take(done);
+  }
+}
+
 }  // namespace
 
 int RunVerify(const VerifyOptions& options) {
@@ -315,30 +357,40 @@ int RunVerify(const VerifyOptions& options) {
     }
   };
 
-  // One process per stage, as many at once as asked.
-  ChildPool pool(options.jobs);
-  int next = 1;
-  for (;;) {
-    while (pool.HasRoom() && next <= stages) {
-      const int i = next++;
-      const std::string script = contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json";
-      StageOutcome& o = outcomes[static_cast<size_t>(i)];
-      o.buildIndex = i;
-      std::string error;
-      if (!std::filesystem::exists(script)) {
-        o.note = "no solution script " + script;
-        finished[static_cast<size_t>(i)] = true;
-      } else if (!pool.Start(
-                     i, [&] { return ToJson(PlayStage(contentDir, i, script)).dump(); }, error)) {
-        o.note = error;
-        finished[static_cast<size_t>(i)] = true;
-      }
-    }
-    ChildPool::Done done;
-    if (!pool.WaitOne(done)) break;
+  auto scriptOf = [&](int i) { return contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json"; };
+  auto take = [&](const ChildPool::Done& done) {
     outcomes[static_cast<size_t>(done.id)] = OutcomeOf(done);
     finished[static_cast<size_t>(done.id)] = true;
     if (!options.difficulty) printReady();  // with the search, rows wait until every stage has played
+    return true;
+  };
+  if (options.isolation == Isolation::Threads) {
+    // Each stage on a thread, in a GameApp of its own, as many at once as asked.
+    std::vector<int> playable;
+    for (int i = 1; i <= stages; ++i) {
+      outcomes[static_cast<size_t>(i)].buildIndex = i;
+      if (std::filesystem::exists(scriptOf(i))) {
+        playable.push_back(i);
+      } else {
+        outcomes[static_cast<size_t>(i)].note = "no solution script " + scriptOf(i);
+        finished[static_cast<size_t>(i)] = true;
+      }
+    }
+    WorkerThreads::Options threads;
+    threads.threads = options.jobs;
+    std::string error;
+    const WorkerThreads::MakeWork makeWork = [&] {
+      return [&](int i) { return ToJson(PlayStage(contentDir, i, scriptOf(i))).dump(); };
+    };
+    if (!WorkerThreads::Run(playable, threads, makeWork, take, error)) {
+      for (const int i : playable)
+        if (!finished[static_cast<size_t>(i)]) {
+          outcomes[static_cast<size_t>(i)].note = error;
+          finished[static_cast<size_t>(i)] = true;
+        }
+    }
+  } else {
+    PlayInChildren(options, stages, scriptOf, outcomes, finished, take);
   }
   printReady();
   std::printf("%d of %d stages won\n", won, stages);

@@ -3,7 +3,10 @@
 // headless, each from a fresh settings store, and prints one row per stage.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/WorkerThreads.h"
 #include "game/app/GameApp.h"
 #include "game/flow/GameManager.h"
 
@@ -61,9 +64,17 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
 /// reported as a lost stage rather than ending the caller.
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
 
+/// Plays each (build index, script file) at once, each on a thread of its own in this process with
+/// a GameApp of its own; the outcomes in the order given. Nothing isolates the runs but their
+/// engines: a check that two engines on two threads never meet.
+std::vector<StageOutcome> PlayStagesAtOnce(const std::string& contentDir,
+                                           const std::vector<std::pair<int, std::string>>& stages);
+
 struct VerifyOptions {
   std::string contentDir;
-  int jobs = 1;                  ///< stages played at once, each in a process of its own
+  int jobs = 1;  ///< stages played at once
+  Isolation isolation =
+      Isolation::Fork;           ///< each stage in a child process of its own, or on a thread of a worker process
   bool difficulty = false;       ///< add each stage's win rate from a stroke search
   int difficultyAttempts = 200;  ///< the search's attempts per stage
   float difficultySeconds = 60;  ///< and its time limit per stage, seconds

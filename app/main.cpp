@@ -73,12 +73,16 @@ int main(int argc, char** argv) {
       verify.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
       verify.jobs = cl.jobs > 0 ? cl.jobs : app::CoreCount();
       verify.difficulty = cl.difficulty;
+      if (!cl.isolation.empty())
+        verify.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunVerify(verify);
     }
     case app::Mode::Solve: {
       app::SolveOptions solve = cl.solve;
       solve.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
       solve.jobs = cl.jobs > 0 ? cl.jobs : app::CoreCount();
+      if (!cl.isolation.empty())
+        solve.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunSolve(solve);
     }
     case app::Mode::Play:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/EngineContext.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Mesh.h"
 
@@ -89,12 +90,23 @@ const std::vector<std::string>& HazardMeshes::Names() {
   return names;
 }
 
+namespace {
+// One engine's hazard meshes: made on its first Register and gone with it (a mesh is an object of
+// the engine it was made in, so two engines cannot share one).
+struct HazardMeshSet {
+  std::unique_ptr<engine::Mesh> saw, cutter, rock;
+};
+}  // namespace
+
 void HazardMeshes::Register() {
-  static const std::unique_ptr<engine::Mesh> saw = ToothedDisc("Hazard/SawBlade", 14, 0.4f, 0.58f, 0.8f, 0.05f);
-  static const std::unique_ptr<engine::Mesh> cutter = ToothedDisc("Hazard/Cutter", 4, 0.14f, 0.6f, 0.3f, 0.08f);
-  static const std::unique_ptr<engine::Mesh> rock = Rock();
+  HazardMeshSet& set = engine::EngineContext::Current().Get<HazardMeshSet>();
+  if (!set.saw) {
+    set.saw = ToothedDisc("Hazard/SawBlade", 14, 0.4f, 0.58f, 0.8f, 0.05f);
+    set.cutter = ToothedDisc("Hazard/Cutter", 4, 0.14f, 0.6f, 0.3f, 0.08f);
+    set.rock = Rock();
+  }
   // Each under the name it was made with.
-  for (engine::Mesh* m : {saw.get(), cutter.get(), rock.get()}) engine::Mesh::RegisterNamed(m->name, m);
+  for (engine::Mesh* m : {set.saw.get(), set.cutter.get(), set.rock.get()}) engine::Mesh::RegisterNamed(m->name, m);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 //                      on a phone; it spins about its forward axis, as a Rotater turns it)
 //   "Hazard/Cutter"    four long hooked blades out to 0.6 around a hub, 0.08 thick, xy plane
 //   "Hazard/Rock"      a lumpy, flat-shaded boulder about 1 unit across
-// Each is built once and lives for the run.
+// Each engine builds its own once, and they live as long as it.
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace game {
 
 class HazardMeshes {
  public:
-  /// Builds the meshes (on the first call) and registers them under their names.
+  /// Builds the current engine's meshes (on its first call) and registers them under their names.
   static void Register();
   /// The names, in a fixed order.
   static const std::vector<std::string>& Names();

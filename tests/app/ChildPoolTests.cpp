@@ -1,10 +1,12 @@
 // Children forked after the heap has been moved to huge pages: each sees the memory as the parent
-// left it, and what a child writes stays its own; each place of a pool keeps to a core.
+// left it, and what a child writes stays its own; a crash ends only its child; each place of a pool
+// keeps to a core.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -51,6 +53,34 @@ TEST(ChildPool, ChildrenForkedAfterTheMoveToHugePagesShareNothingTheyWrite) {
   }
   for (size_t i = 0; i < count; i += 1024) ASSERT_EQ(data[i], i + 1) << "at " << i;
   munmap(area, count * sizeof(unsigned));
+}
+
+// A child that crashes is reported as crashed, with no text; the children beside it end as usual.
+TEST(ChildPool, ACrashingChildIsReportedAndTheOthersEnd) {
+  ChildPool pool(3);
+  std::string error;
+  for (int id = 0; id < 3; ++id)
+    ASSERT_TRUE(pool.Start(
+        id,
+        [id] {
+          if (id == 1) std::raise(SIGSEGV);
+          return "child " + std::to_string(id);
+        },
+        error))
+        << error;
+  for (int n = 0; n < 3; ++n) {
+    ChildPool::Done done;
+    ASSERT_TRUE(pool.WaitOne(done));
+    if (done.id == 1) {
+      EXPECT_FALSE(done.ok);
+      EXPECT_TRUE(done.text.empty());
+      // A sanitizer's handler turns the signal into an exit status of its own.
+      EXPECT_TRUE(done.note.find("crashed (signal") == 0 || done.note.find("ended with exit status") == 0) << done.note;
+    } else {
+      EXPECT_TRUE(done.ok) << done.note;
+      EXPECT_EQ(done.text, "child " + std::to_string(done.id));
+    }
+  }
 }
 
 // What a child sees of where it may run: "CPUS-ALLOWED CPU-IT-RUNS-ON".

@@ -89,6 +89,7 @@ TEST(CommandLine, RefusesWhatTheStoredTypeCannotHold) {
       {{"solve", "1", "--attempts", "0"}, "--attempts: needs a whole number of attempts from 1"},
       {{"solve", "1", "--jobs", "-1"}, "--jobs: needs a whole number of processes from 1"},
       {{"solve", "1", "--difficulty"}, "--difficulty"},
+      {{"verify", "--isolation", "both"}, "--isolation: both not in {threads,fork}"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -76,6 +76,10 @@ TEST(Verify, ReportsEachStageAndFailsWhenOneIsLost) {
   // The first run played both stages at once (one per core); one at a time gives the same table.
   const ExeResult second = RunPathfall("verify --jobs 1 --content " + kFixture);
   EXPECT_EQ(Rows(second.output), rows) << "a second run must give the same rows and hashes";
+  // On threads of one process, each stage with an engine of its own: the same again.
+  const ExeResult threads = RunPathfall("verify --isolation threads --content " + kFixture);
+  EXPECT_EQ(threads.status, 1) << threads.output;
+  EXPECT_EQ(Rows(threads.output), rows) << threads.output;
 }
 
 // The fixture's stages have no vehicle to ride: the stroke search cannot play them. It says so

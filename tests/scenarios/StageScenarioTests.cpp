@@ -123,6 +123,18 @@ TEST(StageScenario, SolveFindsAWinningPlayOfTheFirstStage) {
   const testing::ExeResult serial = testing::RunPathfall("solve Stage1 --attempts 12 --seconds 120 --jobs 1");
   EXPECT_EQ(serial.status, 0) << serial.output;
   EXPECT_NE(serial.output.find("attempts: 12\nwins: " + wins + "\n"), std::string::npos) << serial.output;
+
+  // Forked from the snapshot or on threads from a fresh launch each, every attempt ends the same,
+  // pose hash and all, and the same attempt wins first.
+  const std::regex results(R"(\nattempt results: ([0-9a-f]{16}) [^\n]*\nfirst win: attempt (\d+),)");
+  std::smatch forked, threaded;
+  const testing::ExeResult fork = testing::RunPathfall("solve 1 --attempts 12 --seconds 120 --jobs 3 --isolation fork");
+  const testing::ExeResult threads =
+      testing::RunPathfall("solve 1 --attempts 12 --seconds 120 --jobs 3 --isolation threads");
+  ASSERT_TRUE(std::regex_search(fork.output, forked, results)) << fork.output;
+  ASSERT_TRUE(std::regex_search(threads.output, threaded, results)) << threads.output;
+  EXPECT_EQ(threaded[1], forked[1]);
+  EXPECT_EQ(threaded[2], forked[2]);
 }
 
 // The first Jump stage and the boost stage are the lessons of their tool: the search's strokes
