@@ -78,8 +78,10 @@ TEST(WorkerThreads, NoPieceStartsAfterTheCallerSaysStop) {
   ASSERT_TRUE(WorkerThreads::Run(
       Pieces(50), options, makeWork, [&](const ChildPool::Done&) { return ++reports < 3; }, error))
       << error;
+  // Those running, and those that ended before the parent read the third, still come in: a few,
+  // far from all 50.
   EXPECT_GE(reports, 3);
-  EXPECT_LE(reports, 3 + options.threads);
+  EXPECT_LT(reports, 25);
 }
 
 }  // namespace
