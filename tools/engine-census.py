@@ -141,6 +141,25 @@ def lex(src):
     return toks
 
 
+def split_top_commas(toks):
+    """The runs of tokens between the commas that no bracket encloses (the last run may be empty)."""
+    pieces, cur, depth = [], [], 0
+    for t in toks:
+        if t.text in ("(", "[", "{", "<"):
+            depth += 1
+        elif t.text in (")", "]", "}", ">"):
+            depth -= 1
+        elif t.text == ">>":
+            depth -= 2
+        if t.text == "," and depth == 0:
+            pieces.append(cur)
+            cur = []
+        else:
+            cur.append(t)
+    pieces.append(cur)
+    return pieces
+
+
 def match_close(toks, i, open_, close):
     """Index of the token that closes the bracket at toks[i]."""
     depth = 0
@@ -290,21 +309,9 @@ def qualified_start(stmt, start):
 
 def params_key(stmt, open_i):
     close = match_close(stmt, open_i, "(", ")")
-    pieces, cur, depth = [], [], 0
-    for t in stmt[open_i + 1:close]:
-        if t.text in ("(", "[", "{", "<"):
-            depth += 1
-        elif t.text in (")", "]", "}", ">"):
-            depth -= 1
-        elif t.text == ">>":
-            depth -= 2
-        if t.text == "," and depth == 0:
-            pieces.append(cur)
-            cur = []
-        else:
-            cur.append(t)
-    if cur:
-        pieces.append(cur)
+    pieces = split_top_commas(stmt[open_i + 1:close])
+    if pieces and not pieces[-1]:
+        pieces.pop()
     out = []
     for p in pieces:
         d, cut = 0, len(p)
@@ -522,20 +529,7 @@ class Scanner:
         if in_class and "static" not in texts and not thread:
             return  # an ordinary data member
         # one statement may declare several variables: `static int a = 0, b = 0;`
-        pieces, cur, depth = [], [], 0
-        for t in clean:
-            if t.text in ("(", "[", "{", "<"):
-                depth += 1
-            elif t.text in (")", "]", "}", ">"):
-                depth -= 1
-            elif t.text == ">>":
-                depth -= 2
-            if t.text == "," and depth == 0:
-                pieces.append(cur)
-                cur = []
-            else:
-                cur.append(t)
-        pieces.append(cur)
+        pieces = split_top_commas(clean)
         specifiers = None
         for piece in pieces:
             ptexts = [t.text for t in piece]
