@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static engine::Engine engine;  // the layer settings are an engine's
   std::string error;
   if (engine::Physics::LoadLayerSettingsFromText("physics.json", std::string(reinterpret_cast<const char*>(data), size),
                                                  error)) {

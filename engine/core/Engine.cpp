@@ -10,11 +10,17 @@
 namespace engine {
 namespace {
 thread_local Engine* t_current = nullptr;
-// The engines built on this thread and not yet destroyed, oldest first.
-thread_local std::vector<Engine*> t_built;
+// The newest engine built on this thread and not yet destroyed; each links to the one built before
+// it (Engine::olderBuilt_). A plain pointer: an engine held in a static is destroyed at exit after
+// this thread's thread-locals with destructors are gone.
+thread_local Engine* t_newestBuilt = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
-bool Alive(Engine* e) { return e && std::find(t_built.begin(), t_built.end(), e) != t_built.end(); }
+bool Alive(const Engine* e) {
+  for (const Engine* b = t_newestBuilt; b; b = Engine::OlderBuilt(b))
+    if (b == e) return e != nullptr;
+  return false;
+}
 
 }  // namespace
 
@@ -24,7 +30,8 @@ void Engine::MakeCurrent(Engine* e) {
 }
 
 Engine::Engine() : context_(std::make_unique<EngineContext>()) {
-  t_built.push_back(this);
+  olderBuilt_ = t_newestBuilt;
+  t_newestBuilt = this;
   MakeCurrent(this);
   sceneManager_ = std::make_unique<SceneManager>();
   // A routine that starts another nests on the running list: room for a few levels up front.
@@ -39,10 +46,15 @@ Engine::~Engine() {
     sceneManager_.reset();
     context_->ClearSlots();
   }
-  t_built.erase(std::remove(t_built.begin(), t_built.end(), this), t_built.end());
+  for (Engine** link = &t_newestBuilt; *link; link = &(*link)->olderBuilt_) {
+    if (*link == this) {
+      *link = olderBuilt_;
+      break;
+    }
+  }
   // Engines usually go in the reverse of the order they were made; when one goes out of turn the
   // current one stays current.
-  if (t_current == this || !Alive(t_current)) MakeCurrent(t_built.empty() ? nullptr : t_built.back());
+  if (t_current == this || !Alive(t_current)) MakeCurrent(t_newestBuilt);
 }
 
 Engine& Engine::Get() {
@@ -58,7 +70,7 @@ Engine::Current::~Current() {
   if (Alive(previous_) || !previous_)
     MakeCurrent(previous_);
   else
-    MakeCurrent(t_built.empty() ? nullptr : t_built.back());
+    MakeCurrent(t_newestBuilt);
 }
 
 void Engine::UnloadAll() {

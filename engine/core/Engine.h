@@ -106,6 +106,9 @@ class Engine {
   /// Number of components registered for steps (for tests and benchmarks).
   size_t componentCount() const;
 
+  /// The engine built before `e` on its thread (for the engine's own bookkeeping).
+  static const Engine* OlderBuilt(const Engine* e) { return e->olderBuilt_; }
+
  private:
   static void MakeCurrent(Engine* engine);
   void RunStarts();
@@ -123,6 +126,7 @@ class Engine {
 
   // Made first and gone last: every object of the engine keeps its slot in the context's table.
   std::unique_ptr<EngineContext> context_;
+  Engine* olderBuilt_ = nullptr;  // the engine built before this one on its thread
   std::unique_ptr<SceneManager> sceneManager_;
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> components_;  // every awoken component; null once removed
