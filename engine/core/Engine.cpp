@@ -16,13 +16,13 @@ thread_local Engine* t_current = nullptr;
 thread_local Engine* t_newestBuilt = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
-bool Alive(const Engine* e) {
-  for (const Engine* b = t_newestBuilt; b; b = Engine::OlderBuilt(b))
+}  // namespace
+
+bool Engine::Alive(const Engine* e) {
+  for (const Engine* b = t_newestBuilt; b; b = b->olderBuilt_)
     if (b == e) return e != nullptr;
   return false;
 }
-
-}  // namespace
 
 void Engine::MakeCurrent(Engine* e) {
   t_current = e;
@@ -106,11 +106,12 @@ void Engine::RemoveSystem(EngineSystem* system) {
 // ---------------------------------------------------------------------------------------------
 void Engine::Frame(float dt) {
   Current self(*this);
-  dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime());
-  ++Time::frameCount();
-  Time::unscaledDeltaTime() = dt;
-  Time::deltaTime() = dt;
-  Time::time() += dt;
+  TimeState& time = context_->time;  // the engine's own clock, without asking the thread for it
+  dt = std::clamp(dt, 0.0f, time.maximumDeltaTime);
+  ++time.frameCount;
+  time.unscaledDeltaTime = dt;
+  time.deltaTime = dt;
+  time.time += dt;
 
   sceneManager_->ProcessPendingLoad();  // 1
   for (EngineSystem* s : systems_) s->OnFrameBegin();
@@ -151,13 +152,14 @@ void Engine::RunStarts() {
 void Engine::RunFixedSteps(float dt) {
   accumulator_ += dt;
   int steps = 0;
-  const float step = Time::fixedDeltaTime();
+  TimeState& time = context_->time;
+  const float step = time.fixedDeltaTime;
   while (accumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
     accumulator_ -= step;
     ++steps;
-    Time::inFixedTimeStep() = true;
-    Time::deltaTime() = step;
-    Time::fixedTime() += step;
+    time.inFixedTimeStep = true;
+    time.deltaTime = step;
+    time.fixedTime += step;
     const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = fixedUpdaters_[i];
@@ -167,8 +169,8 @@ void Engine::RunFixedSteps(float dt) {
       }
     }
     for (EngineSystem* s : systems_) s->OnPhysicsStep(step);
-    Time::inFixedTimeStep() = false;
-    Time::deltaTime() = dt;
+    time.inFixedTimeStep = false;
+    time.deltaTime = dt;
   }
   if (steps == kMaxFixedStepsPerFrame && accumulator_ > step) accumulator_ = 0.0f;  // drop a backlog
 }
@@ -402,7 +404,7 @@ void Engine::ResumeRoutines() {
     auto handle = routines_[i].handle;
     if (!handle) continue;
     running_.push_back(handle);
-    bool finished = Routine::Step(handle, Time::frameCount(), Time::time());
+    bool finished = Routine::Step(handle, context_->time.frameCount, context_->time.time);
     running_.pop_back();
     // A routine stopped from inside is destroyed by the deferred list, not here.
     if (finished && routines_[i].handle == handle) {
@@ -415,7 +417,7 @@ void Engine::ResumeRoutines() {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  Application::isPaused() = paused;
+  context_->application.isPaused = paused;
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

@@ -106,11 +106,10 @@ class Engine {
   /// Number of components registered for steps (for tests and benchmarks).
   size_t componentCount() const;
 
-  /// The engine built before `e` on its thread (for the engine's own bookkeeping).
-  static const Engine* OlderBuilt(const Engine* e) { return e->olderBuilt_; }
-
  private:
   static void MakeCurrent(Engine* engine);
+  /// True if `e` was built on this thread and is not yet destroyed.
+  static bool Alive(const Engine* e);
   void RunStarts();
   void RunFixedSteps(float dt);
   void RunUpdates(bool late);

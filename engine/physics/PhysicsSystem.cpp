@@ -31,7 +31,10 @@ PhysicsSystem::~PhysicsSystem() {
   world_.reset();
 }
 
-PhysicsSystem* PhysicsSystem::current() { return Live().empty() ? nullptr : Live().back(); }
+PhysicsSystem* PhysicsSystem::current() {
+  const std::vector<PhysicsSystem*>& live = Live();
+  return live.empty() ? nullptr : live.back();
+}
 
 void PhysicsSystem::OnPhysicsStep(float dt) { world_->Step(dt); }
 
