@@ -34,7 +34,9 @@
 #include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
 #include "game/obstacles/LaserMovement.h"
+#include "game/obstacles/ObstacleController.h"
 #include "game/obstacles/Rotater.h"
+#include "game/obstacles/TNTController.h"
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/vehicle/BoostController.h"
 #include "game/vehicle/Ragdoller.h"
@@ -60,7 +62,8 @@ int ButtonDelay(float dt) {
   return static_cast<int>(std::ceil(seconds / dt)) + 2;
 }
 constexpr int kStartDelaySpread = 20;
-// A Jump tap, when there is one, comes this many frames after Start at the latest.
+// A Jump tap, when there is one, comes up to this many frames after Start (or later, past the
+// stage's last hazard timer).
 constexpr int kMaxJumpDelay = 150;
 // An attempt is over this long after Start even when the level has not ended.
 constexpr float kRideLimitSeconds = 12.0f;
@@ -112,6 +115,7 @@ struct StageGeometry {
   float ink = 0;       // the longest stroke, world units
   int maxNodes = 0;
   int cycleFrames = 0;  // the longest cycle of the hazards that move from the load on, frames
+  int timerFrames = 0;  // the latest hazard timer (a rock's fall, a fuse, a saw's release) after Start, frames
   // The stage's own solution, when it ships one: its stroke on the drawing plane, and its Start
   // (frames after the lift) and Jump (frames after Start, −1: none) taps.
   std::vector<std::pair<float, float>> solution;
@@ -150,6 +154,23 @@ int HazardCycleFrames(const engine::Scene& scene, float dt) {
     if (std::fabs(blade->rotationSpeed) > 1e-3f)
       longest = std::max(longest, 360.0f / std::fabs(blade->rotationSpeed) * dt);
   return static_cast<int>(std::ceil(std::min(longest, kMaxCycleSeconds) / dt));
+}
+
+/// The latest of the stage's hazard timers, which run from Start: a Jump may be tapped before or
+/// after any of them goes off.
+int HazardTimerFrames(const engine::Scene& scene, float dt) {
+  std::vector<engine::GameObject*> roots;
+  scene.GetRootGameObjects(roots);
+  std::vector<game::ObstacleController*> held;
+  std::vector<game::TNTController*> fuses;
+  for (engine::GameObject* root : roots) {
+    root->GetComponentsInChildren<game::ObstacleController>(held);
+    root->GetComponentsInChildren<game::TNTController>(fuses);
+  }
+  float latest = 0;
+  for (const game::ObstacleController* o : held) latest = std::max(latest, o->timer);
+  for (const game::TNTController* t : fuses) latest = std::max(latest, t->timer);
+  return static_cast<int>(std::ceil(std::min(latest, kRideLimitSeconds) / dt));
 }
 
 /// The stage's solution script, if it ships one, read into `g` in world units on the drawing plane.
@@ -226,6 +247,7 @@ bool ReadGeometry(StageGeometry& g, const std::string& contentDir, float dt, std
   g.ink = static_cast<float>(std::max(level->maxNodeCount - 1, 0)) * DrawMeshController::nodeDistance;
   const engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
   g.cycleFrames = HazardCycleFrames(scene, dt);
+  g.timerFrames = HazardTimerFrames(scene, dt);
   ReadSolution(contentDir, scene.name(), g);
   return true;
 }
@@ -366,6 +388,8 @@ Attempt MakeAttempt(const StageGeometry& g, int index, float dt, const SolveOpti
   const int button = ButtonDelay(dt);
   // Start anywhere within the hazards' longest cycle: a person who waits meets every phase.
   const int startSpread = std::max(kStartDelaySpread, g.cycleFrames);
+  // Jump at any time up to a second past the last hazard timer (or the usual spread).
+  const int lastJump = std::max(button, std::max(kMaxJumpDelay, g.timerFrames + static_cast<int>(1.0f / dt)));
   if (options.jumpOnly) {
     // One stray tap, in the gap below the tops where there is one (its blob falls away), else
     // high behind the vehicle; then Start, and Jump.
@@ -377,7 +401,7 @@ Attempt MakeAttempt(const StageGeometry& g, int index, float dt, const SolveOpti
     a.strokeY = {y};
     a.stroke = "tap";
     a.startDelay = button + UniformInt(rng, 0, startSpread);
-    a.jumpDelay = UniformInt(rng, button, std::max(button, kMaxJumpDelay));
+    a.jumpDelay = UniformInt(rng, button, lastJump);
     return a;
   }
   int total = 0;
@@ -418,11 +442,11 @@ Attempt MakeAttempt(const StageGeometry& g, int index, float dt, const SolveOpti
     if (g.solutionJump >= 0) {
       a.jumpDelay = std::max(button, g.solutionJump + UniformInt(rng, -20, 20));
     } else if (UniformInt(rng, 0, 3) == 0) {
-      a.jumpDelay = UniformInt(rng, button, std::max(button, kMaxJumpDelay));
+      a.jumpDelay = UniformInt(rng, button, lastJump);
     }
   } else {
     a.startDelay = button + UniformInt(rng, 0, startSpread);
-    if (UniformInt(rng, 0, 1) == 1) a.jumpDelay = UniformInt(rng, button, std::max(button, kMaxJumpDelay));
+    if (UniformInt(rng, 0, 1) == 1) a.jumpDelay = UniformInt(rng, button, lastJump);
   }
   // Without Jump the attempt is otherwise the same: the same stroke and Start.
   if (options.noJump) a.jumpDelay = -1;
