@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Screen.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
@@ -183,9 +184,12 @@ void ReadSolution(const std::string& contentDir, const std::string& scene, Stage
     return;
   int up = -1, start = -1, jump = -1;
   std::vector<std::pair<float, float>> points;
+  // A script made at another screen size is scaled to this one.
+  const float sx = script.screenWidth > 0 ? static_cast<float>(engine::Screen::width()) / script.screenWidth : 1.0f;
+  const float sy = script.screenHeight > 0 ? static_cast<float>(engine::Screen::height()) / script.screenHeight : 1.0f;
   for (const engine::ScriptEvent& ev : script.events) {
     if (ev.kind == engine::ScriptEvent::Kind::Touch && up < 0) {
-      const Vector3 w = g.camera->ScreenToWorldPoint(Vector3(ev.x, ev.y, DrawMeshController::kDrawDepth));
+      const Vector3 w = g.camera->ScreenToWorldPoint(Vector3(ev.x * sx, ev.y * sy, DrawMeshController::kDrawDepth));
       points.push_back({w.x, w.y});
       if (ev.touch == engine::ScriptEvent::TouchPhase::Up) up = ev.frame;
     } else if (ev.kind == engine::ScriptEvent::Kind::Tap && ev.name == "StartButton" && start < 0) {
