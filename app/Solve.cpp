@@ -917,6 +917,9 @@ SolveResult Solve(const SolveOptions& options) {
       result.resultsDigest = ResultsDigest(ends);
       if (result.firstWinAttempt >= 0) {
         int startFrame = 0;
+        // Its touches are pixels of this screen: the script says so, and a run plays it at that size.
+        result.firstWin.screenWidth = engine::Screen::width();
+        result.firstWin.screenHeight = engine::Screen::height();
         result.firstWin.events = ToEvents(geometry, MakeAttempt(geometry, result.firstWinAttempt, dt, options),
                                           snapshotFrame + 1, startFrame);
       }
