@@ -69,6 +69,8 @@ void ProgressManager::Start() {
   }
   if (FinishSignals* finish = FinishSignals::instance().Get())
     finish->OnFinishEvent.Subscribe(this, &ProgressManager::OnWin);
+  if (StageSignals* stage = StageSignals::instance().Get())
+    stage->LevelSuccessEvent.Subscribe(this, &ProgressManager::KeepWin);
   if (StageMapScreen* map = stageMap.Get()) {
     map->StagePicked.Subscribe(this, std::function<void(int)>([this](int i) { OnStagePicked(i); }));
     map->GhostToggled.Subscribe(this, &ProgressManager::OnGhostToggled);
@@ -143,10 +145,23 @@ void ProgressManager::OnJump() {
   script_.events.push_back(tap);
 }
 
+// The win's stars are known at once; what is kept of it (the store, the best play's file, the
+// panel's line) waits for the end of the win's beat, off the frames of the ride.
 void ProgressManager::OnWin() {
+  if (winPending_ || winStars_ > 0) return;
   const DrawMeshController* draw = DrawMeshController::instance().Get();
-  const int ink = draw ? draw->GetNodeCapsulesCount() : 0;
-  winStars_ = progress::StarsForInk(ink, {threeStarInk, twoStarInk});
+  winInk_ = draw ? draw->GetNodeCapsulesCount() : 0;
+  winStars_ = progress::StarsForInk(winInk_, {threeStarInk, twoStarInk});
+  winPending_ = true;
+}
+
+// A restart in the middle of the beat leaves the stage before its panel: the win is kept all the same.
+void ProgressManager::OnDestroy() { KeepWin(); }
+
+void ProgressManager::KeepWin() {
+  if (!winPending_) return;
+  winPending_ = false;
+  const int ink = winInk_;
   const int keptInk = progress::StoredBestInk(scene_);
   const bool best = progress::RecordWin(scene_, ink, winStars_);
   engine::Debug::Log("progress: " + scene_ + " won with ink " + std::to_string(ink) + ", " + std::to_string(winStars_) +

@@ -36,7 +36,8 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
 
   /// The map button (HUD and win panel): opens the map over the stage.
   void OpenMap();
-  /// Stars of this stage's win (0 until it is won).
+  /// Stars of this stage's win (0 until it is won); what is kept of the win is kept when its
+  /// beat ends and the win panel comes up (or the stage is left first).
   int winStars() const { return winStars_; }
   /// The ghost on this stage, or null when there is none.
   progress::GhostRider* ghost() const;
@@ -49,11 +50,13 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
   void OnStart();
   void OnJump();
   void OnWin();
+  void KeepWin();
   void OnStagePicked(int buildIndex);
   void OnGhostToggled();
   void RecordTouches();
@@ -65,6 +68,8 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   bool recordTouches_ = true;
   bool ghostTried_ = false;
   int winStars_ = 0;
+  int winInk_ = 0;
+  bool winPending_ = false;  // won, not yet kept
   engine::InputScript script_;
   std::unique_ptr<progress::GhostRecorder> recorder_;
   engine::Ref<progress::GhostRider> ghost_;
