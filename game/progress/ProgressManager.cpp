@@ -13,7 +13,9 @@
 #include "game/base/LevelSignals.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/progress/GhostRider.h"
+#include "game/progress/RiderLooks.h"
 #include "game/ui/CanvasManager.h"
+#include "game/ui/RiderPickerScreen.h"
 #include "game/ui/StageMapScreen.h"
 #include "game/ui/StarsRow.h"
 #include "game/vehicle/Ragdoller.h"
@@ -75,6 +77,10 @@ void ProgressManager::Start() {
     map->StagePicked.Subscribe(this, std::function<void(int)>([this](int i) { OnStagePicked(i); }));
     map->GhostToggled.Subscribe(this, &ProgressManager::OnGhostToggled);
   }
+  if (RiderPickerScreen* riders = RiderPickerScreen::instance().Get()) {
+    riders->OpenAsked.Subscribe(this, &ProgressManager::OpenRiders);
+    riders->LookPicked.Subscribe(this, std::function<void(int)>([this](int i) { OnLookPicked(i); }));
+  }
 }
 
 // Frames of the stage's own count: 1 is the frame it was loaded in, as in an input script.
@@ -83,6 +89,7 @@ int ProgressManager::StageFrame() const { return engine::Time::frameCount() - fi
 void ProgressManager::Update() {
   // The ghost is put beside the vehicle once every Start has run (the rider's bodies are listed
   // at its first frame).
+  if (!dressed_) Dress();
   if (!ghostTried_) ShowGhost();
   if (recordTouches_) RecordTouches();
 }
@@ -212,6 +219,43 @@ void ProgressManager::OpenMap() {
         {i, reached ? progress::StoredStars(Scenes().buildList()[static_cast<size_t>(i)].name) : 0, reached});
   }
   map->Open(entries, progress::GhostEnabled());
+}
+
+int ProgressManager::FiguresFilled() const {
+  StageSignals* stage = StageSignals::instance().Get();
+  const FinishSignals* finish = FinishSignals::instance().Get();
+  // A side trip's win does not move the main road's counter, nor the unlock screen.
+  const bool won = finish && finish->isLevelSuccessful && progress::SideTripStage() < 0;
+  return progress::FiguresFilled(progress::MainRoadWins(stage ? stage->GetTotalStagePlayed() : 1, won));
+}
+
+void ProgressManager::Dress() {
+  dressed_ = true;
+  VehicleManager* vehicles = VehicleManager::instance().Get();
+  if (Ragdoller* rider = vehicles ? vehicles->activeRagdoller.Get() : nullptr)
+    progress::DressRider(*rider, progress::StoredRiderLook(FiguresFilled()));
+}
+
+void ProgressManager::OpenRiders() {
+  RiderPickerScreen* riders = RiderPickerScreen::instance().Get();
+  if (!riders) return;
+  const int filled = FiguresFilled();
+  const progress::RiderLook worn = progress::StoredRiderLook(filled);
+  std::vector<RiderPickerScreen::Entry> entries;
+  for (int i = 0; i < progress::kRiderLookCount; ++i) {
+    const auto look = static_cast<progress::RiderLook>(i);
+    entries.push_back({progress::LookName(look), progress::LookPicture(look), progress::LookColor(look),
+                       progress::LookOpen(look, filled), look == worn});
+  }
+  riders->Open(entries);
+}
+
+void ProgressManager::OnLookPicked(int look) {
+  // The rule asked again: a tap that reaches a locked card (a script's, say) changes nothing.
+  if (look < 0 || look >= progress::kRiderLookCount) return;
+  if (!progress::PickRiderLook(static_cast<progress::RiderLook>(look), FiguresFilled())) return;
+  Dress();
+  OpenRiders();
 }
 
 void ProgressManager::OnStagePicked(int buildIndex) {

@@ -36,6 +36,10 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
 
   /// The map button (HUD and win panel): opens the map over the stage.
   void OpenMap();
+  /// The RIDERS buttons (unlock card, map): opens the riders' screen with the figures filled so far.
+  void OpenRiders();
+  /// Figures the unlock screen has filled on the main road so far (this stage's win counted).
+  int FiguresFilled() const;
   /// Stars of this stage's win (0 until it is won); what is kept of the win is kept when its
   /// beat ends and the win panel comes up (or the stage is left first).
   int winStars() const { return winStars_; }
@@ -59,6 +63,8 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   void KeepWin();
   void OnStagePicked(int buildIndex);
   void OnGhostToggled();
+  void OnLookPicked(int look);
+  void Dress();
   void RecordTouches();
   void ShowGhost();
   int StageFrame() const;
@@ -67,6 +73,7 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   int firstFrame_ = 0;
   bool recordTouches_ = true;
   bool ghostTried_ = false;
+  bool dressed_ = false;
   int winStars_ = 0;
   int winInk_ = 0;
   bool winPending_ = false;  // won, not yet kept
