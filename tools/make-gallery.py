@@ -25,7 +25,7 @@ SHOTS = [
     ("5-laser.png", "Stage5", "a laser", 80),
     ("6-cutter.png", "Stage8", "a cutter over lava", 60),
     ("7-all.png", "Stage10", "everything at once", 60),
-    ("8-unlock.png", "Stage1", "the unlock screen after a win", 200),
+    ("8-unlock.png", "Stage1", "the unlock screen after a win", 230),
 ]
 
 

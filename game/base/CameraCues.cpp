@@ -13,6 +13,7 @@ struct Cues {
   float left = 0.0f;       // seconds still to run
   int shakes = 0;
   bool held = false;
+  ScreenWindow window;  // empty: the whole screen less the HUD's bands
 };
 
 Cues& State() { return engine::EngineContext::Current().Get<Cues>(); }
@@ -40,6 +41,10 @@ float CameraCues::AdvanceShake(float dt) {
 void CameraCues::HoldFraming() { State().held = true; }
 
 bool CameraCues::framingHeld() { return State().held; }
+
+void CameraCues::SetStageWindow(const ScreenWindow& window) { State().window = window; }
+
+ScreenWindow CameraCues::stageWindow() { return State().window; }
 
 int CameraCues::shakeCount() { return State().shakes; }
 

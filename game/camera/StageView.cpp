@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Canvas.h"
 #include "game/base/CameraCues.h"
@@ -36,6 +38,9 @@ float HalfHeightFor(float extent, float halfPixels, float bandPixels) {
 }
 
 bool Finite(Vector2 v) { return engine::Mathf::IsFinite(v.x) && engine::Mathf::IsFinite(v.y); }
+
+// The win is framed faster than the ride is followed: a thrown rider is quick, and the beat short.
+constexpr float kWinDampingShare = 0.4f;
 
 // Damping as in the virtual cameras: 95% of the gap in `seconds`.
 float DampFactor(float seconds, float dt) { return seconds <= 0.0f ? 1.0f : 1.0f - std::exp(-3.0f * dt / seconds); }
@@ -123,6 +128,12 @@ ViewFit FitRegionTightly(Vector2 regionMin, Vector2 regionMax, float distance, c
   return FitInFreePart(regionMin, regionMax, distance, s, 0.0f);
 }
 
+ViewFit FitRegionAtLeast(Vector2 regionMin, Vector2 regionMax, float distance, const ViewportBands& s,
+                         float minFieldOfView) {
+  const float minHalf = distance * std::tan(std::clamp(minFieldOfView, 1.0f, 170.0f) * 0.5f * kDegToRad);
+  return FitInFreePart(regionMin, regionMax, distance, s, minHalf);
+}
+
 // ---- DrawingView ----
 
 void DrawingView::Fields(engine::FieldVisitor& v) {
@@ -167,7 +178,7 @@ bool DrawingView::Validate(std::string& error) {
   return true;
 }
 
-ViewFit DrawingView::Fit() const {
+ViewportBands DrawingView::Bands() const {
   using engine::Screen;
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
   ViewportBands bands;
@@ -177,18 +188,26 @@ ViewFit DrawingView::Fit() const {
   bands.right = static_cast<float>(Screen::safeRight());
   bands.top = static_cast<float>(Screen::safeTop());
   bands.bottom = static_cast<float>(Screen::safeBottom());
-  const Vector2 at{home.x, home.y};
   if (WideLayout(bands.width, bands.height)) {
     bands.top += wideTopBand * scale;
     bands.bottom += wideBottomBand * scale;
     bands.left += wideLeftBand * scale;
     bands.right += wideRightBand * scale;
+  } else {
+    bands.top += topBand * scale;
+    bands.bottom += bottomBand * scale;
+  }
+  return bands;
+}
+
+ViewFit DrawingView::Fit() const {
+  const ViewportBands bands = Bands();
+  const Vector2 at{home.x, home.y};
+  if (WideLayout(bands.width, bands.height)) {
     const Vector2 lo = at + ownFrameMin, hi = at + ownFrameMax;
     return FitRegionTightly({std::min(regionMin.x, lo.x), std::min(regionMin.y, lo.y)},
                             {std::max(regionMax.x, hi.x), std::max(regionMax.y, hi.y)}, planeDistance, bands);
   }
-  bands.top += topBand * scale;
-  bands.bottom += bottomBand * scale;
   // The frame is brought in only on screens wider than the stages' own 9:16 (tablets), where the
   // UI's bands take more of the height; on 9:16 and narrower the fit is the one the stages'
   // winning scripts were made on.
@@ -222,6 +241,8 @@ void RideCamera::Fields(engine::FieldVisitor& v) {
   v("lift", lift);
   v("margin", margin);
   v("damping", damping);
+  v("winPadding", winPadding);
+  v("winReach", winReach);
 }
 
 bool RideCamera::Validate(std::string& error) {
@@ -229,14 +250,14 @@ bool RideCamera::Validate(std::string& error) {
     error = "RideCamera: drawingView must name the drawing view's DrawingView";
     return false;
   }
-  const float values[] = {lead, lift, margin, damping};
+  const float values[] = {lead, lift, margin, damping, winPadding, winReach};
   for (float f : values)
     if (!engine::Mathf::IsFinite(f)) {
-      error = "RideCamera: lead, lift, margin and damping must be finite numbers";
+      error = "RideCamera: lead, lift, margin, damping, winPadding and winReach must be finite numbers";
       return false;
     }
-  if (margin < 0.0f || damping < 0.0f) {
-    error = "RideCamera: margin (world units) and damping (seconds) cannot be negative";
+  if (margin < 0.0f || damping < 0.0f || winPadding < 0.0f || winReach < 0.0f) {
+    error = "RideCamera: margin, winPadding, winReach (world units) and damping (seconds) cannot be negative";
     return false;
   }
   return true;
@@ -257,6 +278,43 @@ void RideCamera::Awake() {
 void RideCamera::Start() {
   if (LevelSignals* level = LevelSignals::instance().Get())
     level->StartButtonEvent.Subscribe(this, &RideCamera::OnStart);
+  if (FinishSignals* finish = FinishSignals::instance().Get()) {
+    finish->OnFinishEvent.Subscribe(this, &RideCamera::OnWin);
+    // What the finish draws (the flag and its pole), taken once: it does not move.
+    std::vector<engine::MeshRenderer*> renderers;
+    finish->gameObject()->GetComponentsInChildren(renderers);
+    for (const engine::MeshRenderer* r : renderers) {
+      const engine::Bounds b = r->bounds();
+      const Vector2 lo{b.center.x - b.extents.x, b.center.y - b.extents.y};
+      const Vector2 hi{b.center.x + b.extents.x, b.center.y + b.extents.y};
+      finishMin_ = hasFinish_ ? Vector2{std::min(finishMin_.x, lo.x), std::min(finishMin_.y, lo.y)} : lo;
+      finishMax_ = hasFinish_ ? Vector2{std::max(finishMax_.x, hi.x), std::max(finishMax_.y, hi.y)} : hi;
+      hasFinish_ = true;
+    }
+  }
+}
+
+ViewFit RideCamera::WinFit(const DrawingView& view, float fieldOfView, const engine::Transform& target) const {
+  // A rider gone over an edge is followed only so far: the win is the finish and the rider near
+  // it, not a fall into the void.
+  Vector3 r = target.position();
+  r.x = std::clamp(r.x, view.regionMin.x - winReach, view.regionMax.x + winReach);
+  r.y = std::clamp(r.y, view.regionMin.y - 2.0f * margin, view.regionMax.y + winReach);
+  Vector2 lo{r.x - winPadding, r.y - winPadding}, hi{r.x + winPadding, r.y + winPadding};
+  if (hasFinish_) {
+    lo = {std::min(lo.x, finishMin_.x - winPadding * 0.5f), std::min(lo.y, finishMin_.y)};
+    hi = {std::max(hi.x, finishMax_.x + winPadding * 0.5f), std::max(hi.y, finishMax_.y + winPadding * 0.5f)};
+  }
+  ViewportBands bands = view.Bands();
+  const ScreenWindow w = CameraCues::stageWindow();
+  if (!w.empty()) {
+    // The panel's window: everything around it is taken.
+    bands.left = std::max(0.0f, w.x0);
+    bands.bottom = std::max(0.0f, w.y0);
+    bands.right = std::max(0.0f, bands.width - w.x1);
+    bands.top = std::max(0.0f, bands.height - w.y1);
+  }
+  return FitRegionAtLeast(lo, hi, view.planeDistance, bands, fieldOfView);
 }
 
 Vector3 RideCamera::Wanted(const DrawingView& view, float fieldOfView, const engine::Transform& target) const {
@@ -280,10 +338,18 @@ void RideCamera::Update() {
   if (!view) return;
   // The fit is worked out once a frame: the lens and the framing below both use it.
   const float fieldOfView = view->FittedFieldOfView();
-  if (engine::VirtualCamera* vc = cam.Get()) vc->fieldOfView = fieldOfView;
   const float dt = engine::Time::deltaTime();
+  float wantedFov = fieldOfView;
   if (!started) {
     base = view->transform()->position();
+  } else if (const engine::Transform* target = rider.Get(); won_ && target) {
+    // The win is seen whatever came before it (a thrown rider's crash holds the framing).
+    const ViewFit fit = WinFit(*view, fieldOfView, *target);
+    if (engine::Mathf::IsFinite(fit.center.x) && engine::Mathf::IsFinite(fit.center.y) &&
+        engine::Mathf::IsFinite(fit.fieldOfView)) {
+      base = base + (Vector3(fit.center.x, fit.center.y, base.z) - base) * DampFactor(damping * kWinDampingShare, dt);
+      wantedFov = fit.fieldOfView;
+    }
   } else if (!CameraCues::framingHeld()) {
     // A crash holds the framing where it is, so the player sees what happened.
     if (const engine::Transform* target = rider.Get()) {
@@ -292,6 +358,12 @@ void RideCamera::Update() {
         base = base + (wanted - base) * DampFactor(damping, dt);
     }
   }
+  // The lens follows as the position does (at once before the first frame and before Start).
+  fieldOfView_ = fieldOfView_ <= 0.0f || !started
+                     ? wantedFov
+                     : fieldOfView_ + (wantedFov - fieldOfView_) * DampFactor(damping * kWinDampingShare, dt);
+  if (!won_) fieldOfView_ = fieldOfView;
+  if (engine::VirtualCamera* vc = cam.Get()) vc->fieldOfView = fieldOfView_;
   const float shake = CameraCues::AdvanceShake(dt);
   Vector3 offset;
   if (shake > 0.0f) {

@@ -15,6 +15,9 @@
 // RideCamera (on the ride view's virtual camera): shows the drawing view until Start, then
 // follows the rider with a lead towards what it is about to meet, without leaving the stage's
 // region by more than `margin`; it holds still once the stage is lost, and shakes when asked.
+// Once the stage is won it frames the rider and the finish together in the free part of the
+// screen (the screen less the HUD's bands during the win's beat, then the window the win panel
+// leaves), widening the view when they are far apart: a rider thrown past the flag stays seen.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -57,6 +60,10 @@ ViewFit FitDrawingView(engine::Vector2 regionMin, engine::Vector2 regionMax, eng
 /// along the limiting side, at whatever field of view that takes (the wide screens' fit).
 ViewFit FitRegionTightly(engine::Vector2 regionMin, engine::Vector2 regionMax, float distance,
                          const ViewportBands& screen);
+/// The same at `minFieldOfView` or wider: the region centred in the free part, never zoomed in
+/// past that field of view.
+ViewFit FitRegionAtLeast(engine::Vector2 regionMin, engine::Vector2 regionMax, float distance,
+                         const ViewportBands& screen, float minFieldOfView);
 
 /// Whether a screen of `width` by `height` pixels takes the wide layout: at least 5:4 landscape.
 /// Squarer screens keep the portrait layout, which leaves them the bigger stage. The interface
@@ -97,6 +104,8 @@ class DrawingView final : public engine::MonoBehaviour {
 
   /// The view the current screen needs.
   ViewFit Fit() const;
+  /// The current screen with the bands the interface takes on it (pixels), as Fit uses them.
+  ViewportBands Bands() const;
   /// Where the stage placed the camera (its own view's centre).
   engine::Vector3 Home() const { return home; }
   float FittedFieldOfView() const;
@@ -120,9 +129,17 @@ class RideCamera final : public engine::MonoBehaviour {
   float lift = 0.5f;                     ///< world units the view looks above the rider
   float margin = 1.0f;                   ///< world units the view may go past the region's edges
   float damping = 0.5f;                  ///< seconds to cover 95% of the gap to the wanted position
+  float winPadding = 0.8f;               ///< world units kept around the rider and the finish once won
+  /// World units past the stage's region (sideways and up) a thrown rider is still framed with the
+  /// finish; below, twice the margin. Further off it has left the stage, and the view waits there.
+  float winReach = 8.0f;
 
   /// Where the view is, shake left out.
   engine::Vector3 BasePosition() const { return base; }
+  /// The field of view the camera is given (the drawing view's, or wider to frame a win).
+  float FieldOfView() const { return fieldOfView_; }
+  /// Whether the win is being framed.
+  bool framingWin() const { return won_; }
 
   void Fields(engine::FieldVisitor& v) override;
   bool Validate(std::string& error) override;
@@ -132,6 +149,9 @@ class RideCamera final : public engine::MonoBehaviour {
 
  private:
   void OnStart() { started = true; }
+  void OnWin() { won_ = true; }
+  // The win's framing: the rider and the finish in the free part of the screen.
+  ViewFit WinFit(const DrawingView& view, float fieldOfView, const engine::Transform& rider) const;
   // `fieldOfView` is the drawing view's fitted one this frame.
   engine::Vector3 Wanted(const DrawingView& view, float fieldOfView, const engine::Transform& rider) const;
 
@@ -139,7 +159,11 @@ class RideCamera final : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> rider;  // the virtual camera's follow target, taken over
   engine::Vector3 base;
   bool started = false;
-  float shakeTime = 0.0f;  // seconds, drives the shake's wobble
+  bool won_ = false;
+  float shakeTime = 0.0f;                  // seconds, drives the shake's wobble
+  float fieldOfView_ = 0.0f;               // 0 until the first frame
+  engine::Vector2 finishMin_, finishMax_;  // what the finish draws, track plane units
+  bool hasFinish_ = false;
 };
 
 }  // namespace game

@@ -69,25 +69,37 @@ std::vector<RidePart> RideParts(Transform* vehicleRoot, const Ragdoller* rider) 
 }
 
 GhostRecorder::GhostRecorder(std::vector<RidePart> parts, int every) : parts_(std::move(parts)) {
-  track_.every = std::max(1, every);
-  for (const RidePart& p : parts_) track_.parts.push_back(p.name);
+  every_ = std::max(1, every);
+  for (const RidePart& p : parts_) names_.push_back(p.name);
+  // The most a track keeps, at once: untouched pages of it cost no memory.
+  poses_.reserve(kMaxGhostSamples * parts_.size());
 }
 
 void GhostRecorder::Sample() {
   const int frame = frame_++;
-  if (frame % track_.every != 0 || track_.samples.size() >= kMaxGhostSamples) return;
-  std::vector<PartPose> poses;
-  poses.reserve(parts_.size());
-  for (const RidePart& p : parts_) {
+  if (parts_.empty() || frame % every_ != 0 || sampleCount() >= kMaxGhostSamples) return;
+  const size_t previous = poses_.size() - (poses_.empty() ? 0 : parts_.size());
+  for (size_t i = 0; i < parts_.size(); ++i) {
     // A part gone from the world (a cut limb destroyed) stays where it was last seen.
-    const Transform* t = p.transform.Get();
+    const Transform* t = parts_[i].transform.Get();
     if (t) {
-      poses.push_back({t->position(), t->rotation()});
+      poses_.push_back({t->position(), t->rotation()});
     } else {
-      poses.push_back(track_.samples.empty() ? PartPose{} : track_.samples.back()[poses.size()]);
+      poses_.push_back(poses_.size() < parts_.size() ? PartPose{} : poses_[previous + i]);
     }
   }
-  track_.samples.push_back(std::move(poses));
+}
+
+GhostTrack GhostRecorder::track() const {
+  GhostTrack track;
+  track.every = every_;
+  track.parts = names_;
+  const size_t n = parts_.size();
+  track.samples.reserve(sampleCount());
+  for (size_t k = 0; k < sampleCount(); ++k)
+    track.samples.emplace_back(poses_.begin() + static_cast<long>(k * n),
+                               poses_.begin() + static_cast<long>((k + 1) * n));
+  return track;
 }
 
 void GhostRider::Build(const GhostTrack& track, const std::vector<RidePart>& live) {

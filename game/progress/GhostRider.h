@@ -39,17 +39,23 @@ struct RidePart {
 /// their colliders), in a fixed order.
 std::vector<RidePart> RideParts(engine::Transform* vehicleRoot, const Ragdoller* rider);
 
-/// Samples the parts' world poses into a track, one sample every `every` frames.
+/// Samples the parts' world poses into a track, one sample every `every` frames. The poses go
+/// into one buffer taken whole when recording begins, so a frame of the ride allocates nothing;
+/// the track is put together from it when asked for.
 class GhostRecorder {
  public:
   explicit GhostRecorder(std::vector<RidePart> parts, int every = 2);
   /// Called once a frame from the frame of Start on; keeps every `every`-th.
   void Sample();
-  const GhostTrack& track() const { return track_; }
+  /// The samples taken so far.
+  GhostTrack track() const;
+  size_t sampleCount() const { return parts_.empty() ? 0 : poses_.size() / parts_.size(); }
 
  private:
   std::vector<RidePart> parts_;
-  GhostTrack track_;
+  std::vector<std::string> names_;
+  std::vector<PartPose> poses_;  // sample k, part p at k·parts + p
+  int every_ = 2;
   int frame_ = 0;
 };
 

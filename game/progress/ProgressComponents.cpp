@@ -12,6 +12,7 @@ void RegisterProgressComponents() {
   registry.Register<ProgressManager>();
   registry.Register<progress::GhostRider>();
   engine::Commands::RegisterMethod<ProgressManager>("OpenMap", &ProgressManager::OpenMap);
+  engine::Commands::RegisterMethod<ProgressManager>("OpenRiders", &ProgressManager::OpenRiders);
 }
 
 }  // namespace game

@@ -13,7 +13,9 @@
 #include "game/base/LevelSignals.h"
 #include "game/drawing/DrawMeshController.h"
 #include "game/progress/GhostRider.h"
+#include "game/progress/RiderLooks.h"
 #include "game/ui/CanvasManager.h"
+#include "game/ui/RiderPickerScreen.h"
 #include "game/ui/StageMapScreen.h"
 #include "game/ui/StarsRow.h"
 #include "game/vehicle/Ragdoller.h"
@@ -69,9 +71,15 @@ void ProgressManager::Start() {
   }
   if (FinishSignals* finish = FinishSignals::instance().Get())
     finish->OnFinishEvent.Subscribe(this, &ProgressManager::OnWin);
+  if (StageSignals* stage = StageSignals::instance().Get())
+    stage->LevelSuccessEvent.Subscribe(this, &ProgressManager::KeepWin);
   if (StageMapScreen* map = stageMap.Get()) {
     map->StagePicked.Subscribe(this, std::function<void(int)>([this](int i) { OnStagePicked(i); }));
     map->GhostToggled.Subscribe(this, &ProgressManager::OnGhostToggled);
+  }
+  if (RiderPickerScreen* riders = RiderPickerScreen::instance().Get()) {
+    riders->OpenAsked.Subscribe(this, &ProgressManager::OpenRiders);
+    riders->LookPicked.Subscribe(this, std::function<void(int)>([this](int i) { OnLookPicked(i); }));
   }
 }
 
@@ -81,6 +89,7 @@ int ProgressManager::StageFrame() const { return engine::Time::frameCount() - fi
 void ProgressManager::Update() {
   // The ghost is put beside the vehicle once every Start has run (the rider's bodies are listed
   // at its first frame).
+  if (!dressed_) Dress();
   if (!ghostTried_) ShowGhost();
   if (recordTouches_) RecordTouches();
 }
@@ -143,10 +152,23 @@ void ProgressManager::OnJump() {
   script_.events.push_back(tap);
 }
 
+// The win's stars are known at once; what is kept of it (the store, the best play's file, the
+// panel's line) waits for the end of the win's beat, off the frames of the ride.
 void ProgressManager::OnWin() {
+  if (winPending_ || winStars_ > 0) return;
   const DrawMeshController* draw = DrawMeshController::instance().Get();
-  const int ink = draw ? draw->GetNodeCapsulesCount() : 0;
-  winStars_ = progress::StarsForInk(ink, {threeStarInk, twoStarInk});
+  winInk_ = draw ? draw->GetNodeCapsulesCount() : 0;
+  winStars_ = progress::StarsForInk(winInk_, {threeStarInk, twoStarInk});
+  winPending_ = true;
+}
+
+// A restart in the middle of the beat leaves the stage before its panel: the win is kept all the same.
+void ProgressManager::OnDestroy() { KeepWin(); }
+
+void ProgressManager::KeepWin() {
+  if (!winPending_) return;
+  winPending_ = false;
+  const int ink = winInk_;
   const int keptInk = progress::StoredBestInk(scene_);
   const bool best = progress::RecordWin(scene_, ink, winStars_);
   engine::Debug::Log("progress: " + scene_ + " won with ink " + std::to_string(ink) + ", " + std::to_string(winStars_) +
@@ -197,6 +219,43 @@ void ProgressManager::OpenMap() {
         {i, reached ? progress::StoredStars(Scenes().buildList()[static_cast<size_t>(i)].name) : 0, reached});
   }
   map->Open(entries, progress::GhostEnabled());
+}
+
+int ProgressManager::FiguresFilled() const {
+  StageSignals* stage = StageSignals::instance().Get();
+  const FinishSignals* finish = FinishSignals::instance().Get();
+  // A side trip's win does not move the main road's counter, nor the unlock screen.
+  const bool won = finish && finish->isLevelSuccessful && progress::SideTripStage() < 0;
+  return progress::FiguresFilled(progress::MainRoadWins(stage ? stage->GetTotalStagePlayed() : 1, won));
+}
+
+void ProgressManager::Dress() {
+  dressed_ = true;
+  VehicleManager* vehicles = VehicleManager::instance().Get();
+  if (Ragdoller* rider = vehicles ? vehicles->activeRagdoller.Get() : nullptr)
+    progress::DressRider(*rider, progress::StoredRiderLook(FiguresFilled()));
+}
+
+void ProgressManager::OpenRiders() {
+  RiderPickerScreen* riders = RiderPickerScreen::instance().Get();
+  if (!riders) return;
+  const int filled = FiguresFilled();
+  const progress::RiderLook worn = progress::StoredRiderLook(filled);
+  std::vector<RiderPickerScreen::Entry> entries;
+  for (int i = 0; i < progress::kRiderLookCount; ++i) {
+    const auto look = static_cast<progress::RiderLook>(i);
+    entries.push_back({progress::LookName(look), progress::LookPicture(look), progress::LookColor(look),
+                       progress::LookOpen(look, filled), look == worn});
+  }
+  riders->Open(entries);
+}
+
+void ProgressManager::OnLookPicked(int look) {
+  // The rule asked again: a tap that reaches a locked card (a script's, say) changes nothing.
+  if (look < 0 || look >= progress::kRiderLookCount) return;
+  if (!progress::PickRiderLook(static_cast<progress::RiderLook>(look), FiguresFilled())) return;
+  Dress();
+  OpenRiders();
 }
 
 void ProgressManager::OnStagePicked(int buildIndex) {

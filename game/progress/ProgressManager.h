@@ -36,7 +36,12 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
 
   /// The map button (HUD and win panel): opens the map over the stage.
   void OpenMap();
-  /// Stars of this stage's win (0 until it is won).
+  /// The RIDERS buttons (unlock card, map): opens the riders' screen with the figures filled so far.
+  void OpenRiders();
+  /// Figures the unlock screen has filled on the main road so far (this stage's win counted).
+  int FiguresFilled() const;
+  /// Stars of this stage's win (0 until it is won); what is kept of the win is kept when its
+  /// beat ends and the win panel comes up (or the stage is left first).
   int winStars() const { return winStars_; }
   /// The ghost on this stage, or null when there is none.
   progress::GhostRider* ghost() const;
@@ -49,13 +54,17 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
   void OnStart();
   void OnJump();
   void OnWin();
+  void KeepWin();
   void OnStagePicked(int buildIndex);
   void OnGhostToggled();
+  void OnLookPicked(int look);
+  void Dress();
   void RecordTouches();
   void ShowGhost();
   int StageFrame() const;
@@ -64,7 +73,10 @@ class ProgressManager : public MonoSingleton<ProgressManager> {
   int firstFrame_ = 0;
   bool recordTouches_ = true;
   bool ghostTried_ = false;
+  bool dressed_ = false;
   int winStars_ = 0;
+  int winInk_ = 0;
+  bool winPending_ = false;  // won, not yet kept
   engine::InputScript script_;
   std::unique_ptr<progress::GhostRecorder> recorder_;
   engine::Ref<progress::GhostRider> ghost_;

@@ -6,7 +6,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/base/CameraCues.h"
 #include "game/base/LevelSignals.h"
 #include "game/base/Logger.h"
 
@@ -21,6 +23,7 @@ void CanvasManager::Fields(engine::FieldVisitor& v) {
   v("failCanvasGroup", failCanvasGroup);
   v("screenFader", screenFader);
   v("levelText", levelText);
+  v("stageWindow", stageWindow);
 }
 
 bool CanvasManager::Validate(std::string& error) {
@@ -67,7 +70,20 @@ void CanvasManager::Start() {
   gm->LevelFailedEvent.Subscribe(this, std::function<void()>([this] { ShowPanel(PanelType::Fail); }));
 }
 
+void CanvasManager::LateUpdate() {
+  // Each frame while the win panel shows: a window may change size or turn at any time.
+  if (!successShown_) return;
+  ScreenWindow window;
+  if (const engine::RectTransform* rt = stageWindow.Get()) {
+    const engine::UiRect r = rt->GetScreenRect();
+    window = {r.xMin, r.yMin, r.xMax, r.yMax};
+  }
+  CameraCues::SetStageWindow(window);
+}
+
 void CanvasManager::ShowPanel(PanelType panelId) {
+  successShown_ = panelId == PanelType::Success;
+  if (!successShown_) CameraCues::SetStageWindow({});
   for (size_t i = 0; i < canvasArray.size(); ++i) {
     CanvasGroup* panel = canvasArray[i].Get();
     if (!panel) continue;

@@ -12,6 +12,7 @@
 namespace engine {
 class CanvasGroup;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -32,6 +33,9 @@ class CanvasManager : public MonoSingleton<CanvasManager> {
   engine::Ref<engine::CanvasGroup> failCanvasGroup;      ///< the fail panel
   engine::Ref<engine::Image> screenFader;  ///< full-screen image whose colour's alpha makes the screen fades
   engine::Ref<engine::Text> levelText;     ///< "LEVEL n"
+  /// The part of the screen the win panel leaves for the stage: while the panel shows, the ride
+  /// camera frames the rider and the finish inside it (the panel places the unlock card elsewhere).
+  engine::Ref<engine::RectTransform> stageWindow;
 
   /// Fades `panelId` in and every other panel out.
   void ShowPanel(PanelType panelId);
@@ -61,8 +65,10 @@ class CanvasManager : public MonoSingleton<CanvasManager> {
   bool Validate(std::string& error) override;
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
 
  private:
+  bool successShown_ = false;
   void FadePanelIn(engine::CanvasGroup* panel);
   void FadePanelOut(engine::CanvasGroup* panel);
   /// Starts the fade-out before a stage change, once: a second tap during the fade is ignored.

@@ -6,6 +6,7 @@
 #include "game/ui/CanvasVisibilityController.h"
 #include "game/ui/FirstMeetings.h"
 #include "game/ui/RetryNudge.h"
+#include "game/ui/RiderPickerScreen.h"
 #include "game/ui/SaveWarning.h"
 #include "game/ui/ScreenPlacement.h"
 #include "game/ui/StageControls.h"
@@ -28,6 +29,7 @@ void RegisterUiComponents() {
   registry.Register<FirstMeetings>();
   registry.Register<StarsRow>();
   registry.Register<StageMapScreen>();
+  registry.Register<RiderPickerScreen>();
   registry.Register<RetryNudge>();
   registry.Register<StageControls>();
   // Methods that buttons may name in scene data.
@@ -40,6 +42,8 @@ void RegisterUiComponents() {
   engine::Commands::RegisterMethod<CanvasVisibilityController>("Hide", &CanvasVisibilityController::Hide);
   engine::Commands::RegisterMethod<StageMapScreen>("OnTapClose", &StageMapScreen::OnTapClose);
   engine::Commands::RegisterMethod<StageMapScreen>("OnTapGhost", &StageMapScreen::OnTapGhost);
+  engine::Commands::RegisterMethod<RiderPickerScreen>("OnTapOpen", &RiderPickerScreen::OnTapOpen);
+  engine::Commands::RegisterMethod<RiderPickerScreen>("OnTapClose", &RiderPickerScreen::OnTapClose);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // While the player draws, no hazard of a shipped stage stands under the interface (the level
 // badge, the ink bar, Restart), on the screens a phone or tablet gives: 9:16, 20:9, 4:3 and
-// landscape.
+// landscape; nor does what holds a hazard up (the housing a laser hangs from, the shelf rocks wait
+// under): half a laser's housing under the ink bar reads as a laser cut off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "app/Verify.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -59,6 +62,28 @@ Box ScreenBox(const engine::GameObject& go, const engine::Camera& cam) {
   return b;
 }
 
+Box WorldBox(const engine::GameObject& go) {
+  Box b;
+  std::vector<engine::MeshRenderer*> renderers;
+  go.GetComponentsInChildren(renderers);
+  for (const engine::MeshRenderer* r : renderers) {
+    const engine::Bounds w = r->bounds();
+    b.x0 = std::min(b.x0, w.center.x - w.extents.x), b.x1 = std::max(b.x1, w.center.x + w.extents.x);
+    b.y0 = std::min(b.y0, w.center.y - w.extents.y), b.y1 = std::max(b.y1, w.center.y + w.extents.y);
+  }
+  return b;
+}
+
+// A piece of the stage that holds a hazard up: a solid, unmoving block just over it (its underside
+// within half a unit of the hazard's top) and across it.
+bool HoldsUp(const engine::GameObject& piece, const Box& hazard) {
+  const engine::Collider* c = piece.GetComponent<engine::Collider>();
+  if (!c || c->isTrigger() || piece.GetComponent<engine::Rigidbody>() || IsHazard(piece)) return false;
+  if (!piece.GetComponent<engine::MeshRenderer>()) return false;
+  const Box b = WorldBox(piece);
+  return b.x0 < hazard.x1 && hazard.x0 < b.x1 && b.y0 >= hazard.y1 - 0.6f && b.y0 <= hazard.y1 + 0.5f;
+}
+
 TEST(HudClear, NoHazardUnderTheInterfaceWhileDrawing) {
   struct ScreenSize {
     const char* name;
@@ -68,7 +93,7 @@ TEST(HudClear, NoHazardUnderTheInterfaceWhileDrawing) {
       {"9:16", 1080, 1920}, {"20:9", 1080, 2400}, {"4:3", 1536, 2048}, {"landscape", 1920, 1080}};
   const int stages = testing::BuildIndexOf(kContent, "Stage4");  // the last build index
   std::ostringstream faults;
-  int hazardsSeen = 0;
+  int hazardsSeen = 0, holdersSeen = 0;
   for (const ScreenSize& screen : screens)
     for (int index = 1; index <= stages; ++index) {
       const std::string dir = MakeTempDir("pathfall-hud-");
@@ -94,10 +119,21 @@ TEST(HudClear, NoHazardUnderTheInterfaceWhileDrawing) {
         hud.push_back({o->name, {r.xMin, r.yMin, r.xMax, r.yMax}});
       }
       ASSERT_EQ(hud.size(), 3u);
+      std::vector<const engine::GameObject*> measured;
       for (const auto& o : scene->objects()) {
         if (!IsHazard(*o) || !o->activeInHierarchy()) continue;
         // A hazard within a hazard (the blade of a saw) is measured with its root.
         if (o->transform()->parent() && IsHazard(*o->transform()->parent()->gameObject())) continue;
+        measured.push_back(o.get());
+        const Box world = WorldBox(*o);
+        for (const auto& piece : scene->objects())
+          if (piece->activeInHierarchy() && HoldsUp(*piece, world) &&
+              std::find(measured.begin(), measured.end(), piece.get()) == measured.end()) {
+            measured.push_back(piece.get());
+            ++holdersSeen;
+          }
+      }
+      for (const engine::GameObject* o : measured) {
         const Box b = ScreenBox(*o, *cam);
         if (b.x1 < b.x0) continue;
         ++hazardsSeen;
@@ -108,6 +144,8 @@ TEST(HudClear, NoHazardUnderTheInterfaceWhileDrawing) {
       }
     }
   EXPECT_GT(hazardsSeen, 40);
+  // The laser housings (three stages) and the rock shelves (two), on each screen.
+  EXPECT_GE(holdersSeen, 4 * 5);
   EXPECT_EQ(faults.str(), "");
 }
 

@@ -76,8 +76,9 @@ class ProgressScenario : public ::testing::Test {
   bool RunToWin(int limit, const std::function<void()>& each = nullptr) {
     for (int i = 0; i < limit; ++i) {
       Frames(1, each);
-      const FinishLineController* finish = FinishLineController::instance().Get();
-      if (finish && finish->isLevelSuccessful) return true;
+      // A win is kept when its beat ends and the panel comes up.
+      const GameManager* gm = GameManager::instance().Get();
+      if (gm && gm->isLevelSuccessful) return true;
     }
     return false;
   }

@@ -271,8 +271,13 @@ TEST_F(StageFeedback, TheDrawingViewShowsTheWholeRegionClearOfTheInterfaceOnEver
         const UiRect& r = rects[i];
         EXPECT_TRUE(r.xMin >= 0 && r.yMin >= 0 && r.xMax <= w && r.yMax <= h)
             << where << ": " << hud[i] << " off screen";
-        for (size_t j = 0; j < i; ++j)
+        for (size_t j = 0; j < i; ++j) {
+          // The ink bar may stand inside the level badge (the upright screens' layout), whole.
+          if (i == 1 && j == 0 && r.xMin >= rects[j].xMin && r.xMax <= rects[j].xMax && r.yMin >= rects[j].yMin &&
+              r.yMax <= rects[j].yMax)
+            continue;
           EXPECT_FALSE(overlap(r, rects[j])) << where << ": " << hud[i] << " on " << hud[j];
+        }
         // Start and Jump come up once the stroke is drawn: in portrait a pit's floor may lie behind them.
         const bool button = i >= 3;
         if (wide || !button) {
