@@ -343,6 +343,8 @@ Module.onContextRestored = function () {
   byId('lost').classList.add('hidden');
 };
 Module.preRun = [function () { store.mount(); }];
+// The game waits while the "turn your phone" card covers it (the card's own CSS decides when).
+Module.pageHoldsGame = function () { return getComputedStyle(byId('turn')).display !== 'none'; };
 
 // ---- The service worker keeps the build, so a second visit loads nothing and offline plays. ----
 function registerServiceWorker() {

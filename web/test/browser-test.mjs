@@ -409,14 +409,21 @@ const steps = [
     await sleep(500);
     const card = await t.a.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     const stats = await t.a.picture('landscape.png');
-    check(card === 'flex' && stats.width === Math.round(phone.height * phone.deviceScaleFactor),
-      `turned to landscape, the "Turn your phone upright" card covers the game (display ${card})`);
+    const f0 = (await t.a.state()).frames;
+    await sleep(1000);
+    const held = (await t.a.state()).frames - f0;
+    check(card === 'flex' && stats.width === Math.round(phone.height * phone.deviceScaleFactor) && held <= 1,
+      `turned to landscape, the "Turn your phone upright" card covers the game (display ${card}), which waits ` +
+      `(${held} frames in a second)`);
     check(await t.a.waitForLine('the stroke is taken back and its ink returned', 3000, from),
       'the stroke held through the turn is taken back with its ink');
     await t.a.page.setViewport(phone);
     await sleep(500);
     const upright = await t.a.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
-    check(upright === 'none', 'upright again, the card is gone');
+    const f1 = (await t.a.state()).frames;
+    await sleep(1000);
+    const going = (await t.a.state()).frames - f1;
+    check(upright === 'none' && going > 5, `upright again, the card is gone and the game goes on (${going} frames in a second)`);
   }],
   ['offline reload', async (t) => {
     await t.a.page.waitForFunction(() => pathfall.serviceWorker === 'ready' && navigator.serviceWorker.controller,

@@ -52,14 +52,17 @@ struct Platform::Impl {
   bool contextRestored = false;            // it came back and the renderer has not rebuilt yet
   bool pausedNotified = false;
   bool sizeDirty = false;
+  // The page covers the game (its "turn your phone" card, on a phone held sideways).
+  bool heldByPage = false;
   // Set at the first pump. Browsers stop the frame callback while the page is hidden, so the
   // pause is told from the visibility event itself rather than at a pump that would not come.
   Engine* engine = nullptr;
   int frames = 0;
   web::TouchFingers fingers;
 
-  void UpdateScreenSize();
-  bool Paused() const { return hidden || contextLost; }
+  /// True when the screen's size changed.
+  bool UpdateScreenSize();
+  bool Paused() const { return hidden || contextLost || heldByPage; }
   void UpdatePause() {
     if (!engine || Paused() == pausedNotified) return;
     pausedNotified = Paused();
@@ -195,9 +198,9 @@ EM_BOOL Platform::Impl::OnContextRestored(int, const void*, void* self) {
   return EM_TRUE;
 }
 
-void Platform::Impl::UpdateScreenSize() {
+bool Platform::Impl::UpdateScreenSize() {
   sizeDirty = false;
-  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   const double ratio = emscripten_get_device_pixel_ratio();
   const int w = web::DrawablePixels(cssWidth, ratio), h = web::DrawablePixels(cssHeight, ratio);
   int cw = 0, ch = 0;
@@ -208,7 +211,9 @@ void Platform::Impl::UpdateScreenSize() {
     Debug::Log("Canvas: " + std::to_string(w) + "x" + std::to_string(h) + " pixels (" +
                std::to_string(static_cast<int>(cssWidth)) + "x" + std::to_string(static_cast<int>(cssHeight)) +
                " CSS pixels at device pixel ratio " + std::to_string(ratio) + ")");
+    return true;
   }
+  return false;
 }
 
 Platform::Platform() : impl_(std::make_unique<Impl>()) {}
@@ -279,7 +284,11 @@ std::string Platform::videoDriver() const { return isOpen() ? "WebGL2" : ""; }
 
 void Platform::PumpEvents(Engine& engine) {
   Impl& p = *impl_;
-  if (p.sizeDirty) p.UpdateScreenSize();
+  // Every pump: the canvas's box shows a turn of the phone before the resize event comes. The
+  // frame that sees a new size runs before the page's card may hold the game, so a stroke held
+  // through the turn is taken back (its finger still down) rather than finished by the pause.
+  const bool resized = p.UpdateScreenSize();
+  if (!resized) p.heldByPage = EM_ASM_INT({ return Module.pageHoldsGame && Module.pageHoldsGame() ? 1 : 0; }) != 0;
   p.engine = &engine;
   p.UpdatePause();
 }
