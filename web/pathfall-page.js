@@ -370,8 +370,12 @@ function showProgress() {
 }
 
 // `sizes` resolves to the build list's size of a file by name (0 when unknown).
+function early(url) {
+  var started = window.pathfallFetches && window.pathfallFetches[url];
+  return started || fetch(url);
+}
 function fetchWithProgress(url, sizes, name) {
-  return fetch(url).then(function (res) {
+  return early(url).then(function (res) {
     if (!res.ok) throw new Error(url + ': HTTP ' + res.status);
     if (!res.body || !res.body.getReader) return res.arrayBuffer().then(function (b) { pathfall.loaded.bytes += b.byteLength; showProgress(); return b; });
     var reader = res.body.getReader(), chunks = [], size = 0;
@@ -409,7 +413,7 @@ function startGame() {
   // made with the build; small, so it is in long before the rest and gives the bar its scale),
   // the WebAssembly, the packed content, the game's script (preloaded by the page) and the tab's
   // claim on the store.
-  var listed = fetch('files.json').then(function (r) { return r.ok ? r.json() : null; }).catch(function () { return null; });
+  var listed = early('files.json').then(function (r) { return r.ok ? r.json() : null; }).catch(function () { return null; });
   var sizes = listed.then(function (build) {
     var size = function (name) { return build && build.files[name] ? build.files[name].bytes : 0; };
     pathfall.loaded.total = size('pathfall.wasm') + size('pathfall.data');

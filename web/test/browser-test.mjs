@@ -13,7 +13,7 @@
 //   - an offline reload (server stopped) that plays from the service worker's copy,
 //   - the manifest and its icons, and the page for a browser without WebGL2.
 // Prints the figures at the end, with the figures from before this build's load work.
-//   node web/test/browser-test.mjs [--dir build/web] [--out build/web-test] [--chromium PATH]
+//   node web/test/browser-test.mjs [--dir build/web] [--out build/web-test] [--chromium PATH] [--only WORDS]
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -277,6 +277,10 @@ const steps = [
       t.figures.bytes = (await bytesSent(t.url)) - sent0;
       t.figures.firstFrameSlow4gMs = ms;
       const st = await tab.state();
+      t.figures.slow4gTimeline = await tab.page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((e) => /pathfall|files/.test(e.name))
+        .map((e) => `${e.name.split('/').pop()} ${Math.round(e.startTime)}-${Math.round(e.responseEnd)} ms`).join(', '));
+      console.log(`     slow 4G: ${t.figures.slow4gTimeline}`);
       check(ms > 0 && st.loaded.total > 0 && st.loaded.bytes >= st.loaded.total,
         `first visit on slow 4G: first frame ${Math.round(ms)} ms after the page started loading, ` +
         `${Math.round(t.figures.bytes / 1024)} KiB sent; the splash counted ${st.loaded.bytes} of ${st.loaded.total} bytes`);
@@ -510,7 +514,8 @@ async function main() {
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=user-gesture-required'],
   });
   try {
-    for (const [name, run] of steps) {
+    // --only WORDS runs the steps whose names hold them (a later step may need an earlier one).
+    for (const [name, run] of steps.filter(([n]) => !args.only || n.includes(args.only))) {
       try {
         await run(t);
       } catch (e) {
