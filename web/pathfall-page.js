@@ -143,7 +143,7 @@ var store = (function () {
   var stamps = {};     // name -> 'mtime:size' as last seen
   var dirty = {};      // names changed since IndexedDB last had everything
   var seq = 0;         // changes seen so far
-  var busy = false, again = false, retried = false;
+  var busy = false, again = false;
 
   function listing() {
     var FS = Module.FS, files = {};
@@ -212,36 +212,70 @@ var store = (function () {
       delete dbs[name];
     });
   }
+  // The file system's syncfs, made safe: its IndexedDB code reports some failures as success
+  // with nothing read, throws from others, and never calls back from an aborted write; each of
+  // those comes back here as an error, at the latest after kSyncTimeoutMs.
+  var kSyncTimeoutMs = 15000;
+  var kRetryMs = 5000;  // a failed write is tried again after this long
+  function syncfs(populate, callback) {
+    var IDBFS = Module.IDBFS;
+    if (!IDBFS.pathfallSafe) {
+      var reconcile = IDBFS.reconcile;
+      IDBFS.reconcile = function (src, dst, cb) {
+        if (!src || !dst) return cb(new Error('the browser\'s storage refused the request'));
+        try { return reconcile(src, dst, cb); } catch (e) { return cb(e); }
+      };
+      IDBFS.pathfallSafe = true;
+    }
+    var answered = false;
+    var answer = function (err) {
+      if (answered) return;
+      answered = true;
+      clearTimeout(timer);
+      callback(err);
+    };
+    var timer = setTimeout(function () { answer(new Error('the browser\'s storage did not answer')); }, kSyncTimeoutMs);
+    try {
+      Module.FS.syncfs(populate, answer);
+    } catch (e) {
+      answer(e);
+    }
+  }
   function flush() {
     if (!pathfall.store.owner || !pathfall.ready) return;
     if (busy) { again = true; return; }
     busy = true;
-    var at = seq;
-    Module.FS.syncfs(false, function (err) {
-      busy = false;
-      if (err) {
-        if (!retried) {
-          // Opened again from nothing, then written whole.
-          retried = true;
+    var at = seq, tries = 0;
+    var write = function () {
+      syncfs(false, function (err) {
+        if (err && ++tries < 3) {
+          // Opened again from nothing (site data cleared under the page: the clearing may take
+          // a moment to finish), then written whole.
           forgetConnections();
-          flush();
+          setTimeout(write, tries * 500);
           return;
         }
-        failed(err);
-        return;
-      }
-      pathfall.syncs++;
-      if (retried || pathfall.store.failure) {
-        if (pathfall.store.failure) showNotice('Your progress is being saved again.');
-        pathfall.store.failure = '';
-      }
-      retried = false;
-      if (seq === at) {
-        dirty = {};
-        try { localStorage.removeItem(kJournal); } catch (e) { }
-      }
-      if (again) { again = false; flush(); }
-    });
+        busy = false;
+        if (err) {
+          // The journal still holds every change; IndexedDB is tried again in a while.
+          failed(err);
+          again = false;
+          setTimeout(flush, kRetryMs);
+          return;
+        }
+        pathfall.syncs++;
+        if (pathfall.store.failure) {
+          pathfall.store.failure = '';
+          showNotice('Your progress is being saved again.');
+        }
+        if (seq === at) {
+          dirty = {};
+          try { localStorage.removeItem(kJournal); } catch (e) { }
+        }
+        if (again) { again = false; flush(); }
+      });
+    };
+    write();
   }
   // Called at the end of every frame, and when the page is hidden or left.
   function check() {
@@ -291,7 +325,7 @@ var store = (function () {
     FS.mkdir('/data');
     FS.mount(Module.IDBFS, {}, '/data');
     Module.addRunDependency('pathfall-data');
-    FS.syncfs(true, function (err) {
+    syncfs(true, function (err) {
       if (err) console.error('Settings: could not read the browser\'s storage: ' + err);
       applyJournal();
       try { stamps = listing(); } catch (e) { }

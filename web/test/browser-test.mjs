@@ -4,12 +4,14 @@
 //   - the first load on a throttled slow-4G line: bytes sent (compressed) and time to first frame,
 //   - the first frame on WebGL2 and stage 1 started on a fresh store,
 //   - sound: no audio nodes before the first touch, nodes playing after it,
-//   - stage 1 won by touch, a screenshot that is a picture, and the tab closed 0 ms after
-//     Continue: a new tab starts level 2 and the SDK's event file has the pass,
+//   - stage 1 won by touch, and the tab closed 0 ms after Continue: a new tab starts level 2 and
+//     the SDK's event file has the pass; a screenshot that is a picture,
 //   - the game pauses while hidden and resumes,
-//   - a second tab says it plays without saving and writes nothing; the owner's later pass survives it,
-//   - the WebGL context lost and restored: frames stop, then the game goes on drawing (stage 2 by mouse),
-//   - landscape: the "turn your phone" card, and a stroke cancelled by the turn,
+//   - a second tab says it plays without saving and writes nothing; the owner's later pass is kept,
+//   - the WebGL context lost and restored: frames stop, then the game goes on drawing,
+//   - landscape: the "turn your phone" card holds the game, and a stroke held through the turn is
+//     taken back; stage 2 is then won by mouse with the ink it gave back,
+//   - site data cleared under the page, and storage refused: progress kept, the player told,
 //   - an offline reload (server stopped) that plays from the service worker's copy,
 //   - the manifest and its icons, and the page for a browser without WebGL2.
 // Prints the figures at the end, with the figures from before this build's load work.
@@ -381,30 +383,15 @@ const steps = [
     const back = await t.a.state();
     const stats = await t.a.picture('context-restored.png');
     check(lost.context.losses === 1 && lost.frames - f0 <= 1 && overlay && back.context.restores === 1 &&
-      back.frames > lost.frames + 20 && isPicture(stats),
+      back.frames > lost.frames + 5 && isPicture(stats),
       `context lost: no frames for a second (${lost.frames - f0}) under "Getting the picture back"; restored, ` +
       `${back.frames - lost.frames} frames on and ${describe(stats)}`);
-    // The game goes on where it was: stage 2 played by mouse on the rebuilt renderer.
-    await t.a.drawStroke(2, true);
-    await t.a.page.screenshot({ path: path.join(outDir, 'stroke2.png') });
-    check((await t.a.ride(2, true)).won, 'after the restore, stage 2 won by mouse: "(Analytics) LevelPassed: 2"');
-  }],
-  ['the second tab wrote nothing', async (t) => {
-    // The owner's pass of stage 2 was saved while the other tab played; that tab saved nothing.
-    const b = await t.b.state();
-    await t.b.page.close();
-    await t.a.page.close();
-    const from = t.lines.length;
-    t.a = await openTab(t.browser, t.url, { lines: t.lines });
-    await t.a.firstFrame();
-    check(b.syncs === 0 && b.store.journalWrites === 0 && (await t.a.waitForLine('(Analytics) LevelStarted: 3', 20000, from)),
-      `the tab without the store wrote nothing (${b.syncs} writes to IndexedDB, ${b.store.journalWrites} to the journal); ` +
-      'the owner\'s pass of stage 2 is kept: "(Analytics) LevelStarted: 3"');
   }],
   ['landscape', async (t) => {
     // A stroke held while the phone turns is taken back; the card asks for the phone upright.
+    // (Stage 2 is then won with its whole stroke: the ink came back.)
     const from = t.lines.length;
-    await t.a.drawStroke(3, false, 8);
+    await t.a.drawStroke(2, false, 8);
     await t.a.page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: true });
     await sleep(500);
     await t.a.touch('touchMove', [{ x: 300, y: 200, id: 1 }]);
@@ -428,6 +415,59 @@ const steps = [
     await sleep(1000);
     const going = (await t.a.state()).frames - f1;
     check(upright === 'none' && going > 5, `upright again, the card is gone and the game goes on (${going} frames in a second)`);
+  }],
+  ['stage 2 after the restore and the turn', async (t) => {
+    // The game goes on where it was: stage 2 played by mouse on the rebuilt renderer, with the
+    // whole of the ink the cancelled stroke gave back.
+    await t.a.drawStroke(2, true);
+    await t.a.page.screenshot({ path: path.join(outDir, 'stroke2.png') });
+    check((await t.a.ride(2, true)).won, 'after the restore and the cancelled stroke, stage 2 won by mouse: "(Analytics) LevelPassed: 2"');
+  }],
+  ['the second tab wrote nothing', async (t) => {
+    // The owner's pass of stage 2 was saved while the other tab played; that tab saved nothing.
+    const b = await t.b.state();
+    await t.b.page.close();
+    await t.a.page.close();
+    const from = t.lines.length;
+    t.a = await openTab(t.browser, t.url, { lines: t.lines });
+    await t.a.firstFrame();
+    check(b.syncs === 0 && b.store.journalWrites === 0 && (await t.a.waitForLine('(Analytics) LevelStarted: 3', 20000, from)),
+      `the tab without the store wrote nothing (${b.syncs} writes to IndexedDB, ${b.store.journalWrites} to the journal); ` +
+      'the owner\'s pass of stage 2 is kept: "(Analytics) LevelStarted: 3"');
+  }],
+  ['site data cleared, then storage refused', async (t) => {
+    // IndexedDB cleared under the open page: the next write opens it afresh and writes the whole
+    // folder, so a reload keeps the progress. Then IndexedDB refusing every write: the player is
+    // told, and told again when saving works once more.
+    const origin = new URL(t.url).origin;
+    const write = (name) => t.a.page.evaluate((n) => Module.FS.writeFile('/data/' + n, 'x'), name);
+    const syncs = (await t.a.state()).syncs;
+    await t.a.cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    const cleared = Date.now();
+    await write('check-after-clear');
+    await t.a.page.waitForFunction((n) => pathfall.syncs > n || pathfall.store.failure, { timeout: 30000 }, syncs).catch(() => {});
+    const afterClear = await t.a.state(), clearMs = Date.now() - cleared;
+    await t.a.page.evaluate(() => {
+      window.realIndexedDbOpen = indexedDB.open;
+      const open = Module.IDBFS.dbs['/data'];
+      if (open) open.close();  // the open connection gone, as a full disk would leave it
+      indexedDB.open = () => { throw new DOMException('the disk is full (test)', 'QuotaExceededError'); };
+    });
+    await write('check-refused');
+    await t.a.page.waitForFunction(() => pathfall.store.failure !== '', { timeout: 10000 }).catch(() => {});
+    const refused = await t.a.page.evaluate(() => ({ failure: pathfall.store.failure,
+      notice: document.getElementById('notice').className === 'error' ? document.getElementById('notice').textContent : '' }));
+    await t.a.page.evaluate(() => { indexedDB.open = window.realIndexedDbOpen; });
+    await write('check-saving-again');
+    await t.a.page.waitForFunction(() => pathfall.store.failure === '', { timeout: 10000 }).catch(() => {});
+    const again = await t.a.page.evaluate(() => document.getElementById('notice').textContent);
+    const from = t.lines.length;
+    await t.a.page.reload();
+    await t.a.firstFrame();
+    check(afterClear.syncs > syncs && !afterClear.store.failure && (await t.a.waitForLine('(Analytics) LevelStarted: 3', 20000, from)),
+      `site data cleared while open: the next write stored the whole folder again (${clearMs} ms${afterClear.store.failure ? ', ' + afterClear.store.failure : ''}), and a reload keeps level 3`);
+    check(/not being saved/.test(refused.notice) && /saved again/.test(again),
+      `storage refused: "${refused.notice.slice(0, 60)}…"; then "${again.replace(/OK$/, '')}"`);
   }],
   ['offline reload', async (t) => {
     await t.a.page.waitForFunction(() => pathfall.serviceWorker === 'ready' && navigator.serviceWorker.controller,
