@@ -473,6 +473,12 @@ const steps = [
     await t.a.page.waitForFunction(() => pathfall.serviceWorker === 'ready' && navigator.serviceWorker.controller,
       { timeout: 60000 }).catch(() => {});
     const sw = (await t.a.state()).serviceWorker;
+    // A second visit with the worker in charge: what the server still sends.
+    const sent0 = await bytesSent(t.url);
+    await t.a.page.reload();
+    await t.a.firstFrame();
+    t.figures.secondVisitBytes = (await bytesSent(t.url)) - sent0;
+    check(t.figures.secondVisitBytes < 20000, `a second visit loads from the service worker's copy: ${t.figures.secondVisitBytes} bytes sent`);
     await stopServer(t.server);
     const from = t.lines.length;
     let played = false;
@@ -569,7 +575,7 @@ async function main() {
       `fps_ride ${n(f.ride?.fps)}, game_ms_per_frame_idle ${n(f.idle?.workMs)}, game_ms_per_frame_ride ${n(f.ride?.workMs)} ` +
       `(headless chromium, software WebGL2, ${Math.round(phone.width * phone.deviceScaleFactor)}x` +
       `${Math.round(phone.height * phone.deviceScaleFactor)} pixels)`);
-    console.log(`figures: first visit bytes_sent ${f.bytes ?? '?'} (before: ${before.bytes}), ` +
+    console.log(`figures: first visit bytes_sent ${f.bytes ?? '?'} (before: ${before.bytes}), second visit ${f.secondVisitBytes ?? '?'}, ` +
       `first_frame_slow4g_ms ${f.firstFrameSlow4gMs ? Math.round(f.firstFrameSlow4gMs) : '?'} (before: ${before.firstFrameSlow4gMs}) ` +
       `(compressed as served by web/serve.py; Slow 4G: 1.44 Mbit/s down, 562.5 ms latency)`);
   } finally {
