@@ -1,7 +1,7 @@
 // The browser's platform layer, on emscripten's html5 API: a WebGL2 context on the page's canvas
 // (sized to the canvas's CSS box times the device pixel ratio, again on every resize or turn of
 // the phone), touches as fingers, the mouse as one more finger, keys, and pause while the page
-// is hidden or its WebGL context is lost. The browser's frame callback drives the frames (see
+// is hidden, its WebGL context is lost or the page covers the game. The browser's frame callback drives the frames (see
 // GameAppWeb.cpp), so nothing here blocks: events arrive between frames and are applied at the
 // next pump.
 #ifdef __EMSCRIPTEN__  // the browser build only
@@ -51,7 +51,6 @@ struct Platform::Impl {
   bool contextLost = false;                // the browser took the WebGL context away
   bool contextRestored = false;            // it came back and the renderer has not rebuilt yet
   bool pausedNotified = false;
-  bool sizeDirty = false;
   // The page covers the game (its "turn your phone" card, on a phone held sideways).
   bool heldByPage = false;
   // Set at the first pump. Browsers stop the frame callback while the page is hidden, so the
@@ -82,8 +81,6 @@ struct Platform::Impl {
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
-  static EM_BOOL OnResize(int type, const EmscriptenUiEvent* e, void* self);
-  static EM_BOOL OnOrientation(int type, const EmscriptenOrientationChangeEvent* e, void* self);
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
   static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
@@ -140,16 +137,6 @@ EM_BOOL Platform::Impl::OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
   return EM_TRUE;  // Space would scroll the page otherwise
 }
 
-EM_BOOL Platform::Impl::OnResize(int, const EmscriptenUiEvent*, void* self) {
-  static_cast<Impl*>(self)->sizeDirty = true;
-  return EM_FALSE;
-}
-
-EM_BOOL Platform::Impl::OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* self) {
-  static_cast<Impl*>(self)->sizeDirty = true;
-  return EM_FALSE;
-}
-
 EM_BOOL Platform::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
   Impl& p = *static_cast<Impl*>(self);
   p.hidden = e->hidden != 0;
@@ -190,7 +177,6 @@ EM_BOOL Platform::Impl::OnContextRestored(int, const void*, void* self) {
   emscripten_webgl_make_context_current(p.context);
   p.contextLost = false;
   p.contextRestored = true;
-  p.sizeDirty = true;
   p.UpdatePause();
   EM_ASM({
     if (Module.onContextRestored) Module.onContextRestored();
@@ -199,7 +185,6 @@ EM_BOOL Platform::Impl::OnContextRestored(int, const void*, void* self) {
 }
 
 bool Platform::Impl::UpdateScreenSize() {
-  sizeDirty = false;
   if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   const double ratio = emscripten_get_device_pixel_ratio();
   const int w = web::DrawablePixels(cssWidth, ratio), h = web::DrawablePixels(cssHeight, ratio);
@@ -252,8 +237,6 @@ bool Platform::Open(const WindowSettings&, std::string& error) {
   emscripten_set_mouseup_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnResize);
-  emscripten_set_orientationchange_callback(self, EM_FALSE, Impl::OnOrientation);
   emscripten_set_visibilitychange_callback(self, EM_FALSE, Impl::OnVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnBlur);
   emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, Impl::OnContextLost);
@@ -284,7 +267,8 @@ std::string Platform::videoDriver() const { return isOpen() ? "WebGL2" : ""; }
 
 void Platform::PumpEvents(Engine& engine) {
   Impl& p = *impl_;
-  // Every pump: the canvas's box shows a turn of the phone before the resize event comes. The
+  // The canvas's box is read at every pump (a turn of the phone shows there before its resize
+  // event comes, so no event is waited for). The
   // frame that sees a new size runs before the page's card may hold the game, so a stroke held
   // through the turn is taken back (its finger still down) rather than finished by the pause.
   const bool resized = p.UpdateScreenSize();
