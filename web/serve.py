@@ -24,6 +24,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # A rebuilt game is picked up by a reload (the service worker keeps the offline copy).
         self.send_header("Cache-Control", "no-cache")
+        # The same address answers in brotli, gzip or plain, by what the browser takes.
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
     def send_head(self):
@@ -45,7 +47,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(st.st_size))
-        self.send_header("Vary", "Accept-Encoding")
         self.send_header("Last-Modified", email.utils.formatdate(os.stat(path).st_mtime, usegmt=True))
         self.end_headers()
         return f
