@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 browser=0
 [ "${1:-}" = "--browser" ] && browser=1
 
-packages=(emscripten dpkg-dev xz-utils cmake ninja-build nlohmann-json3-dev libstb-dev fonts-dejavu-core python3 gzip)
+# fonttools cuts the UI font down, brotli and gzip precompress the page's files, python3-pil draws its icons.
+packages=(emscripten dpkg-dev xz-utils cmake ninja-build nlohmann-json3-dev libstb-dev fonts-dejavu-core python3 gzip
+  fonttools brotli python3-pil)
 [ $browser -eq 1 ] && packages+=(chromium)
 # Node.js may come from elsewhere than Debian (its npm then comes with it).
 command -v node >/dev/null || packages+=(nodejs)

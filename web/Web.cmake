@@ -59,7 +59,18 @@ set(PATHFALL_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page 
 add_executable(pathfall "${CMAKE_SOURCE_DIR}/app/WebMain.cpp")
 target_link_libraries(pathfall PRIVATE game)
 set_target_properties(pathfall PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${PATHFALL_WEB_OUT}")
+# The UI font goes in cut down to the glyphs the game shows (tools/web-font-subset.py), where the
+# game looks for the system's copy.
 set(web_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(web_font_subset "${CMAKE_BINARY_DIR}/web-font/DejaVuSans.ttf")
+file(GLOB_RECURSE web_text_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/game/*.cpp" "${CMAKE_SOURCE_DIR}/game/*.h"
+     "${CMAKE_SOURCE_DIR}/engine/*.cpp" "${CMAKE_SOURCE_DIR}/engine/*.h" "${CMAKE_SOURCE_DIR}/content/*.json")
+add_custom_command(OUTPUT "${web_font_subset}"
+  COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web-font-subset.py" --font "${web_font}" --out "${web_font_subset}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web-font-subset.py" "${web_font}" ${web_text_sources}
+  COMMENT "Cutting the UI font down to the game's glyphs")
+add_custom_target(web-font DEPENDS "${web_font_subset}")
+add_dependencies(pathfall web-font)
 target_link_options(pathfall PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
@@ -68,11 +79,14 @@ target_link_options(pathfall PRIVATE
   -sENVIRONMENT=web
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.py"
-  "SHELL:--preload-file ${web_font}@${web_font}")
-# The page, its script and the files it packs go beside the WebAssembly.
-foreach(file index.html pathfall-page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/${file}" "${PATHFALL_WEB_OUT}/${file}" COPYONLY)
-endforeach()
+  "SHELL:--preload-file ${web_font_subset}@${web_font}")
+set_property(TARGET pathfall APPEND PROPERTY LINK_DEPENDS "${web_font_subset}")
+# The page, its icons, the build list, the service worker and the precompressed copies go beside
+# the WebAssembly after every build (web/finish-build.py makes only what is out of date).
+add_custom_target(web-files ALL
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/web/finish-build.py" --out "${PATHFALL_WEB_OUT}"
+  DEPENDS pathfall
+  COMMENT "Finishing the page: icons, build list, service worker, compressed copies")
 # The content is packed at link time, so an edited scene links again.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*.json")
 set_property(TARGET pathfall APPEND PROPERTY LINK_DEPENDS ${web_content})

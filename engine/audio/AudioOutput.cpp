@@ -4,6 +4,8 @@
 
 #ifndef __EMSCRIPTEN__
 #include "engine/sdl/SdlLibrary.h"
+#else
+#include <emscripten.h>
 #endif
 
 namespace engine::audio_output {
@@ -77,15 +79,36 @@ void Queue(const int16_t* samples, int count) {
 
 #else
 
-// The browser build has no SDL: it plays in silence and, like a machine without a sound card,
-// still counts every play.
-bool Open(int, std::string& error) {
-  error = "the browser build has no audio output";
-  return false;
+// The browser build: Web Audio, through the page's sound object (Module.pathfallSound, in
+// pathfall-page.js). Each frame's mix goes out as one buffer, started where the last one ends.
+// The page makes or resumes the audio context on the player's first touch (browsers keep sound
+// off until then); until it runs, what is mixed is let go at the pace it would have played.
+bool Open(int sampleRate, std::string& error) {
+  const bool ok = EM_ASM_INT(
+      {
+        var s = Module.pathfallSound;
+        return s && s.open($0) ? 1 : 0;
+      },
+      sampleRate);
+  if (!ok) error = "the browser offers no Web Audio";
+  return ok != 0;
 }
-void Close() {}
-int Queued() { return 0; }
-void Queue(const int16_t*, int) {}
+void Close() {
+  EM_ASM({
+    if (Module.pathfallSound) Module.pathfallSound.close();
+  });
+}
+int Queued() {
+  return EM_ASM_INT({ return Module.pathfallSound ? Module.pathfallSound.queued() : 0; });
+}
+void Queue(const int16_t* samples, int count) {
+  if (count <= 0) return;
+  EM_ASM(
+      {
+        if (Module.pathfallSound) Module.pathfallSound.queue(HEAP16.subarray($0 >> 1, ($0 >> 1) + $1));
+      },
+      samples, count);
+}
 
 #endif
 

@@ -1,5 +1,5 @@
 #pragma once
-// The sound card behind Audio: SDL's queued output on the desktop. Audio.cpp mixes; this only
+// The sound card behind Audio: SDL's queued output on the desktop, Web Audio in a browser. Audio.cpp mixes; this only
 // opens the device and takes the samples.
 #include <cstdint>
 #include <string>

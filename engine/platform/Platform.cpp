@@ -123,6 +123,7 @@ void Platform::WaitEvent(int ms) {
   if (const sdl::Api* sdl = sdl::Loaded()) sdl->WaitEventTimeout(nullptr, ms);
 }
 bool Platform::paused() const { return impl_->minimized || impl_->background; }
+bool Platform::TakeContextRestored() { return false; }  // SDL's GL contexts are not taken away
 
 void Platform::SwapBuffers() {
   if (impl_->window) impl_->sdl->GL_SwapWindow(impl_->window);

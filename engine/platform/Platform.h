@@ -46,8 +46,12 @@ class Platform {
   void PumpEvents(Engine& engine);
   /// Sleeps until an event arrives or `ms` milliseconds pass (while paused).
   void WaitEvent(int ms);
-  /// True while minimised or in the background: no frames are run.
+  /// True while minimised or in the background (or, in a browser, while the page's WebGL
+  /// context is lost): no frames are run.
   bool paused() const;
+  /// True once after a lost drawing context came back: the renderer must make its GPU objects
+  /// again (RenderSystem::RebuildGLAfterContextLoss). Only a browser loses its context.
+  bool TakeContextRestored();
 
   /// Presents the frame drawn since the last call.
   void SwapBuffers();

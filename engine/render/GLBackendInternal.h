@@ -30,6 +30,8 @@ class GLBackend {
   /// Compiles the programs and makes the shared buffers; null with `error` set on failure.
   static std::unique_ptr<GLBackend> Create(std::string& error);
   ~GLBackend();
+  /// The context's objects are gone (a lost context): the backend's end deletes none of them.
+  void ForgetObjects();
 
   /// Viewport, clear (or the sky gradient), then the scene's items as `batches` groups them
   /// (built from `list`) and the lines.

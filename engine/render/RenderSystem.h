@@ -54,6 +54,11 @@ class RenderSystem final : public EngineSystem {
   bool UseGL(std::string& error);
   /// Frees the GL objects (call while the context is still current); back to the null backend.
   void ReleaseGL();
+  /// After a lost context has come back (a browser's WebGL): the old GL objects went with it, so
+  /// they are forgotten rather than freed, and a new backend makes the programs again; meshes
+  /// and textures are copied up again as they are next drawn. False, with `error`, if the new
+  /// backend cannot be made (the null backend stays).
+  bool RebuildGLAfterContextLoss(std::string& error);
 
   /// The size of the surface drawn into, pixels; 0 means Screen::width() × Screen::height().
   void SetDrawableSize(int width, int height);

@@ -1,12 +1,14 @@
 // The run loop in a browser: the page's frame callback runs one frame per display refresh with
 // the real frame time, and Run returns at once, leaving the callback to carry on. Nothing may
-// block the page's thread, so there is no pacing here: the browser paces the callback.
+// block the page's thread, so there is no pacing here: the browser paces the callback. A WebGL
+// context that comes back after being lost gets a new renderer backend before the next frame.
 #ifdef __EMSCRIPTEN__  // the browser build only
 #include <emscripten/html5.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
 #include "game/app/GameApp.h"
 
 namespace game {
@@ -17,8 +19,13 @@ int GameApp::BrowserFrame(double timeMs, void* self) {
   GameApp& app = *static_cast<GameApp*>(self);
   app.platform_->PumpEvents(app.engine());
   if (Application::quitRequested()) return EM_FALSE;
+  if (app.platform_->TakeContextRestored()) {
+    std::string error;
+    if (!app.renderSystem().RebuildGLAfterContextLoss(error)) Debug::LogError("Drawing nothing: " + error);
+  }
   if (app.platform_->paused()) {
-    // Hidden: browsers mostly stop calling back anyway; the first frame back starts afresh.
+    // Hidden, or the context lost: browsers mostly stop calling back while hidden anyway, and a
+    // lost context draws nothing; the first frame back starts afresh.
     app.lastFrameMs_ = -1.0;
     return EM_TRUE;
   }

@@ -1,8 +1,10 @@
 #include "game/drawing/DrawMeshController.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -63,6 +65,7 @@ void DrawMeshController::Awake() {
   validBoxes.clear();
   isDrawFinished = false;
   tryingToDraw = true;
+  strokeCancelled = false;
 }
 
 void DrawMeshController::Start() {
@@ -104,11 +107,18 @@ bool DrawMeshController::TryStartStroke() {
 
   AddNodeCapsule(GetFingerWorldPos());
   tryingToDraw = false;
+  strokeScreenWidth = engine::Screen::width();
+  strokeScreenHeight = engine::Screen::height();
   return true;
 }
 
 void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
-  if (isDrawFinished) return;
+  if (isDrawFinished || strokeCancelled) return;
+  if (!tryingToDraw &&
+      (engine::Screen::width() != strokeScreenWidth || engine::Screen::height() != strokeScreenHeight)) {
+    CancelStroke();
+    return;
+  }
   if (tryingToDraw && !TryStartStroke()) return;
 
   const LevelSignals* level = LevelSignals::instance().Get();
@@ -135,10 +145,25 @@ void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
 }
 
 void DrawMeshController::OnTouchEnd(TouchData /*data*/) {
+  strokeCancelled = false;
   if (isDrawFinished || tryingToDraw) return;
   BuildPathHolder();
   isDrawFinished = true;
   DrawFinishedEvent.Raise();
+}
+
+void DrawMeshController::CancelStroke() {
+  if (isDrawFinished || tryingToDraw) return;
+  for (const auto& node : validCapsules)
+    if (Transform* t = node.Get()) engine::GameObject::Destroy(t->gameObject());
+  for (const auto& box : validBoxes)
+    if (Transform* t = box.Get()) engine::GameObject::Destroy(t->gameObject());
+  validCapsules.clear();
+  validBoxes.clear();
+  tryingToDraw = true;
+  strokeCancelled = true;
+  engine::Debug::Log(
+      "Drawing: the screen changed size under the stroke; the stroke is taken back and its ink returned");
 }
 
 void DrawMeshController::BuildPathHolder() {

@@ -3,7 +3,9 @@
 // laid one spacing behind it each frame (in the plane 11 units in front of the camera) and joined
 // to the previous node by a box segment, up to the stage's ink; the stroke never starts over
 // blocking geometry and never crosses it. When the finger lifts, every node and segment becomes
-// part of one rigid body, the "PathHolder", and DrawFinishedEvent tells the level flow.
+// part of one rigid body, the "PathHolder", and DrawFinishedEvent tells the level flow. A screen
+// that turns or changes size under a stroke moves the drawing plane's mapping under the finger:
+// the stroke is taken back whole (its ink with it) and the finger draws again once lifted.
 #include <string>
 #include <vector>
 
@@ -64,6 +66,11 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
   /// Touch handlers (the touch record is not used: positions come from the touch manager).
   void OnTouchContinue(TouchData data);
   void OnTouchEnd(TouchData data);
+  /// Takes the stroke being drawn back: its nodes and segments go (so their ink is free again),
+  /// and the touch draws nothing more until the finger lifts. Nothing once the path is finished.
+  void CancelStroke();
+  /// True from a cancelled stroke until its finger lifts.
+  bool StrokeCancelled() const { return strokeCancelled; }
   /// Switches off the visible mesh of every node, then every segment; the colliders stay.
   void HideValidPreviewMeshes();
 
@@ -83,6 +90,8 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
   engine::Transform* Clone(const engine::Transform* tmpl, engine::Vector3 position, engine::Quaternion rotation) const;
 
   bool tryingToDraw = true;
+  bool strokeCancelled = false;
+  int strokeScreenWidth = 0, strokeScreenHeight = 0;  // the screen the stroke was started on
   engine::Vector3 lastValidFingerPos;
   engine::Ref<engine::Camera> cam;
   std::vector<engine::Ref<engine::Transform>> validCapsules;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser build and plays stage 1 of it in headless chromium (web/test/browser-test.mjs).
+# Builds the browser build and plays it in headless chromium (web/test/browser-test.mjs: one step per
+# check; --only WORDS runs the steps named so).
 # Installs what it needs first: Debian's emscripten and chromium, puppeteer-core from npm, and
 # Bullet, SQLite, FreeType, libpng and zlib for WebAssembly (tools/web-deps.sh). Prints how long each step took.
 set -euo pipefail

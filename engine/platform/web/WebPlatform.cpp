@@ -1,8 +1,9 @@
 // The browser's platform layer, on emscripten's html5 API: a WebGL2 context on the page's canvas
 // (sized to the canvas's CSS box times the device pixel ratio, again on every resize or turn of
 // the phone), touches as fingers, the mouse as one more finger, keys, and pause while the page
-// is hidden. The browser's frame callback drives the frames (see GameAppWeb.cpp), so nothing
-// here blocks: events arrive between frames and are applied at the next pump.
+// is hidden, its WebGL context is lost or the page covers the game. The browser's frame callback drives the frames (see
+// GameAppWeb.cpp), so nothing here blocks: events arrive between frames and are applied at the
+// next pump.
 #ifdef __EMSCRIPTEN__  // the browser build only
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -47,20 +48,25 @@ struct Platform::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   double cssWidth = 0.0, cssHeight = 0.0;  // the canvas's box, CSS pixels
   bool hidden = false;                     // the page is hidden (another tab, the phone locked)
+  bool contextLost = false;                // the browser took the WebGL context away
+  bool contextRestored = false;            // it came back and the renderer has not rebuilt yet
   bool pausedNotified = false;
-  bool sizeDirty = false;
+  // The page covers the game (its "turn your phone" card, on a phone held sideways).
+  bool heldByPage = false;
   // Set at the first pump. Browsers stop the frame callback while the page is hidden, so the
   // pause is told from the visibility event itself rather than at a pump that would not come.
   Engine* engine = nullptr;
   int frames = 0;
   web::TouchFingers fingers;
 
-  void UpdateScreenSize();
+  /// True when the screen's size changed.
+  bool UpdateScreenSize();
+  bool Paused() const { return hidden || contextLost || heldByPage; }
   void UpdatePause() {
-    if (!engine || hidden == pausedNotified) return;
-    pausedNotified = hidden;
-    if (hidden) LetGo();
-    engine->SetApplicationPaused(hidden);
+    if (!engine || Paused() == pausedNotified) return;
+    pausedNotified = Paused();
+    if (pausedNotified) LetGo();
+    engine->SetApplicationPaused(pausedNotified);
   }
   // Everything held is let go: the page lost focus or was hidden, so the ups will never arrive.
   void LetGo() {
@@ -75,10 +81,10 @@ struct Platform::Impl {
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
-  static EM_BOOL OnResize(int type, const EmscriptenUiEvent* e, void* self);
-  static EM_BOOL OnOrientation(int type, const EmscriptenOrientationChangeEvent* e, void* self);
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
+  static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
+  static EM_BOOL OnContextRestored(int type, const void* reserved, void* self);
 };
 
 EM_BOOL Platform::Impl::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -131,16 +137,6 @@ EM_BOOL Platform::Impl::OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
   return EM_TRUE;  // Space would scroll the page otherwise
 }
 
-EM_BOOL Platform::Impl::OnResize(int, const EmscriptenUiEvent*, void* self) {
-  static_cast<Impl*>(self)->sizeDirty = true;
-  return EM_FALSE;
-}
-
-EM_BOOL Platform::Impl::OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* self) {
-  static_cast<Impl*>(self)->sizeDirty = true;
-  return EM_FALSE;
-}
-
 EM_BOOL Platform::Impl::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
   Impl& p = *static_cast<Impl*>(self);
   p.hidden = e->hidden != 0;
@@ -153,9 +149,43 @@ EM_BOOL Platform::Impl::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
   return EM_FALSE;
 }
 
-void Platform::Impl::UpdateScreenSize() {
-  sizeDirty = false;
-  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+EM_BOOL Platform::Impl::OnContextLost(int, const void*, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  Debug::LogWarning("WebGL: the context was lost; the game waits for it to come back");
+  p.contextLost = true;
+  p.contextRestored = false;
+  p.UpdatePause();
+  EM_ASM({
+    if (Module.onContextLost) Module.onContextLost();
+  });
+  return EM_TRUE;  // the default would be never to give the context back
+}
+
+EM_BOOL Platform::Impl::OnContextRestored(int, const void*, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  Debug::Log("WebGL: the context is back; the picture is made again");
+  // The extensions the GL layer turned on went with the old context.
+  EM_ASM(
+      {
+        var c = GL.contexts[$0];
+        if (c) {
+          c.initExtensionsDone = false;
+          GL.initExtensions(c);
+        }
+      },
+      p.context);
+  emscripten_webgl_make_context_current(p.context);
+  p.contextLost = false;
+  p.contextRestored = true;
+  p.UpdatePause();
+  EM_ASM({
+    if (Module.onContextRestored) Module.onContextRestored();
+  });
+  return EM_TRUE;
+}
+
+bool Platform::Impl::UpdateScreenSize() {
+  if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   const double ratio = emscripten_get_device_pixel_ratio();
   const int w = web::DrawablePixels(cssWidth, ratio), h = web::DrawablePixels(cssHeight, ratio);
   int cw = 0, ch = 0;
@@ -166,7 +196,9 @@ void Platform::Impl::UpdateScreenSize() {
     Debug::Log("Canvas: " + std::to_string(w) + "x" + std::to_string(h) + " pixels (" +
                std::to_string(static_cast<int>(cssWidth)) + "x" + std::to_string(static_cast<int>(cssHeight)) +
                " CSS pixels at device pixel ratio " + std::to_string(ratio) + ")");
+    return true;
   }
+  return false;
 }
 
 Platform::Platform() : impl_(std::make_unique<Impl>()) {}
@@ -205,10 +237,10 @@ bool Platform::Open(const WindowSettings&, std::string& error) {
   emscripten_set_mouseup_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnResize);
-  emscripten_set_orientationchange_callback(self, EM_FALSE, Impl::OnOrientation);
   emscripten_set_visibilitychange_callback(self, EM_FALSE, Impl::OnVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, Impl::OnBlur);
+  emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, Impl::OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_FALSE, Impl::OnContextRestored);
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) p.hidden = visibility.hidden != 0;
 
@@ -235,13 +267,19 @@ std::string Platform::videoDriver() const { return isOpen() ? "WebGL2" : ""; }
 
 void Platform::PumpEvents(Engine& engine) {
   Impl& p = *impl_;
-  if (p.sizeDirty) p.UpdateScreenSize();
+  // The canvas's box is read at every pump (a turn of the phone shows there before its resize
+  // event comes, so no event is waited for). The
+  // frame that sees a new size runs before the page's card may hold the game, so a stroke held
+  // through the turn is taken back (its finger still down) rather than finished by the pause.
+  const bool resized = p.UpdateScreenSize();
+  if (!resized) p.heldByPage = EM_ASM_INT({ return Module.pageHoldsGame && Module.pageHoldsGame() ? 1 : 0; }) != 0;
   p.engine = &engine;
   p.UpdatePause();
 }
 
 void Platform::WaitEvent(int) {}  // the browser calls back; nothing to wait on
-bool Platform::paused() const { return impl_->hidden; }
+bool Platform::paused() const { return impl_->Paused(); }
+bool Platform::TakeContextRestored() { return std::exchange(impl_->contextRestored, false); }
 
 void Platform::SwapBuffers() {
   // The browser shows the canvas when the frame callback returns; the page counts the frames.

@@ -250,5 +250,35 @@ TEST_F(DrawingTest, TheStrokeFollowsTheTouchManagersEvents) {
   EXPECT_NE(engine::GameObject::Find("PathHolder"), nullptr);
 }
 
+// A turn of the phone (or any new screen size) under a held stroke takes the stroke back with its
+// ink; the finger still down draws nothing more, and the next touch draws a fresh stroke.
+TEST_F(DrawingTest, AScreenChangeMidStrokeTakesTheStrokeBackAndRefundsItsInk) {
+  BuildStage(10);
+  for (int i = 0; i < 4; ++i) Continue(0.6f * static_cast<float>(i), 0);
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 4);
+  Frames(1);
+  const float spent = inkBar->fillAmount;
+  const engine::Ref<engine::Transform> firstNode = draw->ValidCapsules()[0];
+  engine::Screen::SetSize(1920, 1080);
+  Continue(2.0f, 0);
+  EXPECT_EQ(draw->GetNodeCapsulesCount(), 0);
+  EXPECT_TRUE(draw->ValidBoxes().empty());
+  EXPECT_TRUE(draw->StrokeCancelled());
+  Frames(2);
+  EXPECT_EQ(firstNode.Get(), nullptr);   // the nodes are gone from the stage
+  EXPECT_GT(inkBar->fillAmount, spent);  // the bar fills back towards full
+  // The same finger moving on, then lifted: no path, nothing finished.
+  for (int i = 0; i < 3; ++i) Continue(1.0f + 0.5f * static_cast<float>(i), 1.0f);
+  EXPECT_EQ(draw->GetNodeCapsulesCount(), 0);
+  End();
+  EXPECT_FALSE(draw->isDrawFinished);
+  EXPECT_EQ(engine::GameObject::Find("PathHolder"), nullptr);
+  // A new touch on the new screen draws with the whole ink.
+  for (int i = 0; i < 20; ++i) Continue(0.6f * static_cast<float>(i) - 4.0f, 0);
+  EXPECT_EQ(draw->GetNodeCapsulesCount(), 10);
+  End();
+  EXPECT_TRUE(draw->isDrawFinished);
+}
+
 }  // namespace
 }  // namespace game::testing
