@@ -164,12 +164,7 @@ void RenderSystem::Render(int width, int height) {
   stats_ = RenderStats{};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const Camera* camera = Camera::main();
-  Collect(camera, aspect, height);
-  Sort();
-  CountDraws();
-
   const FrameView view = ViewOf(camera, aspect);
-  if (camera && camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   // A scene loaded since the last frame drawn: everything it can show is made now, behind its
   // opening, before the frame itself is drawn over it.
   const bool loaded = warmedLoad_ != Engine::Get().sceneManager().loadCount();
@@ -178,6 +173,10 @@ void RenderSystem::Render(int width, int height) {
     warmedLoad_ = Engine::Get().sceneManager().loadCount();
     WarmUp(view, width, height);
   }
+  Collect(camera, aspect, height);
+  Sort();
+  CountDraws();
+  if (camera && camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
   if (drawUi && uiBuilder_) {
@@ -207,13 +206,15 @@ void RenderSystem::WarmUp(const FrameView& frameView, int width, int height) {
   // Every renderer, shown or hidden, and the prefabs' own (cloned in play): their materials, the
   // GPU copies of their meshes and of every coarser level of those, the programs their draws
   // need under this scene's ambiance, and the driver's own state for each draw.
-  DrawList list;
-  const size_t warmItemsAt = list.items().size();
+  // Drawn from the frame's own lists, which keep the room it took: a frame of play with
+  // everything on screen does not grow them. The frame collects into them afresh afterwards.
+  DrawList& list = list_;
+  list.Clear();
   for (Renderer* r : Renderer::All())
     if (!r->IsDestroyPending()) r->SubmitForWarmUp(list);
   for (DrawSource* s : DrawSource::All()) s->Submit(list);
   std::vector<const Mesh*> levels;
-  for (size_t i = warmItemsAt, n = list.items().size(); i < n; ++i) {
+  for (size_t i = 0, n = list.items().size(); i < n; ++i) {
     levels.clear();
     list.items()[i].mesh->BuildDetailLevels(levels);
     for (const Mesh* level : levels) {
@@ -223,8 +224,7 @@ void RenderSystem::WarmUp(const FrameView& frameView, int width, int height) {
     }
   }
   SortItems(list);
-  DrawBatches batches;
-  batches.Build(list);
+  batches_.Build(list);
   // With no camera yet, a view from the origin: the programs are made all the same.
   FrameView view = frameView;
   view.hasCamera = true;
@@ -232,10 +232,7 @@ void RenderSystem::WarmUp(const FrameView& frameView, int width, int height) {
   UiDrawList ui;
   if (uiWarmUp_) uiWarmUp_(ui, width, height);
   RenderStats ignored;
-  gl_->WarmUp(list, batches, ui, view, width, height, ignored);
-  // The frame's own lists keep room for as many items as there are, so a frame of play with
-  // everything on screen does not grow them.
-  list_.items().reserve(list.items().size());
+  gl_->WarmUp(list, batches_, ui, view, width, height, ignored);
   ui_->vertices.reserve(ui.vertices.capacity());
   ui_->indices.reserve(ui.indices.capacity());
   ui_->commands.reserve(ui.commands.capacity());

@@ -113,14 +113,16 @@ int ExpectGlyphsInsideTheAtlas(const UiFont::Atlas& atlas) {
     ++inked;
     inkedArea += static_cast<double>(g.x1 - g.x0 + 1) * (g.y1 - g.y0 + 1);
     const UiRect box{g.u0 * width, g.v0 * height, g.u1 * width, g.v1 * height};
-    for (const UiRect& other : boxes)
+    for (const UiRect& other : boxes) {
       EXPECT_TRUE(box.xMax <= other.xMin || other.xMax <= box.xMin || box.yMax <= other.yMin || other.yMax <= box.yMin)
           << "two glyphs share texels";
+    }
     boxes.push_back(box);
   }
   // Packed at the size the glyphs' area asks for, not grown to the next power of two and beyond.
-  if (inked > 0 && width < 4096 && height < 4096)
+  if (inked > 0 && width < 4096 && height < 4096) {
     EXPECT_LE(static_cast<double>(width) * height, 1.6 * inkedArea + 8 * (width + height));
+  }
   return inked;
 }
 
