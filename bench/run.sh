@@ -90,6 +90,7 @@ echo
 echo "== goals"
 cat <<'GOALS'
 engine_allocs_per_frame: 0    physics_allocs_per_step: 0    render_allocs_per_frame: 0    ride_allocs_per_frame: 0
+rendered_draw_allocs_after_first_frame: 0    rendered_compiles_after_first_frame: 0 (every stage played with every frame drawn; rendered_allocs_after_first_frame, stage_first_frame_ms_*: reported)
 game_share_of_physics: <= 0.20
 stage_sim_speed: >= 300 (settings store on disk)
 render_fps_1080x1920: >= 60 (llvmpipe)

@@ -37,8 +37,10 @@ StandardEngine::StandardEngine(unsigned systems) : engine_(std::make_unique<Engi
   Make(render_, systems & kRender, *engine_);
   Make(audio_, systems & kAudio, *engine_);
   // The renderer draws the UI system's draw list over the scene (the UI system goes after it).
-  if (ui_ && render_)
+  if (ui_ && render_) {
     render_->SetUiBuilder([ui = ui_.get()](UiDrawList& list, int w, int h) { ui->BuildDrawList(list, w, h); });
+    render_->SetUiWarmUp([ui = ui_.get()](UiDrawList& list, int w, int h) { ui->BuildWarmUpList(list, w, h); });
+  }
 }
 
 StandardEngine::~StandardEngine() {

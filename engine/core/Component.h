@@ -29,6 +29,10 @@ class Component : public Object {
   virtual const char* TypeName() const = 0;
   /// Serialized fields, visited by the loader, Instantiate and the state dump.
   virtual void Fields(FieldVisitor&) {}
+  /// A copy made by Instantiate, once every field holds the original's value and before it is
+  /// activated: where a component builds from its fields what it would otherwise build on first
+  /// use (a renderer's material), so that the cost falls in the Instantiate call.
+  virtual void OnCloned() {}
   /// Content check after the fields are loaded; false with a message refuses the scene.
   virtual bool Validate(std::string& /*error*/) { return true; }
 

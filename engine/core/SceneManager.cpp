@@ -123,6 +123,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   size_t components = 0;
   for (const auto& go : active_->objects()) components += go->components().size();
   Engine::Get().ReserveComponents(components);
+  ++loadCount_;
   if (onSceneLoaded) onSceneLoaded(buildIndex);
   return true;
 }

@@ -70,6 +70,9 @@ class SceneManager {
 
   /// Called after each successful load with the new build index.
   std::function<void(int)> onSceneLoaded;
+  /// Successful loads so far: a system that prepares each new scene (the renderer's warm-up)
+  /// notices a load by this changing.
+  uint64_t loadCount() const { return loadCount_; }
 
   /// Destroys every object of the active scene (the persistent scene stays).
   void UnloadActiveScene();
@@ -88,6 +91,7 @@ class SceneManager {
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> assets_;
   int pendingLoad_ = -1;
+  uint64_t loadCount_ = 0;
   bool contentError_ = false;
   std::string lastError_;
 };

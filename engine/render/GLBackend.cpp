@@ -26,6 +26,12 @@ float FogBlend(int pid) { return std::max(GlobalOr(pid, 1), 0.01f); }
 
 void GLBackend::Impl::BindTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  // The warm-up's draws only have to happen, not to be seen: a corner of a few pixels costs the
+  // driver the same compiles as the whole target, without filling it.
+  if (warmingUp) {
+    glViewport(0, 0, kWarmUpPixels, kWarmUpPixels);
+    return;
+  }
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
 }
 
@@ -158,10 +164,15 @@ void GLBackend::Impl::DrawBatch(const engine::DrawBatch& batch, RenderStats&) {
   const GpuMesh& g = Upload(*batch.mesh);
   if (g.indexCount == 0 || batch.count == 0) return;
   UseMeshProgram(batch);
-  if (batch.texture && state.texture != batch.texture) {
-    state.texture = batch.texture;
+  // A batch without a texture (an outline) still has one bound: white, rather than whatever the
+  // last draw left there (another size, or the UI's single-channel atlas). llvmpipe compiles its
+  // code for each kind of texture a program meets, so what is bound must not depend on the order
+  // of the frame's draws, or play would meet combinations the warm-up never drew.
+  const Texture* texture = batch.texture ? batch.texture : Texture2D::whiteTexture();
+  if (state.texture != texture) {
+    state.texture = texture;
     glActiveTexture(GL_TEXTURE0);
-    TextureFor(batch.texture);
+    TextureFor(texture);
   }
   SetBlend(batch.blend);
   SetDepthMask(!batch.transparent);
@@ -341,24 +352,16 @@ void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui.indices.data());
   }
   glActiveTexture(GL_TEXTURE0);
+  int coverage = -1;  // the u_coverage value set last
   for (const UiDrawCommand& cmd : ui.commands) {
     if (cmd.indexCount == 0) continue;
+    const bool alphaOnly = cmd.texture && cmd.texture->format == UiPixelFormat::Alpha8;
+    if (coverage != int(alphaOnly)) {
+      coverage = alphaOnly;
+      glUniform1f(s.uiCoverage, alphaOnly ? 1.0f : 0.0f);
+    }
     if (cmd.texture) {
-      auto [it, added] = s.uiTextures.try_emplace(cmd.texture);
-      GpuTexture& g = it->second;
-      if (added) glGenTextures(1, &g.id);
-      glBindTexture(GL_TEXTURE_2D, g.id);
-      if (added || g.version != cmd.texture->version) {
-        g.version = cmd.texture->version;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cmd.texture->width, cmd.texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     cmd.texture->rgba.data());
-        const GLint filter = cmd.texture->linearFilter ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      }
+      s.BindUiTexture(*cmd.texture);
     } else {
       s.TextureFor(nullptr);
     }
@@ -368,6 +371,26 @@ void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }
+
+void GLBackend::WarmUp(const DrawList& list, const DrawBatches& batches, const UiDrawList& ui, const FrameView& view,
+                       int width, int height, RenderStats& stats) {
+  // Twice: after one pass llvmpipe still compiled two vertex programs of its own in the frame
+  // after (measured; why is the driver's business); after a second pass it does not.
+  impl_->warmingUp = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    DrawScene(list, batches, view, width, height, stats);
+    DrawUi(ui, width, height, stats);
+  }
+  impl_->warmingUp = false;
+  // Nothing of it is left to be seen: the frame is drawn from a clean target.
+  impl_->BindTarget(width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  impl_->ResetState();
+}
+
+int GLBackend::programsCompiled() const { return impl_->programsCompiled; }
 
 bool GLBackend::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
   const Impl& s = *impl_;

@@ -39,6 +39,13 @@ class GLBackend {
                  RenderStats& stats);
   /// The UI's triangles over the scene, in screen pixels.
   void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
+  /// Draws `list` and `ui` once and clears the target again: every program, buffer and texture
+  /// they need is made now, and the driver has seen each draw's state (llvmpipe compiles its
+  /// own code per state at the first draw).
+  void WarmUp(const DrawList& list, const DrawBatches& batches, const UiDrawList& ui, const FrameView& view, int width,
+              int height, RenderStats& stats);
+  /// Programs compiled so far (the built-in ones at Create included).
+  int programsCompiled() const;
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   void Finish();
   /// Draws into an offscreen framebuffer of that size from now on (0×0: the window again).

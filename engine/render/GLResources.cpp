@@ -40,7 +40,8 @@ GLuint Compile(GLenum type, const char* header, const char* body, std::string& e
   return s;
 }
 
-GLuint Link(const char* vsHeader, const char* vs, const char* fsHeader, const char* fs, std::string& error) {
+GLuint Link(const char* vsHeader, const char* vs, const char* fsHeader, const char* fs, int& linked,
+            std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, vsHeader, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fsHeader, fs, error);
@@ -49,6 +50,7 @@ GLuint Link(const char* vsHeader, const char* vs, const char* fsHeader, const ch
     return 0;
   }
   GLuint p = glCreateProgram();
+  ++linked;
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -76,7 +78,7 @@ bool GLBackend::Impl::CompileMeshProgram(int variant, std::string& error) {
                               "\n#define FOG " + std::to_string(fog) + "\n";
   const std::string fsHeader = defines + glsl::kCommonFragment;
   MeshProgram& m = meshPrograms[variant];
-  m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, error);
+  m.id = Link(defines.c_str(), glsl::kMeshVertex, fsHeader.c_str(), glsl::kMeshFragment, programsCompiled, error);
   if (!m.id) return false;
   auto loc = [&](const char* n) { return glGetUniformLocation(m.id, n); };
   m.u = {loc("u_viewProj"), loc("u_tex"),       loc("u_lightDir"),    loc("u_lightColor"), loc("u_shadowTint"),
@@ -115,11 +117,11 @@ bool GLBackend::Impl::Init(std::string& error) {
   for (int mode = 0; mode < 5; ++mode)
     for (int kind = 0; kind < 3; ++kind)  // opaque, see-through, see-through with hulls
       if (!CompileMeshProgram(GeneralVariant(mode, kind), error)) return false;
-  skyProgram = Link("", glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, error);
+  skyProgram = Link("", glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, programsCompiled, error);
   if (!skyProgram) return false;
-  lineProgram = Link("", glsl::kLineVertex, "", glsl::kLineFragment, error);
+  lineProgram = Link("", glsl::kLineVertex, "", glsl::kLineFragment, programsCompiled, error);
   if (!lineProgram) return false;
-  uiProgram = Link("", glsl::kUiVertex, "", glsl::kUiFragment, error);
+  uiProgram = Link("", glsl::kUiVertex, "", glsl::kUiFragment, programsCompiled, error);
   if (!uiProgram) return false;
 
   su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
@@ -127,6 +129,7 @@ bool GLBackend::Impl::Init(std::string& error) {
   lineViewProj = loc(lineProgram, "u_viewProj");
   uiScreen = loc(uiProgram, "u_screen");
   uiTex = loc(uiProgram, "u_tex");
+  uiCoverage = loc(uiProgram, "u_coverage");
 
   glGenVertexArrays(1, &emptyVao);
   glGenBuffers(1, &instanceVbo);
@@ -282,6 +285,33 @@ GLuint GLBackend::Impl::TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  return g.id;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+GLuint GLBackend::Impl::BindUiTexture(const UiTexture& t) {
+  auto [it, added] = uiTextures.try_emplace(&t);
+  GpuTexture& g = it->second;
+  if (added) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  if (added || g.version != t.version) {
+    g.version = t.version;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // A glyph atlas is coverage alone: one byte a texel, which the UI program reads as alpha.
+    const bool alphaOnly = t.format == UiPixelFormat::Alpha8;
+    const size_t bytes = static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * t.bytesPerTexel();
+    const void* data = t.pixels.size() >= bytes ? t.pixels.data() : nullptr;  // short: left undefined
+    glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, t.width, t.height, 0, alphaOnly ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, data);
+    const GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   return g.id;
 }

@@ -292,8 +292,12 @@ inline constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
+uniform float u_coverage;  // 1: the texture holds coverage alone in its red channel (a glyph atlas), drawn white
 out vec4 o_color;
-void main() { o_color = texture(u_tex, v_uv) * v_color; }
+void main() {
+  vec4 t = texture(u_tex, v_uv);
+  o_color = (u_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t) * v_color;
+}
 )";
 
 }  // namespace engine::glsl

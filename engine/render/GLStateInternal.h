@@ -91,7 +91,7 @@ struct GLBackend::Impl {
     GLint invViewProj, horizon, sky, horizonLength, horizonShift;
   } su{};
   GLuint skyProgram = 0, lineProgram = 0, uiProgram = 0;
-  GLint lineViewProj = -1, uiScreen = -1, uiTex = -1;
+  GLint lineViewProj = -1, uiScreen = -1, uiTex = -1, uiCoverage = -1;
   GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
   GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
   size_t lineBytes = 0, uiVboBytes = 0, uiEboBytes = 0, instanceBytes = 0;
@@ -106,6 +106,9 @@ struct GLBackend::Impl {
   std::vector<Vector3> smooth;
   std::vector<uint64_t> released;
   void* context = nullptr;  // the GL context the objects above belong to
+  int programsCompiled = 0;
+  bool warmingUp = false;  // drawing the warm-up: into a corner of the target
+  static constexpr int kWarmUpPixels = 8;
 
   // GL state as last set by DrawBatch, so consecutive draws skip what has not changed. Reset
   // whenever anything else touches the state.
@@ -150,6 +153,8 @@ struct GLBackend::Impl {
   bool Init(std::string& error);
   const gldetail::GpuMesh& Upload(const Mesh& mesh);
   GLuint TextureFor(const Texture* t);
+  /// Binds a UI texture, uploading it first when it is new or its version changed.
+  GLuint BindUiTexture(const UiTexture& t);
   void ReleaseDead();
   /// Binds the batch's program, with this frame's camera and ambiance values.
   void UseMeshProgram(const engine::DrawBatch& batch);

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -369,6 +370,19 @@ const Mesh* Mesh::ForScreenScale(float pixelsPerUnit) const {
   if (!mesh) mesh = this;
   coarser_.emplace_back(key, mesh);
   return mesh;
+}
+
+void Mesh::BuildDetailLevels(std::vector<const Mesh*>& out) const {
+  if (primitiveKind_ < 0 || primitiveKind_ == kBox || primitiveKind_ == kQuad || !(params_.radius > 0.0f)) return;
+  // From a size on screen where every circle of the mesh is under a pixel (the fewest segments)
+  // upwards in steps of 1%, until this mesh itself is the answer: the levels only grow with the
+  // size, and SegmentsFor moves by 4 segments no faster than every 1% below some 400 segments.
+  const float largest = params_.radius + (primitiveKind_ == kTorus ? params_.tubeRadius : 0.0f);
+  for (float pixelsPerUnit = 0.5f / largest; pixelsPerUnit < 1e7f; pixelsPerUnit *= 1.01f) {
+    const Mesh* level = ForScreenScale(pixelsPerUnit);
+    if (level == this) break;
+    if (std::find(out.begin(), out.end(), level) == out.end()) out.push_back(level);
+  }
 }
 
 Mesh* Mesh::Box(Vector3 size) { return Primitive("Box", {.size = size}); }

@@ -91,6 +91,9 @@ class Mesh {
   /// segments (never more than this one's) whose outline stays within a pixel of the true curve
   /// there. This mesh itself for anything else or when no fewer segments would do.
   const Mesh* ForScreenScale(float pixelsPerUnit) const;
+  /// Makes every coarser version ForScreenScale can hand out for this mesh, so none is built in
+  /// the middle of play, and appends each (this one not included) to `out`.
+  void BuildDetailLevels(std::vector<const Mesh*>& out) const;
 
  private:
   std::string resourceName_;

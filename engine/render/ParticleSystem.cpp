@@ -363,6 +363,25 @@ void ParticleSystem::Submit(DrawList& list) {
     list.Add(&mesh_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
 }
 
+void ParticleSystem::SubmitForWarmUp(DrawList& list) {
+  PrepareMaterials();
+  const size_t most = static_cast<size_t>(std::max(0, maxParticles));
+  particles_.reserve(most);
+  if (most == 0 || !particles_.empty()) {
+    Submit(list);
+    return;
+  }
+  // A full system's worth of particles where the effect stands, for one mesh at its largest; the
+  // list is empty again afterwards, so nothing shows and the simulation is untouched.
+  const Vector3 at = transform()->position();
+  for (size_t i = 0; i < most; ++i)
+    particles_.push_back({at, Vector3::zero(), 0.0f, 1.0f, startSize, 0.0f, 0.0f, Color::white()});
+  BuildMesh(Vector3::right(), Vector3::up());
+  particles_.clear();
+  for (const Ref<Material>& slot : slots())
+    list.Add(&mesh_, slot.Get(), Matrix4x4::identity(), propertyBlockOrNull(), this);
+}
+
 void ParticleSystem::Fields(FieldVisitor& v) {
   v("preset", preset);
   v("playOnAwake", playOnAwake);

@@ -95,6 +95,9 @@ class ParticleSystem final : public Renderer {
 
   Bounds bounds() const override;
   void Submit(DrawList& list) override;
+  /// The material, the particle list's room and a mesh of maxParticles particles: what the first
+  /// burst would otherwise make in the middle of play.
+  void SubmitForWarmUp(DrawList& list) override;
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
   void Awake() override;

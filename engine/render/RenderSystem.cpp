@@ -59,6 +59,9 @@ RenderSystem::RenderSystem() : ui_(std::make_unique<UiDrawList>()) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetUiBuilder(UiBuilder builder) { uiBuilder_ = std::move(builder); }
+void RenderSystem::SetUiWarmUp(UiBuilder builder) { uiWarmUp_ = std::move(builder); }
+
+int RenderSystem::programsCompiled() const { return gl_ ? gl_->programsCompiled() : 0; }
 
 bool RenderSystem::UseGL(std::string& error) {
   if (gl_) return true;
@@ -119,10 +122,12 @@ void RenderSystem::Collect(const Camera* camera, float aspect, int height) {
   items.resize(kept);
 }
 
-void RenderSystem::Sort() {
+void RenderSystem::Sort() { SortItems(list_); }
+
+void RenderSystem::SortItems(DrawList& list) {
   // Opaque queues first, each queue front to back (less overdraw); transparent queues after,
   // each back to front so blending composes. Ties keep submission order.
-  std::sort(list_.items().begin(), list_.items().end(), [](const DrawItem& a, const DrawItem& b) {
+  std::sort(list.items().begin(), list.items().end(), [](const DrawItem& a, const DrawItem& b) {
     const bool ta = a.queue >= RenderQueue::kFirstTransparent, tb = b.queue >= RenderQueue::kFirstTransparent;
     if (ta != tb) return tb;
     if (a.queue != b.queue) return a.queue < b.queue;
@@ -159,21 +164,19 @@ void RenderSystem::Render(int width, int height) {
   stats_ = RenderStats{};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const Camera* camera = Camera::main();
+  const FrameView view = ViewOf(camera, aspect);
+  // A scene loaded since the last frame drawn: everything it can show is made now, behind its
+  // opening, before the frame itself is drawn over it.
+  const bool loaded = warmedLoad_ != Engine::Get().sceneManager().loadCount();
+  if (gl_ && (warmUpRequested_ || (loaded && warmUpOnLoad))) {
+    warmUpRequested_ = false;
+    warmedLoad_ = Engine::Get().sceneManager().loadCount();
+    WarmUp(view, width, height);
+  }
   Collect(camera, aspect, height);
   Sort();
   CountDraws();
-
-  FrameView view;
-  if (camera) {
-    view.hasCamera = true;
-    view.view = camera->worldToCameraMatrix();
-    view.projection = camera->ProjectionFor(aspect);
-    view.cameraPosition = camera->transform()->position();
-    view.cameraForward = camera->transform()->forward();
-    view.clearFlags = static_cast<int>(camera->clearFlags);
-    view.background = camera->backgroundColor;
-    if (camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
-  }
+  if (camera && camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
 
   if (drawUi && uiBuilder_) {
@@ -184,6 +187,56 @@ void RenderSystem::Render(int width, int height) {
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
+}
+
+FrameView RenderSystem::ViewOf(const Camera* camera, float aspect) {
+  FrameView view;
+  if (!camera) return view;
+  view.hasCamera = true;
+  view.view = camera->worldToCameraMatrix();
+  view.projection = camera->ProjectionFor(aspect);
+  view.cameraPosition = camera->transform()->position();
+  view.cameraForward = camera->transform()->forward();
+  view.clearFlags = static_cast<int>(camera->clearFlags);
+  view.background = camera->backgroundColor;
+  return view;
+}
+
+void RenderSystem::WarmUp(const FrameView& frameView, int width, int height) {
+  // Every renderer, shown or hidden, and the prefabs' own (cloned in play): their materials, the
+  // GPU copies of their meshes and of every coarser level of those, the programs their draws
+  // need under this scene's ambiance, and the driver's own state for each draw.
+  // Drawn from the frame's own lists, which keep the room it took: a frame of play with
+  // everything on screen does not grow them. The frame collects into them afresh afterwards.
+  DrawList& list = list_;
+  list.Clear();
+  for (Renderer* r : Renderer::All())
+    if (!r->IsDestroyPending()) r->SubmitForWarmUp(list);
+  for (DrawSource* s : DrawSource::All()) s->Submit(list);
+  std::vector<const Mesh*> levels;
+  for (size_t i = 0, n = list.items().size(); i < n; ++i) {
+    levels.clear();
+    list.items()[i].mesh->BuildDetailLevels(levels);
+    for (const Mesh* level : levels) {
+      DrawItem coarser = list.items()[i];
+      coarser.mesh = level;
+      list.items().push_back(coarser);
+    }
+  }
+  SortItems(list);
+  batches_.Build(list);
+  // With no camera yet, a view from the origin: the programs are made all the same.
+  FrameView view = frameView;
+  view.hasCamera = true;
+  if (!frameView.hasCamera) view.clearFlags = static_cast<int>(CameraClearFlags::SolidColor);
+  UiDrawList ui;
+  if (uiWarmUp_) uiWarmUp_(ui, width, height);
+  RenderStats ignored;
+  gl_->WarmUp(list, batches_, ui, view, width, height, ignored);
+  ui_->vertices.reserve(ui.vertices.capacity());
+  ui_->indices.reserve(ui.indices.capacity());
+  ui_->commands.reserve(ui.commands.capacity());
+  ++warmUps_;
 }
 
 void RenderSystem::Finish() {

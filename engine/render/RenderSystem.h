@@ -42,6 +42,7 @@ struct RenderStats {
 };
 
 class GLBackend;
+struct FrameView;
 struct UiDrawList;
 
 class RenderSystem final : public EngineSystem {
@@ -91,6 +92,21 @@ class RenderSystem final : public EngineSystem {
   using UiBuilder = std::function<void(UiDrawList& list, int screenWidth, int screenHeight)>;
   /// What draws the UI over the scene: StandardEngine gives the UI system's builder; none, no UI.
   void SetUiBuilder(UiBuilder builder);
+  /// Fills a draw list with every texture the UI can show (glyph atlases of hidden labels too), for
+  /// the warm-up after a scene load, its room grown to what the whole UI would take (the frame's
+  /// list reserves as much): StandardEngine gives the UI system's.
+  void SetUiWarmUp(UiBuilder builder);
+  /// Whether the first frame drawn after a scene load warms up (on by default; off only to
+  /// measure what play costs without it).
+  bool warmUpOnLoad = true;
+  /// Warms up at the next frame drawn as after a scene load (a scene built in code).
+  void RequestWarmUp() { warmUpRequested_ = true; }
+  /// Warm-ups run so far: the GL backend warms up once after each scene load, in the first frame
+  /// it draws of that scene.
+  int warmUps() const { return warmUps_; }
+  /// Programs the GL backend has compiled since it was made (0 on the null backend): a number
+  /// that must not move in play.
+  int programsCompiled() const;
   /// Whether the UI draw list is drawn over the scene (on by default).
   bool drawUi = true;
   /// Null backend only: whether a frame still collects, sorts and counts its draw list and UI
@@ -105,17 +121,23 @@ class RenderSystem final : public EngineSystem {
   void Collect(const Camera* camera, float aspect, int height);
   void Sort();
   void CountDraws();
+  static void SortItems(DrawList& list);
+  static FrameView ViewOf(const Camera* camera, float aspect);
+  void WarmUp(const FrameView& view, int width, int height);
 
   DrawList list_;
   DrawBatches batches_;
   RenderStats stats_;
   std::unique_ptr<GLBackend> gl_;
-  UiBuilder uiBuilder_;
+  UiBuilder uiBuilder_, uiWarmUp_;
   std::unique_ptr<UiDrawList> ui_;  // filled once a frame, keeping its capacity
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   uint64_t frames_ = 0;
   uint64_t drawnFrames_ = 0;
+  uint64_t warmedLoad_ = 0;  // the scene load the GL backend last warmed up for
+  int warmUps_ = 0;
+  bool warmUpRequested_ = false;
 };
 
 }  // namespace engine

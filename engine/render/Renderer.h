@@ -53,9 +53,19 @@ class Renderer : public Component {
   /// Drawn by the last frame's camera (inside its view, active and enabled).
   bool isVisible() const { return visible_; }
 
+  /// A clone builds its material now, inside Instantiate, not at its first frame drawn.
+  void OnCloned() override { PrepareMaterials(); }
+
   // ---- the extension hook ----
   /// Adds this renderer's draw items for the frame.
   virtual void Submit(DrawList& list) = 0;
+  /// Adds the items this renderer can draw at all, for the renderer's warm-up behind a scene's
+  /// opening (drawn once, out of sight, so that programs, materials and GPU buffers are made
+  /// before play); called whether or not the renderer is active. By default what Submit adds.
+  virtual void SubmitForWarmUp(DrawList& list) {
+    PrepareMaterials();
+    Submit(list);
+  }
 
   /// Every renderer that exists (active or not), in creation order.
   static const std::vector<Renderer*>& All();

@@ -118,6 +118,7 @@ GameObject* CloneWithPose(const GameObject* original, Transform* parent, const V
     Player play(tape, map);
     dst->Fields(play);
   }
+  for (auto& [src, dst] : pairs) dst->OnCloned();
   if (position) clone->transform()->SetPosition(*position);
   if (rotation) clone->transform()->SetRotation(*rotation);
   engine.ResumeActivation();

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiMesh.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine {
@@ -116,15 +117,29 @@ void UISystem::OnInput() {
 
 void UISystem::BuildDrawList(UiDrawList& list, int /*screenWidth*/, int /*screenHeight*/) const {
   list.Clear();
-  // A label faded out to nothing is skipped by the draw; laying it out now keeps the font atlas
-  // and its glyph list from being made in the middle of play, the frame it fades in.
-  UiWalk::ForEach([](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
-    if (groups.alpha <= 0.0f)
-      if (auto* text = dynamic_cast<Text*>(&g)) text->Prelay(space);
-  });
+  // A label faded out to nothing is skipped; its glyph atlas was made with the scene's warm-up
+  // (BuildWarmUpList), so the frame it fades in lays it out from an atlas already there.
   UiWalk::ForEach([&list](Graphic& g, const UiSpace& space, const UiGroupState& groups) {
     if (groups.alpha > 0.0f) g.Populate(list, space, groups.alpha);
   });
+}
+
+void UISystem::BuildWarmUpList(UiDrawList& list, int /*screenWidth*/, int /*screenHeight*/) const {
+  // Everything drawn at once first, hidden panels too, and room for as much again (labels empty
+  // until play fills them, texts that grow): what the frame's own list may come to need (the
+  // renderer reserves as much).
+  list.Clear();
+  UiWalk::ForEachIncludingHidden([&list](Graphic& g, const UiSpace& space) {
+    g.WarmUp(list, space);
+    g.Populate(list, space, 1.0f);
+  });
+  list.vertices.reserve(list.vertices.size() * 2);
+  list.indices.reserve(list.indices.size() * 2);
+  list.commands.reserve(list.commands.size() * 2);
+  list.Clear();
+  UiWalk::ForEachIncludingHidden([&list](Graphic& g, const UiSpace& space) { g.WarmUp(list, space); });
+  // Plain colour too (no texture): a draw the driver compiles for as well.
+  UiMesh::Quad(list, nullptr, {0, 0, 1, 1}, {}, Color(1, 1, 1, 0));
 }
 
 }  // namespace engine

@@ -70,6 +70,10 @@ class UISystem final : public EngineSystem {
   /// Fills `list` (cleared first) with the canvases' graphics, in draw order. The canvases lay
   /// out against Screen, which the platform keeps at the drawable's size.
   void BuildDrawList(UiDrawList& list, int screenWidth, int screenHeight) const;
+  /// Fills `list` (cleared first) with one clear texel of every texture the canvases can show,
+  /// hidden elements included, having laid out every label and made its glyph atlas: the UI's
+  /// part of the renderer's warm-up after a scene load.
+  void BuildWarmUpList(UiDrawList& list, int screenWidth, int screenHeight) const;
 
   /// Called on every press of every button of this engine, before the button's methods (the game
   /// plays its click sound); null for none.

@@ -19,6 +19,10 @@ class Graphic : public Component {
 
   /// Appends this element's triangles, in screen pixels; `alpha` is the canvas groups' opacity.
   virtual void Populate(UiDrawList& list, const UiSpace& space, float alpha) = 0;
+  /// Makes now what this element would make the first time it shows (a label's layout and glyph
+  /// atlas, a sprite's image) and adds the texture it draws with to `list` as one clear texel, so
+  /// that the renderer has it on the GPU too; called for hidden elements as well.
+  virtual void WarmUp(UiDrawList& /*list*/, const UiSpace& /*space*/) {}
   /// Whether a touch at `screen` (pixels) lands on it.
   virtual bool HitTest(Vector2 screen, const UiSpace& space) const { return space.ScreenRect().Contains(screen); }
 

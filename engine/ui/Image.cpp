@@ -59,6 +59,10 @@ const UiSprite* Image::Sprite() {
   return loaded_;
 }
 
+void Image::WarmUp(UiDrawList& list, const UiSpace&) {
+  if (const UiSprite* s = Sprite()) UiMesh::Touch(list, &s->texture);
+}
+
 void Image::Populate(UiDrawList& list, const UiSpace& space, float alpha) {
   const Color c = DrawColor(alpha);
   if (c.a <= 0.0f) return;

@@ -31,6 +31,7 @@ class Image final : public Graphic {
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
   void Populate(UiDrawList& list, const UiSpace& space, float alpha) override;
+  void WarmUp(UiDrawList& list, const UiSpace& space) override;
 
  private:
   void PopulateSliced(UiDrawList& list, const UiSprite& s, const UiSpace& space, Color c);

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/UiFont.h"
@@ -82,6 +83,7 @@ bool Text::Layout(int pixelSize, float w, float h) {
   laidSpacing_ = lineSpacing;
   atlasTexture_ = &atlas->texture;
   quads_.clear();
+  verticesStale_ = true;
 
   int lines = 1;
   for (char ch : text) lines += ch == '\n';
@@ -117,19 +119,46 @@ void Text::Populate(UiDrawList& list, const UiSpace& space, float alpha) {
   const Color c = DrawColor(alpha);
   if (c.a <= 0.0f || text.empty()) return;
   const UiRect r = space.ScreenRect();
-  const int pixelSize = Mathf::Max(1, Mathf::RoundToInt(static_cast<float>(fontSize) * Mathf::Abs(space.scale.y)));
-  if (!Layout(pixelSize, r.width(), r.height())) return;
-  for (const GlyphQuad& q : quads_) {
-    const UiRect g{r.xMin + q.rect.xMin, r.yMax + q.rect.yMin, r.xMin + q.rect.xMax, r.yMax + q.rect.yMax};
-    UiMesh::Quad(list, atlasTexture_, g, {q.u0, q.v0, q.u1, q.v1}, c);
+  if (!Layout(PixelSize(space), r.width(), r.height())) return;
+  const Vector2 corner{r.xMin, r.yMax};
+  if (verticesStale_ || !(corner == drawnCorner_) || !(c == drawnColor_)) {
+    verticesStale_ = false;
+    drawnCorner_ = corner;
+    drawnColor_ = c;
+    vertices_.clear();
+    for (const GlyphQuad& q : quads_) {
+      const UiRect g{r.xMin + q.rect.xMin, r.yMax + q.rect.yMin, r.xMin + q.rect.xMax, r.yMax + q.rect.yMax};
+      if (g.width() <= 0 || g.height() <= 0) continue;
+      vertices_.push_back({g.xMin, g.yMin, q.u0, q.v1, c});
+      vertices_.push_back({g.xMax, g.yMin, q.u1, q.v1, c});
+      vertices_.push_back({g.xMax, g.yMax, q.u1, q.v0, c});
+      vertices_.push_back({g.xMin, g.yMax, q.u0, q.v0, c});
+    }
   }
+  UiMesh::Quads(list, atlasTexture_, vertices_.data(), vertices_.size() / 4);
 }
 
 void Text::Prelay(const UiSpace& space) {
   if (text.empty()) return;
   const UiRect r = space.ScreenRect();
-  const int pixelSize = Mathf::Max(1, Mathf::RoundToInt(static_cast<float>(fontSize) * Mathf::Abs(space.scale.y)));
-  Layout(pixelSize, r.width(), r.height());
+  Layout(PixelSize(space), r.width(), r.height());
+}
+
+void Text::WarmUp(UiDrawList& list, const UiSpace& space) {
+  UiFont* f = UiFont::Get(font);
+  const UiFont::Atlas* atlas = f ? f->AtlasFor(PixelSize(space)) : nullptr;
+  if (!atlas) return;
+  Prelay(space);
+  // Room for a longer text than the one it starts with (a label filled in during play).
+  const size_t room = std::max<size_t>(64, text.size());
+  laidText_.reserve(room);
+  quads_.reserve(room);
+  vertices_.reserve(room * 4);
+  UiMesh::Touch(list, &atlas->texture);
+}
+
+int Text::PixelSize(const UiSpace& space) const {
+  return Mathf::Max(1, Mathf::RoundToInt(static_cast<float>(fontSize) * Mathf::Abs(space.scale.y)));
 }
 
 }  // namespace engine

@@ -36,6 +36,9 @@ class Text final : public Graphic {
   void Fields(FieldVisitor& v) override;
   bool Validate(std::string& error) override;
   void Populate(UiDrawList& list, const UiSpace& space, float alpha) override;
+  /// The layout and the atlas of its size, made even while the text is empty (a label filled in
+  /// during play).
+  void WarmUp(UiDrawList& list, const UiSpace& space) override;
 
   /// Lays the text out as Populate would in `space`, drawing nothing: a label that is hidden now
   /// has its glyphs baked and placed before the frame it first shows.
@@ -46,10 +49,18 @@ class Text final : public Graphic {
     UiRect rect;  // screen px, relative to the rectangle's top-left corner (y up)
     float u0, v0, u1, v1;
   };
+  // The em size in screen pixels in `space`.
+  int PixelSize(const UiSpace& space) const;
   // Lays the text out at `pixelSize` for a rectangle of `w`×`h` screen px, unless unchanged.
   bool Layout(int pixelSize, float w, float h);
 
   std::vector<GlyphQuad> quads_;
+  // The quads' corners on the screen as last drawn: made again only when the layout, the
+  // rectangle's place or the colour change.
+  std::vector<UiVertex> vertices_;
+  bool verticesStale_ = true;
+  Vector2 drawnCorner_;
+  Color drawnColor_;
   std::string laidText_, laidFont_;
   int laidPixelSize_ = -1;
   float laidW_ = -1, laidH_ = -1, laidSpacing_ = 0;

@@ -8,12 +8,20 @@
 
 namespace engine {
 
-/// A CPU-side RGBA8 image (glyph atlas, sprite). The renderer uploads it again when `version` changes.
+/// How a UiTexture's texels are stored.
+enum class UiPixelFormat : uint8_t {
+  Rgba8,   ///< four bytes a texel (sprites)
+  Alpha8,  ///< one byte a texel: white with that coverage as alpha (glyph atlases)
+};
+
+/// A CPU-side image (glyph atlas, sprite). The renderer uploads it again when `version` changes.
 struct UiTexture {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  ///< width*height*4 bytes, first row at the top
+  UiPixelFormat format = UiPixelFormat::Rgba8;
+  std::vector<uint8_t> pixels;  ///< width*height texels of bytesPerTexel() bytes, first row at the top
   uint32_t version = 1;
   bool linearFilter = true;
+  int bytesPerTexel() const { return format == UiPixelFormat::Alpha8 ? 1 : 4; }
 };
 
 struct UiVertex {

@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/ContentPath.h"
@@ -73,44 +74,64 @@ struct Box {
   bool placed = false;
 };
 
-// Places the boxes row by row, left to right, one texel apart, in a side x side atlas (the
-// packing stb_truetype did, so atlases keep their sizes); false if one was left out.
-bool PackRows(std::vector<Box>& glyphs, int side) {
+// Places the boxes in rows of an atlas `width` texels wide, tallest first, one texel apart, and
+// returns the height the rows take. One pass: the width is chosen from the glyphs' area, so the
+// atlas is made at its size at once rather than grown until everything fits.
+int PackRows(std::vector<Box>& glyphs, int width) {
   const int padding = 1;
-  int x = 0, y = 0, bottom = 0;
-  for (Box& g : glyphs) g.placed = false;
+  std::vector<Box*> order;
+  order.reserve(glyphs.size());
   for (Box& g : glyphs) {
-    const int w = g.width + padding, h = g.rows + padding;
-    if (x + w > side - padding) x = 0, y = bottom;
-    if (w > side - padding || y + h > side - padding) return false;
-    g.x = x, g.y = y, g.placed = true;
+    g.placed = false;
+    if (g.width > 0 && g.rows > 0) order.push_back(&g);
+  }
+  // Tallest first, so each row wastes little above its shorter glyphs; ties in the atlas's order.
+  std::stable_sort(order.begin(), order.end(), [](const Box* a, const Box* b) { return a->rows > b->rows; });
+  int x = padding, y = padding, bottom = padding;
+  for (Box* g : order) {
+    const int w = g->width + padding, h = g->rows + padding;
+    if (padding + w > width) continue;  // wider than the atlas can be: left out
+    if (x + w > width) x = padding, y = bottom;
+    g->x = x, g->y = y, g->placed = true;
     x += w;
     bottom = std::max(bottom, y + h);
   }
-  return true;
+  return bottom;
+}
+
+// The atlas width for these boxes: the side of a square holding their area with a little slack
+// for the rows' ragged ends, at least the widest box, rounded up to a multiple of 4 texels.
+int AtlasWidthFor(const std::vector<Box>& glyphs) {
+  const int padding = 1;
+  double area = 0;
+  int widest = 1;
+  for (const Box& g : glyphs) {
+    if (g.width == 0 || g.rows == 0) continue;
+    area += static_cast<double>(g.width + padding) * (g.rows + padding);
+    widest = std::max(widest, g.width + 2 * padding);
+  }
+  const int side = static_cast<int>(std::ceil(std::sqrt(area * 1.15)));
+  return std::min(kMaxAtlasSide, (std::max(side, widest) + 3) / 4 * 4);
 }
 
 // Renders the outline just loaded into `face`'s slot into the atlas at the glyph's place, clipped
 // to its box.
-void RenderInto(FT_Library library, FT_Face face, const Box& g, UiTexture& tex, std::vector<unsigned char>& alpha) {
+void RenderInto(FT_Library library, FT_Face face, const Box& g, UiTexture& tex) {
   if (g.width == 0 || g.rows == 0) return;
-  alpha.assign(static_cast<size_t>(g.width) * g.rows, 0);
+  // FreeType draws straight into the atlas: the bitmap is the glyph's box inside it, its pitch
+  // the atlas's row.
   FT_Bitmap target;
   FT_Bitmap_Init(&target);
   target.width = static_cast<unsigned>(g.width);
   target.rows = static_cast<unsigned>(g.rows);
-  target.pitch = g.width;  // positive: the top row first
-  target.buffer = alpha.data();
+  target.pitch = tex.width;  // positive: the top row first
+  target.buffer = tex.pixels.data() + static_cast<size_t>(g.y) * tex.width + g.x;
   target.num_grays = 256;
   target.pixel_mode = FT_PIXEL_MODE_GRAY;
   FT_Outline* outline = &face->glyph->outline;
   // The box's lower left to the origin (26.6 fixed point: 64 to a pixel).
   FT_Outline_Translate(outline, -static_cast<FT_Pos>(g.left) * 64, -static_cast<FT_Pos>(g.bottom) * 64);
-  if (FT_Outline_Get_Bitmap(library, outline, &target)) return;
-  for (int y = 0; y < g.rows; ++y)
-    for (int x = 0; x < g.width; ++x)
-      tex.rgba[(static_cast<size_t>(g.y + y) * tex.width + g.x + x) * 4 + 3] =
-          alpha[static_cast<size_t>(y) * g.width + x];
+  FT_Outline_Get_Bitmap(library, outline, &target);
 }
 
 // Each atlas glyph's advance and box at the face's current size, `pixelSize` pixels to the em
@@ -254,35 +275,35 @@ const UiFont::Atlas* UiFont::AtlasFor(int pixelSize) {
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize))) return nullptr;
   const float scale = info_->Scale(pixelSize);
 
-  // Every glyph's box first, then an atlas grown until they all fit; only the glyphs placed in it
-  // are rendered.
+  // Every glyph's box first, then one packing at the width their area asks for; the atlas is as
+  // tall as the rows came out, one byte of coverage a texel.
   std::vector<Box> glyphs = MeasureGlyphs(face, pixelSize, scale);
-  int side = 128;
-  while (!PackRows(glyphs, side) && side < kMaxAtlasSide) side *= 2;
+  const int width = AtlasWidthFor(glyphs);
+  const int height = std::min(kMaxAtlasSide, PackRows(glyphs, width));
 
   auto atlas = std::make_unique<Atlas>();
   atlas->pixelSize = pixelSize;
   UiTexture& tex = atlas->texture;
-  tex.width = tex.height = side;
-  tex.rgba.assign(static_cast<size_t>(side) * side * 4, 255);  // white, with the glyphs' coverage as alpha
-  for (size_t i = 3; i < tex.rgba.size(); i += 4) tex.rgba[i] = 0;
+  tex.width = width;
+  tex.height = height;
+  tex.format = UiPixelFormat::Alpha8;
+  tex.pixels.assign(static_cast<size_t>(width) * height, 0);
   atlas->glyphs.resize(kGlyphCount);
-  const float texel = 1.0f / static_cast<float>(side);
-  std::vector<unsigned char> alpha;
+  const float du = 1.0f / static_cast<float>(width), dv = 1.0f / static_cast<float>(height);
   for (int i = 0; i < kGlyphCount; ++i) {
     const Box& g = glyphs[static_cast<size_t>(i)];
     Glyph& out = atlas->glyphs[static_cast<size_t>(i)];
     out = {};
     out.advance = g.advance;
-    if (!g.placed || g.width == 0) continue;
+    if (!g.placed || g.width == 0 || g.y + g.rows > height) continue;
     if (FT_Load_Glyph(face, g.glyph, kLoadFlags)) continue;
-    RenderInto(info_->library, face, g, tex, alpha);
+    RenderInto(info_->library, face, g, tex);
     // The box in pixels from the pen on the baseline, y down.
     const float x0 = static_cast<float>(g.left), y0 = static_cast<float>(-(g.bottom + g.rows));
     out.x0 = x0, out.y0 = y0;
     out.x1 = x0 + static_cast<float>(g.width), out.y1 = y0 + static_cast<float>(g.rows);
-    out.u0 = static_cast<float>(g.x) * texel, out.v0 = static_cast<float>(g.y) * texel;
-    out.u1 = static_cast<float>(g.x + g.width) * texel, out.v1 = static_cast<float>(g.y + g.rows) * texel;
+    out.u0 = static_cast<float>(g.x) * du, out.v0 = static_cast<float>(g.y) * dv;
+    out.u1 = static_cast<float>(g.x + g.width) * du, out.v1 = static_cast<float>(g.y + g.rows) * dv;
   }
 
   // The horizontal header's line metrics, as FreeType reads them (descent is negative).

@@ -21,6 +21,22 @@ void UiMesh::Quad(UiDrawList& list, const UiTexture* texture, const UiRect& r, c
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + i);
 }
 
+void UiMesh::Quads(UiDrawList& list, const UiTexture* texture, const UiVertex* vertices, size_t count) {
+  if (count == 0) return;
+  Use(list, texture, static_cast<uint32_t>(count * 6));
+  auto base = static_cast<uint32_t>(list.vertices.size());
+  list.vertices.insert(list.vertices.end(), vertices, vertices + count * 4);
+  for (size_t q = 0; q < count; ++q, base += 4)
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + i);
+}
+
+void UiMesh::Touch(UiDrawList& list, const UiTexture* texture) {
+  if (!texture) return;
+  for (const UiDrawCommand& c : list.commands)
+    if (c.texture == texture) return;
+  Quad(list, texture, {0, 0, 1, 1}, {0, 0, 0, 0}, Color(1, 1, 1, 0));
+}
+
 void UiMesh::Fan(UiDrawList& list, const UiTexture* texture, Vector2 centre, const Vector2* points, int count,
                  const UiRect& uvRect, Color color) {
   if (count < 2) return;

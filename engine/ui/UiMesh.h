@@ -17,6 +17,11 @@ struct UiMesh {
   /// taken from each point's place in `uvRect` (which maps to the whole texture).
   static void Fan(UiDrawList& list, const UiTexture* texture, Vector2 centre, const Vector2* points, int count,
                   const UiRect& uvRect, Color color);
+  /// `count` quads of `texture` whose corners are already in `vertices` (4 a quad, in Quad's order).
+  static void Quads(UiDrawList& list, const UiTexture* texture, const UiVertex* vertices, size_t count);
+  /// One texel of `texture`, fully transparent, at the screen's corner: a draw that shows nothing
+  /// but has the renderer upload the texture (the warm-up after a scene load).
+  static void Touch(UiDrawList& list, const UiTexture* texture);
 
  private:
   static void Use(UiDrawList& list, const UiTexture* texture, uint32_t indexCount);

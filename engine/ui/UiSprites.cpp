@@ -176,7 +176,7 @@ const Shape kShapes[] = {
 void Rasterise(const Shape& s, UiSprite& out) {
   const int n = s.size;
   out.texture.width = out.texture.height = n;
-  out.texture.rgba.assign(static_cast<size_t>(n) * n * 4, 255);
+  out.texture.pixels.assign(static_cast<size_t>(n) * n * 4, 255);
   const float texelsPerUnit = static_cast<float>(n) * 0.5f;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -184,7 +184,7 @@ void Rasterise(const Shape& s, UiSprite& out) {
       const Vector2 p{(static_cast<float>(x) + 0.5f) / texelsPerUnit - 1.0f,
                       1.0f - (static_cast<float>(y) + 0.5f) / texelsPerUnit};
       const float coverage = Mathf::Clamp01(0.5f - s.distance(p) * texelsPerUnit);
-      out.texture.rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(coverage * 255.0f + 0.5f);
+      out.texture.pixels[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(coverage * 255.0f + 0.5f);
     }
   out.border = s.border;
 }
@@ -229,7 +229,7 @@ bool UiSprites::DecodePng(const std::string& bytes, UiTexture& out, std::string&
   }
   out.width = w;
   out.height = h;
-  out.rgba = std::move(rgba);
+  out.pixels = std::move(rgba);
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/ui/UiWalk.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -28,6 +31,28 @@ const std::vector<Canvas*>& UiWalk::SortedRootCanvases() {
     sorted[j] = c;
   }
   return sorted;
+}
+
+namespace {
+void FindRootCanvases(GameObject* go, std::vector<Canvas*>& out) {
+  if (go->IsDestroyPending()) return;
+  if (auto* canvas = go->GetComponent<Canvas>()) {
+    out.push_back(canvas);  // what lies below belongs to this canvas
+    return;
+  }
+  for (Transform* child : go->transform()->children()) FindRootCanvases(child->gameObject(), out);
+}
+}  // namespace
+
+std::vector<Canvas*> UiWalk::AllRootCanvases() {
+  std::vector<Canvas*> out;
+  if (!Engine::Exists()) return out;
+  SceneManager& scenes = Engine::Get().sceneManager();
+  std::vector<GameObject*> roots;
+  scenes.GetActiveScene().GetRootGameObjects(roots);
+  scenes.persistentScene().GetRootGameObjects(roots);
+  for (GameObject* root : roots) FindRootCanvases(root, out);
+  return out;
 }
 
 }  // namespace engine

@@ -23,17 +23,30 @@ class UiWalk {
     }
   }
 
+  /// Calls visit(Graphic&, const UiSpace&) for every graphic of every canvas in the loaded scenes,
+  /// hidden or not (inactive objects, disabled graphics, inactive canvases): what the UI may
+  /// come to show, laid out where it would be shown.
+  template <class F>
+  static void ForEachIncludingHidden(F&& visit) {
+    auto withSpace = [&visit](Graphic& g, const UiSpace& space, const UiGroupState&) { visit(g, space); };
+    for (Canvas* canvas : AllRootCanvases())
+      VisitObject<decltype(withSpace), true>(canvas->gameObject(), canvas->RootSpace(), UiGroupState{}, withSpace, true,
+                                             false);
+  }
+
   /// The active root canvases in draw order (a list reused from frame to frame).
   static const std::vector<Canvas*>& SortedRootCanvases();
+  /// Every root canvas of the active and persistent scenes, active or not.
+  static std::vector<Canvas*> AllRootCanvases();
 
  private:
-  template <class F>
+  template <class F, bool kHiddenToo = false>
   // `wholeScreen`: the parent's rectangle is the canvas's whole screen (the canvas itself, or a
   // panel stretched over it), so what is pinned to an edge here keeps inside the safe insets.
   static void VisitObject(GameObject* go, const UiSpace& parentSpace, UiGroupState groups, F& visit, bool isRoot,
                           bool wholeScreen) {
     bool childrenWholeScreen = isRoot || wholeScreen;  // an object without a layout fills its parent
-    if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
+    if ((!kHiddenToo && !go->activeInHierarchy()) || go->IsDestroyPending()) return;
     UiSpace space = parentSpace;
     // One pass over the components: layout and group first, then the graphics in order.
     for (const auto& c : go->components()) {
@@ -48,11 +61,12 @@ class UiWalk {
     }
     for (const auto& c : go->components()) {
       auto* g = dynamic_cast<Graphic*>(c.get());
-      if (g && g->enabled() && !g->IsDestroyPending()) visit(*g, static_cast<const UiSpace&>(space), groups);
+      if (g && (kHiddenToo || g->enabled()) && !g->IsDestroyPending())
+        visit(*g, static_cast<const UiSpace&>(space), groups);
     }
     const auto& children = go->transform()->children();
     for (size_t i = 0; i < children.size(); ++i)
-      VisitObject(children[i]->gameObject(), space, groups, visit, false, childrenWholeScreen);
+      VisitObject<F, kHiddenToo>(children[i]->gameObject(), space, groups, visit, false, childrenWholeScreen);
   }
 };
 

@@ -81,6 +81,8 @@ bool GameApp::Start(std::string& error) {
   // Everything below is the engine's: its log, store, sounds, SDKs, screen and components.
   if (!engine_) engine_ = std::make_unique<StandardEngine>();
   Debug::SetEchoToStdout(options_.echoLog);
+  // Run opens the picture first; a tool stepping the game itself gets it here.
+  if (options_.drawEveryFrame && !platform_ && !OpenPlatform(error)) return false;
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
   const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;

@@ -39,6 +39,8 @@ struct GameOptions {
   std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
   int screenshotFrame = 1;
   bool gizmos = false;  ///< debug drawing forced on
+  /// Headless: draw every frame offscreen as a window would (benchmarks of the rendered game).
+  bool drawEveryFrame = false;
   /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
   std::vector<float> frameTimes;
 };

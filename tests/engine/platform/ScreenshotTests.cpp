@@ -40,7 +40,8 @@ struct Picture {
     width = picture.width;
     height = picture.height;
     rgb.clear();
-    for (size_t i = 0; i < picture.rgba.size(); i += 4) rgb.insert(rgb.end(), &picture.rgba[i], &picture.rgba[i + 3]);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+      rgb.insert(rgb.end(), &picture.pixels[i], &picture.pixels[i + 3]);
     return true;
   }
   size_t pixels() const { return rgb.size() / 3; }

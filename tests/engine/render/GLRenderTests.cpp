@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
@@ -347,6 +348,46 @@ TEST_F(GLRenderTest, SurfaceColourIsTheSumOfItsValuesInOrder) {
       EXPECT_NEAR(gotRgb[ch], expected, 1) << "channel " << ch;
     }
   }
+}
+
+TEST_F(GLRenderTest, TheWarmUpMakesWhatHiddenThingsDrawWithAndLeavesNothingOnScreen) {
+  // What shows from the start: a red box. What shows only later: a see-through box on a hidden
+  // object, a textured one on a disabled renderer, and smoke not yet puffed (each a program of
+  // its own).
+  AddBox({-1, 0, 0}, {1, 1, 1}, "Shader Graphs/Toon-v4", Color::red())->material()->SetFloat("_outlineThickness", 0);
+  MeshRenderer* ghost = AddBox({1, 0, 0}, {1, 1, 1}, "Shader Graphs/Toon-v4-Transparent", Color(0, 1, 0, 0.5f));
+  ghost->gameObject()->SetActive(false);
+  Texture2D checks(2, 2);
+  for (int i = 0; i < 4; ++i) checks.SetPixel(i % 2, i / 2, i % 3 ? Color::white() : Color::black());
+  checks.Apply();
+  MeshRenderer* textured = AddBox({0, 1.5f, 0}, {1, 1, 1}, "Standard", Color::white());
+  textured->material()->SetTexture("_BaseMap", &checks);
+  textured->SetEnabled(false);
+  GameObject* smokeObject = GameObject::Create("Smoke");
+  auto* smoke = smokeObject->AddComponent<ParticleSystem>();
+  smoke->look = ParticleLook::Puff;
+  smoke->maxParticles = 50;
+  smoke->shader = "Unlit/Transparent";
+
+  // The same first frame with and without the warm-up: nothing of it is left to be seen.
+  Draw();
+  const std::vector<uint8_t> plain = pixels_;
+  const int beforeWarmUp = render_->programsCompiled();
+  render_->RequestWarmUp();
+  Draw();
+  EXPECT_EQ(render_->warmUps(), 1);
+  EXPECT_EQ(pixels_, plain) << "the warm-up's draws were left on screen";
+  const int afterWarmUp = render_->programsCompiled();
+  EXPECT_GT(afterWarmUp, beforeWarmUp) << "the hidden things' programs were made";
+
+  // Shown in play, they are drawn with what the warm-up made.
+  ghost->gameObject()->SetActive(true);
+  textured->SetEnabled(true);
+  smoke->Emit(20);
+  Draw();
+  EXPECT_EQ(render_->programsCompiled(), afterWarmUp) << "a program was compiled in play";
+  EXPECT_GT(At(kSize / 2 + 14, kSize / 2).g, 100) << "the see-through box shows";
+  EXPECT_EQ(render_->warmUps(), 1) << "one warm-up per request";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // everything the game relies on, without a GPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -464,6 +466,34 @@ TEST_F(MeshTest, RoundPrimitivesSeenSmallUseFewerSegmentsWithinAPixel) {
   Mesh own;
   Mesh::Build("Sphere", p, own);
   EXPECT_EQ(own.ForScreenScale(1.0f), &own);
+}
+
+TEST_F(MeshTest, EveryDetailLevelIsBuiltUpFrontAndNoneIsMadeLater) {
+  Mesh::Params p;
+  p.radius = 0.7f;
+  p.height = 2.0f;
+  p.tubeRadius = 0.2f;
+  p.segments = 48;
+  p.rings = 24;
+  for (const char* kind : {"Sphere", "Capsule", "Cylinder", "Cone", "Torus"}) {
+    const Mesh* full = Mesh::Primitive(kind, p);
+    ASSERT_NE(full, nullptr);
+    std::vector<const Mesh*> levels;
+    full->BuildDetailLevels(levels);
+    EXPECT_GE(levels.size(), 5u) << kind << ": from 8 segments up to 48, in steps of 4";
+    EXPECT_EQ(std::find(levels.begin(), levels.end(), full), levels.end()) << kind;
+    // Whatever size it is seen at, the level handed out is one of those already made.
+    for (float pixelsPerUnit = 0.01f; pixelsPerUnit < 1e5f; pixelsPerUnit *= 1.003f) {
+      const Mesh* m = full->ForScreenScale(pixelsPerUnit);
+      if (m != full && std::find(levels.begin(), levels.end(), m) == levels.end()) {
+        ADD_FAILURE() << kind << ": a level made at " << pixelsPerUnit << " pixels per unit";
+        break;
+      }
+    }
+  }
+  std::vector<const Mesh*> none;
+  Mesh::Box()->BuildDetailLevels(none);
+  EXPECT_TRUE(none.empty()) << "a box has one level";
 }
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 // draw list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiFont.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -212,6 +214,54 @@ TEST_F(LayoutTest, GroupsFadeWhatTheyHoldAndLabelsDrawInsideTheirRectangle) {
   EXPECT_TRUE(Draw().vertices.empty());
 }
 
+// Labels keep their screen quads: moved, recoloured or rewritten they are drawn anew, and the
+// scene's warm-up bakes the glyph atlas of every label, hidden or still empty, before play.
+TEST_F(LayoutTest, LabelsRedrawWhatChangedAndTheWarmUpBakesEveryLabelsAtlas) {
+  RectTransform* rt = Rect(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 150});
+  auto* label = rt->gameObject()->AddComponent<Text>();
+  label->text = "AB";
+  label->fontSize = 84;
+  const UiDrawList first = Draw();
+  ASSERT_EQ(first.vertices.size(), 8u);
+  rt->anchoredPosition = {10, -4};
+  label->color = Color(1, 0, 0, 1);
+  const UiDrawList moved = Draw();
+  ASSERT_EQ(moved.vertices.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_NEAR(moved.vertices[i].x, first.vertices[i].x + 10, 1e-3f);
+    EXPECT_NEAR(moved.vertices[i].y, first.vertices[i].y - 4, 1e-3f);
+    EXPECT_EQ(moved.vertices[i].color, Color(1, 0, 0, 1));
+  }
+  label->text = "ABC";
+  EXPECT_EQ(Draw().vertices.size(), 12u);
+
+  // A panel not shown yet, and a label play fills in later, each at a size of its own.
+  GameObject* panel = GameObject::Create("Panel", canvas->transform());
+  auto* later =
+      Rect(panel->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject()->AddComponent<Text>();
+  later->text = "LATER";
+  later->fontSize = 37;
+  panel->SetActive(false);
+  auto* empty =
+      Rect(canvas->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject()->AddComponent<Text>();
+  empty->fontSize = 41;
+  UiDrawList warm;
+  ui_.BuildWarmUpList(warm, Screen::width(), Screen::height());
+  UiFont* font = UiFont::Get("");
+  ASSERT_NE(font, nullptr);
+  for (int size : {84, 37, 41}) {
+    const UiTexture* atlas = &font->AtlasFor(size)->texture;
+    EXPECT_EQ(std::count_if(warm.commands.begin(), warm.commands.end(),
+                            [&](const UiDrawCommand& c) { return c.texture == atlas; }),
+              1)
+        << size << " px: its atlas is in the warm-up's list";
+  }
+  for (const UiVertex& v : warm.vertices) EXPECT_EQ(v.color.a, 0.0f) << "the warm-up's draws show nothing";
+  const UiDrawList shown = Draw();
+  for (const UiDrawCommand& c : shown.commands)
+    EXPECT_NE(c.texture, &font->AtlasFor(37)->texture) << "the hidden panel is not drawn";
+}
+
 TEST_F(LayoutTest, SpritesAreShapesOrPngFilesFromTheContentFolder) {
   namespace fs = std::filesystem;
   const ::tests::TempDir temp("pathfall-ui-sprites");
@@ -248,7 +298,7 @@ TEST_F(LayoutTest, SpritesAreShapesOrPngFilesFromTheContentFolder) {
   // The PNG's texels arrive as they are in the file, top row first.
   image->sprite = "textures/quad.png";
   const UiTexture* tex = Draw().commands[0].texture;
-  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin(), tex->rgba.end()), std::vector<uint8_t>(texels, texels + 16));
+  EXPECT_EQ(std::vector<uint8_t>(tex->pixels.begin(), tex->pixels.end()), std::vector<uint8_t>(texels, texels + 16));
   fs::remove_all(dir);
 }
 

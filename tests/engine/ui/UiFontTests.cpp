@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -91,20 +92,36 @@ bool MakeLastContourOneOffCurvePoint(std::string& ttf, size_t at) {
   }
 }
 
-// Every glyph the atlas placed samples exactly its own box of texels inside the texture; the
+// Every glyph the atlas placed samples exactly its own box of texels inside the texture (one byte
+// of coverage a texel), no two boxes overlap, and the atlas is no bigger than its glyphs need: the
 // number of glyphs with ink.
 int ExpectGlyphsInsideTheAtlas(const UiFont::Atlas& atlas) {
-  const float side = static_cast<float>(atlas.texture.width);
-  EXPECT_EQ(atlas.texture.rgba.size(), static_cast<size_t>(atlas.texture.width) * atlas.texture.height * 4);
+  const float width = static_cast<float>(atlas.texture.width), height = static_cast<float>(atlas.texture.height);
+  EXPECT_EQ(atlas.texture.format, UiPixelFormat::Alpha8);
+  EXPECT_EQ(atlas.texture.pixels.size(), static_cast<size_t>(atlas.texture.width) * atlas.texture.height);
   int inked = 0;
+  double inkedArea = 0;
+  std::vector<UiRect> boxes;
   for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
     const UiFont::Glyph& g = atlas.glyphs[i];
     SCOPED_TRACE("glyph " + std::to_string(i) + " at " + std::to_string(atlas.pixelSize) + " pixels");
     EXPECT_TRUE(g.x0 <= g.x1 && g.y0 <= g.y1);
     EXPECT_TRUE(0 <= g.u0 && g.u0 <= g.u1 && g.u1 <= 1 && 0 <= g.v0 && g.v0 <= g.v1 && g.v1 <= 1);
-    EXPECT_FLOAT_EQ((g.u1 - g.u0) * side, g.x1 - g.x0);
-    EXPECT_FLOAT_EQ((g.v1 - g.v0) * side, g.y1 - g.y0);
-    inked += g.x1 > g.x0;
+    EXPECT_NEAR((g.u1 - g.u0) * width, g.x1 - g.x0, 1e-3f);
+    EXPECT_NEAR((g.v1 - g.v0) * height, g.y1 - g.y0, 1e-3f);
+    if (g.x1 <= g.x0) continue;
+    ++inked;
+    inkedArea += static_cast<double>(g.x1 - g.x0 + 1) * (g.y1 - g.y0 + 1);
+    const UiRect box{g.u0 * width, g.v0 * height, g.u1 * width, g.v1 * height};
+    for (const UiRect& other : boxes) {
+      EXPECT_TRUE(box.xMax <= other.xMin || other.xMax <= box.xMin || box.yMax <= other.yMin || other.yMax <= box.yMin)
+          << "two glyphs share texels";
+    }
+    boxes.push_back(box);
+  }
+  // Packed at the size the glyphs' area asks for, not grown to the next power of two and beyond.
+  if (inked > 0 && width < 4096 && height < 4096) {
+    EXPECT_LE(static_cast<double>(width) * height, 1.6 * inkedArea + 8 * (width + height));
   }
   return inked;
 }
@@ -113,10 +130,11 @@ TEST(UiFont, DejaVuSansBakesWithTheMetricsAndKerningItHadUnderStbTruetype) {
   UiFont font;
   std::string why;
   ASSERT_TRUE(font.LoadFromMemory(ReadAll(kDejaVu), why)) << why;
-  // Figures stb_truetype baked for the same file: line metrics, the advance of 'A', the kerning
-  // of its 'kern' table and the atlas side stay as they were.
+  // Figures stb_truetype baked for the same file: line metrics, the advance of 'A' and the
+  // kerning of its 'kern' table stay as they were. The atlases are single-channel now, packed at
+  // the size their glyphs take (stb's were 256 and 1024 texels square, four bytes a texel).
   const struct {
-    int pixelSize, side;
+    int pixelSize, oldSide;
     float ascent, descent, advanceA, kernAV, kernTo;
   } sizes[] = {{16, 256, 14.8516f, -3.7734f, 10.9453f, -1.0234f, -2.7188f},
                {84, 1024, 77.9707f, -19.8105f, 57.4629f, -5.3730f, -14.2734f}};
@@ -125,7 +143,8 @@ TEST(UiFont, DejaVuSansBakesWithTheMetricsAndKerningItHadUnderStbTruetype) {
     const UiFont::Atlas* atlas = font.AtlasFor(s.pixelSize);
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->pixelSize, s.pixelSize);
-    EXPECT_EQ(atlas->texture.width, s.side);
+    // Under a quarter of the old atlas's bytes.
+    EXPECT_LT(atlas->texture.pixels.size(), static_cast<size_t>(s.oldSide) * s.oldSide);
     EXPECT_NEAR(atlas->ascent, s.ascent, 1e-3f);
     EXPECT_NEAR(atlas->descent, s.descent, 1e-3f);
     EXPECT_EQ(atlas->lineGap, 0.0f);
@@ -251,6 +270,7 @@ TEST(UiFont, GlyphsTooLargeForTheAtlasAreLeftOut) {
     const UiFont::Atlas* atlas = font.AtlasFor(c.pixelSize);
     ASSERT_NE(atlas, nullptr);
     EXPECT_LE(atlas->texture.width, c.maxSide);
+    EXPECT_LE(atlas->texture.height, c.maxSide);
     const int inked = ExpectGlyphsInsideTheAtlas(*atlas);
     EXPECT_EQ(inked > 0, c.somePlaced) << inked;
     int leftOut = 0;

@@ -80,7 +80,7 @@ TEST(UiSprites, EveryColourTypeDecodesToStraightRgbaTopRowFirst) {
     ASSERT_TRUE(UiSprites::DecodePng(c.png, texture, error)) << error;
     EXPECT_EQ(texture.width, c.width);
     EXPECT_EQ(texture.height, c.height);
-    EXPECT_EQ(texture.rgba, c.rgba);
+    EXPECT_EQ(texture.pixels, c.rgba);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(UiSprites, CorruptPngsAreRefusedWithAReason) {
     EXPECT_FALSE(UiSprites::DecodePng(b.bytes, out, why));
     EXPECT_NE(why.find("not a readable PNG ("), std::string::npos) << why;
     EXPECT_GT(why.size(), std::string("not a readable PNG ()").size()) << "libpng's reason follows";
-    EXPECT_TRUE(out.rgba.empty());
+    EXPECT_TRUE(out.pixels.empty());
   }
 }
 
@@ -133,7 +133,7 @@ TEST(UiSprites, HugeImagesAreRefusedBeforeTheyAreDecoded) {
   EXPECT_NE(why.find("the image is 16384x16384 pixels; at most 4096x4096"), std::string::npos) << why;
   EXPECT_FALSE(UiSprites::DecodePng(Png(4097, 1, 8, 6, std::string(5, '\0')), texture, why));
   EXPECT_NE(why.find("4097x1"), std::string::npos) << why;
-  EXPECT_TRUE(texture.rgba.empty());
+  EXPECT_TRUE(texture.pixels.empty());
 
   // A small picture whose data chunk claims a gigabyte, also when the file ends right after the
   // chunk's type: refused by its claim, not read for it.
@@ -142,7 +142,7 @@ TEST(UiSprites, HugeImagesAreRefusedBeforeTheyAreDecoded) {
     const std::string claimsMore = head.substr(0, head.find("IDAT") - 4) + "\x40\x00\x00\x00IDAT" + after;
     EXPECT_FALSE(UiSprites::DecodePng(claimsMore, texture, why));
     EXPECT_NE(why.find("not a readable PNG"), std::string::npos) << why;
-    EXPECT_TRUE(texture.rgba.empty());
+    EXPECT_TRUE(texture.pixels.empty());
   }
 }
 
