@@ -1,19 +1,72 @@
 #!/usr/bin/env python3
-"""Writes the four stages (scenes/Stage1..4.json), the winning input script of each
-(solutions/StageN.json) and the prefabs every stage shares (prefabs/StageSetup.json: managers,
+"""Writes the stages (scenes/StageN.json), the winning and losing input scripts of each
+(solutions/StageN.json, solutions/StageN.lose.json), what the content checks read
+(solutions/checks.json) and the prefabs every stage shares (prefabs/StageSetup.json: managers,
 cameras, interface, path templates, vehicles, light and ambiance; prefabs/FinishLine.json;
 prefabs/Spike.json) into a content folder:
     python3 content/scenes/make_stages.py [CONTENT_DIR]     (default: this repository's content/)
 The test suite regenerates into a temporary folder and fails on any difference with the
-committed files, so run it after every edit. The scenario tests' losing scripts
-(tests/scenarios/data/StageN.lose.json) are written by hand.
+committed files, so run it after every edit. Stages come from this file, more_stages.py and,
+when it is there, new_stages.py (its add_stages(ms, out), `ms` being this module).
+
+Everything is in world units on the track plane z = 0 (x to the right, y up); scripts are
+converted to screen pixels here, on the drawing view the game will fit to the 1080x1920 screen.
+
+    stage(out, name, cam=, kind=, start=, max_nodes=, path_color=, sky=, amb=, track=, stroke=, ...)
+      cam          (x, y) of the drawing camera (it stands at z = -11 looking along +z)
+      kind         "Bicycle", "Scooter", "Wheelchair" or "Skateboard"
+      start        (x, y) where the vehicle waits: its wheels on a platform top, y = top + 0.05
+      max_nodes    the ink, in path nodes 0.5 apart (1..200)
+      path_color, sky, amb   the stroke's colour, the sky and the AmbianceManager's colours
+                   (optional; the path colour must stand out from the rider, vehicle and sky)
+      track        the stage's objects: the helpers below (platform, block, spikes, rock, ...)
+      stroke       the winning stroke, a list of (x, y) points the finger passes through
+      jump_after   frames from Start to the winning script's Jump (none: no Jump)
+      start_after  frames from the lift to Start (default START_AFTER = 30; 20..1200): the
+                   Start timing of the winning script, and of each losing play unless it says
+      region       ((x0, y0), (x1, y1)) that must be seen while drawing (default: REGION
+                   around cam, raised to take in the rider on a high start)
+      stars        the three-star ink when STAR_INK does not give it
+      losing       the losing script(s): a stroke (list of points), a list of strokes, a dict
+                   {"stroke": points or None, "start_after": n, "jump_after": n}, a list of
+                   those, or NO_STROKE (Start with nothing drawn). Written to StageN.lose.json,
+                   StageN.lose2.json, ...; a stage of the build must have one, and it must lose.
+      idea         the stage's idea in a few words ("ramp up", "roof against the rocks"): the
+                   README's stage table groups stages by it; a stage of the build must name one
+      jump_idea    True when Jump is the stage's answer (the Jump-from-the-start check skips it)
+      also_wins    {"StageM": "why"}: stages this stage's solution is meant to win as well
+      finish_in_view  False only for a stage whose finish lies past the drawing screen (the bench)
+    Refused, with the stage and the object named: an unknown option or a missing one, a value out
+    of its range (ink, timers, spins, laser steps, sizes), a start with no platform under it or
+    an object in the waiting vehicle's place, a finish off the drawing screen, a stroke off the
+    screen, one that starts inside a block or needs more ink than the stage gives, two track
+    objects of one name, a prefab that does not exist.
+
+Track helpers (all positions world units; timers are seconds after Start):
+    platform(name, x0, x1, top, color, notch=None)   a platform; notch "right"/"left" cuts a shelf
+    block(name, x0, x1, y0, y1, color, ...)          a solid box; ramp(name, x0, x1, y0, y1, color)
+    spikes(name, x0, x1, y)  pool(name, x0, x1, y, color, glow)   what breaks a vehicle in a pit
+    finish(x, y, height=, width=)  boost(x, y, length=)  tutorial()
+    rock(name, x, y, timer, radius=)       prefabs/Rock.json, dropped at `timer`
+    rolling_rock(name, x, y, timer, radius=)  a rock set on a slope at (x, y) (its foot), let go at `timer`
+    saw(name, x, y, timer, radius=)        prefabs/Saw.json, let fall at `timer`
+    cutter(name, x, y, arm=, speed=, hung=True)  prefabs/Cutter.json on a post `arm` long
+    laser(name, x, y, pattern, start=, rotation=)  prefabs/Laser.json; pattern: (angle, turn s, hold s[, blink])
+    swinging_laser(name, x, y, swing, period, phase=)  a laser swinging +-swing degrees about
+                                           straight down, `period` seconds a whole cycle
+    tnt(name, x, y, timer, rng=)           prefabs/TNT.json
+    moving_platform(name, x0, x1, top, color, offset=(dx, dy), period=, phase=, after_start=False)
+                                           a kinematic platform that travels to top + offset and back
+    falling_platform(name, x0, x1, top, color, timer)  a platform let fall `timer` s after Start
+    seesaw(name, x, y, length, color, tilt=0)  a plank pivoting about its middle at (x, y)
+    edge(name, x0, x1, y)                  a static cutting edge along y, its teeth up: cuts limbs
+    saw_wall(name, x0, x1, height, color)  spike_wall(ms, name, x0, x1, height) (more_stages)
 
 Every stage is one portrait screen: the main camera sits at (cx, cy, -11) looking along +z with a
 vertical field of view of 60 degrees, so the track plane z = 0 shows 12.7 units high and 7.14 wide
-(9:16). The vehicle starts on the start platform facing +x, the stroke bridges the gap or the drop,
-and the finish line stands at the right. The ink bar sits at the top of the screen, Start and Jump
-at the bottom (in the stage interface's canvas, content/prefabs/StageUI.json): keep the track
-between y = cy - 4.6 and cy + 4.8.
+(9:16). The vehicle starts on the start platform facing +x. The ink bar sits at the top of the
+screen, Start and Jump at the bottom (in the stage interface's canvas,
+content/prefabs/StageUI.json): keep the track between y = cy - 4.6 and cy + 4.8.
 """
 import json
 import math
@@ -275,6 +328,7 @@ def stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region=No
 
 
 FINISH = "prefabs/FinishLine.json"
+GENERATED_PREFABS = {"prefabs/StageSetup.json", FINISH, "prefabs/Spike.json"}
 
 
 def finish_line(height=1.5, width=1.2):
@@ -406,19 +460,275 @@ def check_path_color(name, kind, path_color, sky, amb):
             raise SystemExit("%s: the path colour %s is too close to %s (%s)" % (name, path_color, what, c))
 
 
-def stage(out, name, cam, kind, start, max_nodes, path_color, sky, amb, track, stroke, jump_after=None, region=None,
-          stars=None):
-    """Writes the stage and its solution into the content folder `out`; `region` is what must be
-    seen while drawing (see region_of); `stars` the three-star ink when STAR_INK does not give it."""
+class StageMistake(SystemExit):
+    """A stage the generator refuses: the message names the stage and the object."""
+
+
+def refuse(stage_name, what, why):
+    raise StageMistake("make_stages: %s: %s: %s" % (stage_name, what, why))
+
+
+# Frames from the lift to the Start tap in a script made by stage(): the Start button fades in
+# over about 20 frames after the lift and takes taps from then on.
+START_AFTER = 30
+# The range each tuning value a stage may set is refused outside of (inclusive).
+RANGES = {
+    "max_nodes": (1, 200), "start_after": (20, 1200), "jump_after": (1, 600), "stars": (1, 200),
+    "timer": (0, 60), "range": (0.1, 10), "rotationSpeed": (-45, 45), "duration": (0, 30), "period": (0.2, 60),
+    "radius": (0.05, 3), "dropAfter": (-1, 60),
+}
+
+
+def check_range(stage_name, what, key, value):
+    lo, hi = RANGES[key]
+    if not isinstance(value, (int, float)) or isinstance(value, bool) or not lo <= value <= hi:
+        refuse(stage_name, what, "%s %r is outside %s..%s" % (key, value, lo, hi))
+
+
+STAGE_OPTIONS = ("cam", "kind", "start", "max_nodes", "path_color", "sky", "amb", "track", "stroke", "jump_after",
+                 "start_after", "region", "stars", "losing", "idea", "jump_idea", "also_wins", "finish_in_view")
+
+
+def _spans(track):
+    """(name, (x0, x1, y0, y1)) of every solid, unturned box on the track plane, nested ones too."""
+    out = []
+
+    def walk(o, ox, oy, path):
+        name = path + o.get("name", "GameObject")
+        pos = o.get("position", [0, 0, 0])
+        x, y = ox + pos[0], oy + pos[1]
+        box = next((c for c in o.get("components", []) if c.get("type") == "BoxCollider" and not c.get("isTrigger")),
+                   None)
+        moving = any(c.get("type") == "Rigidbody" for c in o.get("components", []))
+        if box and not o.get("rotation") and not moving and not o.get("prefab"):
+            w, h = box["size"][0], box["size"][1]
+            cx, cy = box.get("center", [0, 0, 0])[:2]
+            out.append((name, (x + cx - w / 2, x + cx + w / 2, y + cy - h / 2, y + cy + h / 2)))
+        for c in o.get("children", []):
+            walk(c, x, y, name + "/")
+
+    for o in track:
+        walk(o, 0, 0, "")
+    return out
+
+
+def _inside(p, lo, hi, margin=0.0):
+    return lo[0] - margin <= p[0] <= hi[0] + margin and lo[1] - margin <= p[1] <= hi[1] + margin
+
+
+def _check_components(stage_name, track):
+    """The tuning values the hazards carry, wherever they sit (the objects or their overrides)."""
+    def comps(o):
+        yield from o.get("components", [])
+        yield from o.get("overrides", [])
+
+    def walk(o, path):
+        name = path + o.get("name", "GameObject")
+        for c in comps(o):
+            t = c.get("component", c.get("type"))
+            where = name + (("/" + c["path"]) if c.get("path") else "")
+            if t == "ObstacleController" and "timer" in c:
+                check_range(stage_name, where, "timer", c["timer"])
+            elif t == "TNTController":
+                for k in ("timer", "range"):
+                    if k in c:
+                        check_range(stage_name, where, k, c[k])
+            elif t == "Rotater":
+                check_range(stage_name, where, "rotationSpeed", c.get("rotationSpeed", 0))
+            elif t == "LaserMovement":
+                for step in c.get("movementPattern", []):
+                    check_range(stage_name, where, "duration", step["duration"])
+                    check_range(stage_name, where, "duration", step["rotationSpeed"])
+                if c.get("movementPattern") is not None and not any(
+                        s["duration"] > 0 or s["rotationSpeed"] > 0 for s in c["movementPattern"]):
+                    refuse(stage_name, where, "a laser pattern that takes no time")
+            elif t == "PlatformMover":
+                if c.get("period", 0):
+                    check_range(stage_name, where, "period", c["period"])
+                check_range(stage_name, where, "dropAfter", c.get("dropAfter", -1))
+            elif t in ("SphereCollider",) and "radius" in c and not c.get("isTrigger"):
+                check_range(stage_name, where, "radius", c["radius"])
+            if t in ("BoxCollider", "MeshFilter") and "size" in c and min(c["size"]) <= 0:
+                refuse(stage_name, where, "a %s of size %s" % (t, c["size"]))
+        for ch in o.get("children", []):
+            walk(ch, name + "/")
+
+    seen = set()
+    for o in track:
+        n = o.get("name", "GameObject")
+        if n in seen:
+            refuse(stage_name, n, "two objects of the track have this name (references find the first)")
+        seen.add(n)
+        if "prefab" in o and not (os.path.exists(os.path.join(CONTENT, o["prefab"])) or o["prefab"] in GENERATED_PREFABS):
+            refuse(stage_name, n, "no prefab %s" % o["prefab"])
+        walk(o, "")
+
+
+def _check_layout(stage_name, cam, kind, start, track, region, finish_in_view=True):
+    spans = _spans(track)
+    lo, hi = region
+    # The vehicle waits standing on the start platform, clear of everything else.
+    under = [n for n, (x0, x1, y0, y1) in spans if x0 <= start[0] <= x1 and abs(y1 - (start[1] - 0.05)) <= 0.1]
+    if not under:
+        refuse(stage_name, "the %s's start %s" % (kind, list(start)),
+               "no platform top 0.05 below it to stand on (the start is the wheels' contact, a platform's top + 0.05)")
+    body = (start[0] - 0.6, start[0] + 0.7, start[1] + 0.12, start[1] + 1.9)
+    for n, (x0, x1, y0, y1) in spans:
+        if x0 < body[1] and x1 > body[0] and y0 < body[3] and y1 > body[2]:
+            refuse(stage_name, n, "overlaps the waiting %s and its rider at %s" % (kind, list(start)))
+    if not _inside(start, lo, hi):
+        refuse(stage_name, "the %s's start %s" % (kind, list(start)), "outside the stage's region %s" % [lo, hi])
+    finishes = [o for o in track if o.get("prefab") == FINISH]
+    if len(finishes) != 1:
+        refuse(stage_name, "FinishLine", "a stage has one finish, this one has %d" % len(finishes))
+    f = finishes[0]["position"]
+    for p in ((f[0], f[1]), (f[0], f[1] + 1.0)):
+        if finish_in_view and not _inside(p, lo, hi):
+            refuse(stage_name, finishes[0]["name"], "%s is off the drawing screen (region %s)" % (list(p), [lo, hi]))
+    return spans
+
+
+def _check_stroke(stage_name, what, points, spans, region, max_nodes, ink_checked=True):
+    if not points:
+        return
+    lo, hi = region
+    for p in points:
+        if len(p) != 2 or not _inside(p, lo, hi, margin=0.3):
+            refuse(stage_name, what, "the point %s is off the drawing screen (region %s)" % (list(p), [lo, hi]))
+    x, y = points[0]
+    for n, (x0, x1, y0, y1) in spans:
+        if x0 <= x <= x1 and y0 <= y <= y1:
+            refuse(stage_name, what, "starts inside %s, where no stroke may start" % n)
+    if ink_checked:
+        length = sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+        nodes = int(length / 0.5) + 1 + (1 if length % 0.5 > 0.05 else 0)
+        if nodes > max_nodes:
+            refuse(stage_name, what, "needs %d nodes of ink, the stage gives %d (max_nodes)" % (nodes, max_nodes))
+
+
+def _losing_plays(stage_name, losing, start_after):
+    """The losing plays as dicts {"stroke", "start_after", "jump_after"}: `losing` is one stroke
+    (a list of points), a list of strokes, a dict, a list of dicts, or NO_STROKE."""
+    if losing is None:
+        return []
+    if isinstance(losing, dict):
+        plays = [losing]
+    elif not losing or (isinstance(losing[0], (list, tuple)) and losing[0] and isinstance(losing[0][0], (int, float))):
+        plays = [{"stroke": list(losing)}]
+    else:
+        plays = [p if isinstance(p, dict) else {"stroke": p} for p in losing]
+    out = []
+    for p in plays:
+        extra = set(p) - {"stroke", "start_after", "jump_after"}
+        if extra:
+            refuse(stage_name, "losing", "unknown key(s) %s (stroke, start_after, jump_after)" % sorted(extra))
+        out.append({"stroke": p.get("stroke") or None, "start_after": p.get("start_after", start_after),
+                    "jump_after": p.get("jump_after")})
+    return out
+
+
+NO_STROKE = {"stroke": None}  # a losing play that draws nothing and calls Start
+
+
+def no_stroke_script(frame=60):
+    """Start called with no stroke drawn (the button is not shown then: the call stands for it)."""
+    return {"screen": list(SCREEN), "events": [{"frame": frame, "call": "LevelManager.OnStartButtonPressed"}]}
+
+
+# What the content checks read beside the scripts (solutions/checks.json): each stage's idea,
+# whether Jump is its answer, the pairs whose solutions are meant to win each other's stage and
+# why, and the probes of a Jump from the start.
+CHECKS = {}
+JUMP_PROBE_DELAYS = (20, 35, 50, 70)  # frames from Start to the probes' Jump
+
+
+def _first_edge(start, spans):
+    """Where the start platform ends (its shelf included): the right edge of the solid run under the start."""
+    edge = start[0]
+    for _ in range(8):
+        nxt = [x1 for _, (x0, x1, y0, y1) in spans if x0 <= edge + 0.01 < x1 and y1 >= start[1] - 0.7]
+        if not nxt:
+            break
+        edge = max(nxt)
+    return edge
+
+
+FRONT = {"Bicycle": 0.72, "Scooter": 0.55, "Wheelchair": 0.5, "Skateboard": 0.5}  # start to the front wheel's front
+
+
+def jump_probes(view, kind, start, spans, start_after):
+    """Plays that a Jump alone should not win: a stray tap whose blob falls into the first gap,
+    and a short bridge laid from the front wheel that keeps the vehicle behind its lip; each
+    then Start and Jump after each of JUMP_PROBE_DELAYS."""
+    edge = _first_edge(start, spans)
+    front = start[0] + FRONT[kind]
+    tap = [(edge + 0.5, start[1] + 0.6)]
+    lip = [(front + 0.05, start[1] + 0.25), (max(front + 1.6, edge + 0.9), start[1] + 0.25)]
+    probes = []
+    for label, pts in (("tap", tap), ("lip", lip)):
+        for d in JUMP_PROBE_DELAYS:
+            script = solution(view, pts, jump_after=d, start_after=start_after)
+            probes.append({"name": "%s+jump%d" % (label, d), "script": script})
+    return probes
+
+
+def stage(out, name, cam=None, kind=None, start=None, max_nodes=None, path_color=None, sky=None, amb=None,
+          track=None, stroke=None, jump_after=None, region=None, stars=None, *, start_after=START_AFTER,
+          losing=None, idea=None, jump_idea=False, also_wins=None, finish_in_view=True, **unknown):
+    """Writes the stage, its winning script and its losing scripts into the content folder `out`.
+    The options are described at the top of this file."""
+    if unknown:
+        refuse(name, "stage()", "unknown option(s) %s; the options are %s" % (sorted(unknown), ", ".join(STAGE_OPTIONS)))
+    for opt, v in (("cam", cam), ("kind", kind), ("start", start), ("max_nodes", max_nodes), ("track", track),
+                   ("stroke", stroke)):
+        if v is None:
+            refuse(name, "stage()", "the option %s is missing" % opt)
+    if kind not in VEHICLES:
+        refuse(name, "kind", "%r is no vehicle (%s)" % (kind, ", ".join(VEHICLES)))
+    path_color = path_color or [1, 0.3, 0.75, 1]
+    sky = sky or [0.55, 0.8, 1, 1]
+    amb = amb if amb is not None else {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]}
+    check_range(name, "max_nodes", "max_nodes", max_nodes)
+    check_range(name, "start_after", "start_after", start_after)
+    if jump_after is not None:
+        check_range(name, "jump_after", "jump_after", jump_after)
+    if stars is not None:
+        check_range(name, "stars", "stars", stars)
+    in_build = name.startswith("Stage")
+    if in_build and not idea:
+        refuse(name, "idea", "a stage of the build names its idea (idea=\"ramp up\", ...)")
+    plays = _losing_plays(name, losing, start_after)
+    if in_build and not plays:
+        refuse(name, "losing", "a stage of the build has a losing script (losing=[points] or NO_STROKE)")
     check_path_color(name, kind, path_color, sky, amb)
+    _check_components(name, track)
+    seen = region_of(cam, start, region)
+    spans = _check_layout(name, cam, kind, start, track, seen, finish_in_view)
+    _check_stroke(name, "stroke", stroke, spans, seen, max_nodes)
+    for i, p in enumerate(plays):
+        _check_stroke(name, "losing[%d]" % i, p["stroke"], spans, seen, max_nodes, ink_checked=False)
+
     track = track + more_stages.scenery(sys.modules[__name__], name, cam, sky, amb, track)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region,
                                           star_thresholds(name, stars))}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
-    script = solution(drawing_view(cam, region_of(cam, start, region)), stroke, jump_after, continue_after=240)
+    view = drawing_view(cam, seen)
+    script = solution(view, stroke, jump_after, start_after=start_after, continue_after=240)
     write_json(os.path.join(out, "solutions", name + ".json"), dict({"generatedBy": GENERATED_BY}, **script))
+    for i, p in enumerate(plays):
+        lose = (no_stroke_script() if p["stroke"] is None else
+                solution(view, p["stroke"], p["jump_after"], start_after=p["start_after"]))
+        write_json(os.path.join(out, "solutions", "%s.lose%s.json" % (name, "" if i == 0 else i + 1)),
+                   dict({"generatedBy": GENERATED_BY}, **lose))
+    if in_build:
+        CHECKS[name] = {"idea": idea, "jumpIdea": bool(jump_idea), "alsoWins": dict(also_wins or {}),
+                        "losing": len(plays), "probes": jump_probes(view, kind, start, spans, start_after)}
+
+
+def write_checks(out):
+    write_json(os.path.join(out, "solutions", "checks.json"), {"generatedBy": GENERATED_BY, "stages": CHECKS})
 
 
 def saw_wall(name, x0, x1, height, color):
@@ -445,15 +755,22 @@ IN_PLANE = 8 | 16 | 32  # a loose hazard stays on the track plane: z frozen, tur
 
 
 def rock(name, x, y, timer, radius=0.45):
-    """A boulder held still until `timer` seconds after Start, then dropped onto the track."""
-    return {"name": name, "layer": 12, "position": [x, y, 0], "components": [
-        {"type": "Rigidbody", "mass": 25, "isKinematic": True, "angularDrag": 0.2, "constraints": IN_PLANE},
-        {"type": "SphereCollider", "radius": radius},
-        {"component": "ObstacleController", "type": 2, "timer": timer}],
-        "children": [{"name": "Boulder", "scale": [round(radius / 0.45, 4)] * 3,
-                      "components": mesh("Hazard/Rock", [0.55, 0.38, 0.28, 1])},
-                     {"name": "Marker", "position": [0, radius + 0.12, 0], "rotation": [180, 0, 0],
-                      "components": mesh("Cone", WARN, radius=0.1, height=0.18)}]}
+    """A boulder (prefabs/Rock.json) held still until `timer` seconds after Start, then dropped
+    onto the track; `radius` scales it from the prefab's 0.45."""
+    o = {"prefab": "prefabs/Rock.json", "name": name, "position": [x, y, 0],
+         "overrides": [{"path": "", "component": "ObstacleController", "timer": timer}]}
+    if radius != 0.45:
+        k = round(radius / 0.45, 4)
+        o["overrides"] += [{"path": "", "type": "SphereCollider", "radius": radius},
+                           {"path": "Boulder", "type": "Transform", "localScale": [k, k, k]},
+                           {"path": "Marker", "type": "Transform", "localPosition": [0, round(radius + 0.07, 4), 0]}]
+    return o
+
+
+def rolling_rock(name, x, y, timer, radius=0.45):
+    """A boulder set on a slope or a ledge's edge (prefabs/Rock.json) and let go `timer` seconds
+    after Start: it rolls down whatever it stands on, at the rider, until something stops it."""
+    return rock(name, x, y + radius, timer, radius)
 
 
 def blades(name, radius, speed, color, kind="Hazard/SawBlade", hub=WARN):
@@ -471,23 +788,26 @@ def blades(name, radius, speed, color, kind="Hazard/SawBlade", hub=WARN):
 
 
 def saw(name, x, y, timer, radius=0.5):
-    """A saw blade held still until `timer` seconds after Start, then let fall and roll."""
-    body = {"name": name, "layer": 12, "position": [x, y, 0], "components": [
-        {"type": "Rigidbody", "mass": 8, "isKinematic": True, "constraints": IN_PLANE},
-        {"type": "SphereCollider", "radius": radius * 0.85},
-        {"component": "ObstacleController", "type": 1, "timer": timer}, {"type": "SawController"}],
-        "children": [blades("Blade", radius, -8, [0.93, 0.22, 0.12, 1])]}
-    return body
+    """A saw blade (prefabs/Saw.json) held still until `timer` seconds after Start, then let fall
+    and roll; its blade's trigger is `radius` across, the body a little smaller."""
+    k = round(radius / 0.62, 4)  # the prefab's blade trigger is 0.62 to the edge
+    return {"prefab": "prefabs/Saw.json", "name": name, "position": [x, y, 0], "overrides": [
+        {"path": "", "component": "ObstacleController", "type": 1, "timer": timer},
+        {"path": "", "type": "SphereCollider", "radius": round(radius * 0.85, 4)},
+        {"path": "Blade", "type": "Transform", "localScale": [k, k, 1]}]}
 
 
-def cutter(name, x, y, arm=1.0, speed=5):
-    """A spinning cutter hung from a post: a vehicle that meets the post crashes, a limb that
-    meets the blades is cut."""
-    return {"name": name, "layer": 12, "position": [x, y, 0], "components": [{"type": "SawController"}],
-            "children": [
-                {"name": "Post", "position": [0, round(arm / 2, 4), 0.3],
-                 "components": mesh("Box", WARN, size=[0.16, arm, 0.16])},
-                blades("Blades", 0.6, speed, WARN, kind="Hazard/Cutter", hub=[0.9, 0.15, 0.1, 1])]}
+def cutter(name, x, y, arm=1.0, speed=5, hung=True):
+    """A spinning cutter (prefabs/Cutter.json) on a post `arm` long: hung from above (`hung`) or
+    standing on the ground. A vehicle that meets the post crashes, a limb that meets the blades is
+    cut; `speed` is the blades' turn in degrees a frame."""
+    post_y = round(arm / 2 if hung else -arm / 2, 4)
+    size = [0.16, arm, 0.16]
+    return {"prefab": "prefabs/Cutter.json", "name": name, "position": [x, y, 0], "overrides": [
+        {"path": "Post", "type": "Transform", "localPosition": [0, post_y, 0.3]},
+        {"path": "Post", "type": "BoxCollider", "size": size},
+        {"path": "Post", "type": "MeshFilter", "size": size},
+        {"path": "Blades", "type": "Rotater", "rotationSpeed": speed}]}
 
 
 def pool(name, x0, x1, y, color, glow):
@@ -519,6 +839,73 @@ def tnt(name, x, y, timer, z=1.0, rng=2.5):
     return o
 
 
+def swinging_laser(name, x, y, swing, period, phase=0.0):
+    """A laser hung at (x, y) swinging from `swing` degrees one side of straight down to `swing`
+    the other and back, `period` seconds the whole cycle, for ever from the stage's first frame:
+    whenever Start is pressed, the beam comes round again within one period. `phase` (0..1) is
+    where in its cycle it begins: below 0.5 at +swing, else at -swing."""
+    half = round(period / 2, 4)
+    a, b = (swing, -swing) if phase < 0.5 else (-swing, swing)
+    return laser(name, x, y, [(b, half, half), (a, half, half)], start={"rotationVector": [0, 0, a]}, rotation=a)
+
+def moving_platform(name, x0, x1, top, color, offset=(0, 1), period=4.0, phase=0.0, after_start=False,
+                    thickness=0.4):
+    """A kinematic platform x0..x1 with its top at `top` that travels smoothly to `offset` away and
+    back, `period` seconds the round trip (PlatformMover), from the stage's first frame or from
+    Start (`after_start`). It carries what rests on it and blocks the stroke like any platform."""
+    o = block(name, x0, x1, top - thickness, top, color)
+    o["components"] += [{"type": "Rigidbody", "mass": 200, "isKinematic": True},
+                        {"type": "PlatformMover", "offset": [offset[0], offset[1], 0], "period": period,
+                         "phase": phase, "afterStart": after_start}]
+    return o
+
+
+def falling_platform(name, x0, x1, top, color, timer, thickness=0.4):
+    """A platform held up until `timer` seconds after Start, then let fall (PlatformMover's
+    dropAfter): whatever is still on it falls with it."""
+    o = block(name, x0, x1, top - thickness, top, color)
+    o["components"] += [{"type": "Rigidbody", "mass": 200, "isKinematic": True, "constraints": IN_PLANE},
+                        {"type": "PlatformMover", "dropAfter": timer}]
+    # A crack across its face: it reads as something that gives way.
+    o["children"] = [{"name": "Crack", "position": [0, 0, round(-DEPTH / 2 - 0.02, 4)], "rotation": [0, 0, 70],
+                      "components": mesh("Box", [0.15, 0.1, 0.1, 1], size=[round(thickness * 1.1, 4), 0.05, 0.02])}]
+    return o
+
+
+def seesaw(name, x, y, length, color, tilt=0.0, thickness=0.3, mass=40):
+    """A plank `length` long whose top middle is at (x, y), pivoting there (its body may turn about
+    z only, and not move): what lands on one end tips it. `tilt` degrees is its angle at the start
+    (positive: the right end up). The fulcrum under it is only drawn."""
+    o = block(name, x - length / 2, x + length / 2, y - thickness, y, color, rot=[0, 0, tilt] if tilt else None)
+    # The pivot is the body's centre of mass, the plank's middle: nothing but turning is left free.
+    o["components"] += [{"type": "Rigidbody", "mass": mass, "angularDrag": 0.6, "constraints": 2 | 4 | 8 | 16 | 32}]
+    o["children"] = [{"name": "Fulcrum", "position": [0, round(-thickness / 2 - 0.35, 4), 0.4],
+                      "components": mesh("Cone", [0.3, 0.28, 0.3, 1], radius=0.35, height=0.7)}]
+    return o
+
+
+EDGE_STEEL = [0.86, 0.88, 0.92, 1]
+
+
+def edge(name, x0, x1, y, height=0.25):
+    """A static cutting edge standing on y from x0 to x1: a row of steel teeth whose trigger cuts
+    every limb that touches it (CollisionSignaller). A vehicle rolls over its solid base."""
+    n = max(1, int(round((x1 - x0) / 0.25)))
+    step = (x1 - x0) / n
+    teeth = [{"name": "Tooth%d" % i, "position": [round(-(x1 - x0) / 2 + (i + 0.5) * step, 4), 0, 0],
+              "components": mesh("Cone", EDGE_STEEL, outline=(0.6, 0.05, 0.05, 1), radius=0.1, height=height)}
+             for i in range(n)]
+    return {"name": name, "position": [round((x0 + x1) / 2, 4), round(y + height / 2, 4), 0], "children": [
+        {"name": "Blade", "layer": 12, "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), height, DEPTH]},
+            {"type": "CollisionSignaller"}], "children": teeth}]}
+
+
+def ramp(name, x0, x1, y0, y1, color, friction=None, thickness=0.5):
+    """A slab whose top runs straight from (x0, y0) to (x1, y1)."""
+    return more_stages.ramp(sys.modules[__name__], name, x0, x1, y0, y1, color, friction, thickness)
+
+
 def main(out):
     write_json(os.path.join(out, "prefabs", "StageSetup.json"), stage_setup())
     write_json(os.path.join(out, "prefabs", "FinishLine.json"), finish_line())
@@ -535,7 +922,8 @@ def main(out):
            boost(1.5, 0),
            finish(2.6, 0, height=3.0, width=2.0),
            tutorial()],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)],
+          idea="bridge the pit", losing=NO_STROKE)
     # Stage 2 (scooter): a drop. The start ledge is high, the finish floor low across a chasm too
     # wide to jump; the stroke is a ramp down from shelf to shelf.
     stone = [0.6, 0.55, 0.5, 1]
@@ -547,7 +935,8 @@ def main(out):
            boost(2.9, 0),
            finish(3.4, 0, height=3.5, width=2.0)],
           stroke=[(-1.9, 1.95), (2.2, -0.03)],
-          region=((-3.27, -4.1), (4.25, 4.35)))  # the flag's cloth reaches x = 4.1
+          region=((-3.27, -4.1), (4.25, 4.35)),
+          idea="ramp down", losing=NO_STROKE)  # the flag's cloth reaches x = 4.1
     # Stage 3 (wheelchair): down a step. The start platform stands higher than the finish; the
     # bridge runs down from shelf to shelf, and the overhang over the gap keeps the stroke low.
     ice = [0.7, 0.85, 0.95, 1]
@@ -559,7 +948,8 @@ def main(out):
            spikes("Spikes", -1.1, 1.1, -3.4),
            boost(1.7, 0),
            finish(2.8, 0, height=3.0, width=2.0)],
-          stroke=[(-1.4, 0.6), (1.6, -0.06)])
+          stroke=[(-1.4, 0.6), (1.6, -0.06)],
+          idea="keep the bridge low", losing=NO_STROKE)
     # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
     # it, a rider thrown at the right moment flies over it into the finish. The roof over the
     # start catches a rider thrown too early.
@@ -573,7 +963,8 @@ def main(out):
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
-          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75)
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
+          idea="jump the wall", jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
 
     # Stage 5 (bicycle): the laser. A beam hung over the far platform swings away from the track and
     # back down onto it; Start as it comes down, and the rider passes under it while it is away.
@@ -586,7 +977,8 @@ def main(out):
            laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(2.7, 0, height=1.3)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)],
+          idea="wait for the laser", losing={"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": 125})
     # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
     # bridge and the boost carry the rider past it in time, a sagging stroke does not.
     sand = [0.85, 0.7, 0.45, 1]
@@ -598,7 +990,8 @@ def main(out):
            boost(-1.6, 0, length=0.6),
            tnt("TNT", 1.6, 0, 2.6),
            finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)],
+          idea="outrun the blast", losing=[(-1.2, -0.1), (0.9, -0.1), (0.9, 1.2)])
     # Stage 7 (wheelchair): rocks. Boulders drop from the cliff in turn after Start, each just
     # behind a rider who crosses without dawdling; a stroke that holds the chair back gets it hit.
     cliff = [0.5, 0.45, 0.4, 1]
@@ -611,7 +1004,8 @@ def main(out):
            rock("Rock1", 1.7, 5.0, 2.1),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ROCK_SHELF_REGION)
+          stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ROCK_SHELF_REGION,
+          idea="outrun the rocks", losing=[(-1.2, -0.1), (0.1, 0.5), (1.38, -0.1)])
     # Stage 8 (bicycle): a spinning cutter over a lava pit, down a step. The bridge must run low
     # under the blades; one too short drops the bicycle into the lava.
     basalt = [0.3, 0.25, 0.28, 1]
@@ -623,7 +1017,8 @@ def main(out):
            cutter("Cutter", 0.1, 2.8, arm=1.6),
            pool("Lava", -1.1, 1.1, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
            finish(2.6, 0, height=1.6)],
-          stroke=[(-1.4, 0.6), (1.6, -0.06)])
+          stroke=[(-1.4, 0.6), (1.6, -0.06)],
+          idea="under the cutter", losing=[(-1.4, 0.6), (0.2, 0.3)])
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.
     tile = [0.35, 0.55, 0.75, 1]
@@ -636,7 +1031,8 @@ def main(out):
            pool("Water", -0.9, 0.9, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
            boost(-1.6, 0, length=0.6),
            finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)],
+          idea="outrun the saw", losing={"stroke": [(-1.2, -0.1), (1.38, -0.1)], "jump_after": 65})
     # Stage 10 (skateboard): everything at once. A laser sweeps the far platform and swings up out
     # of the way, a crate beside the bridge's end blows 2.6 s after Start, a cutter guards the
     # finish: ride under the laser as it swings up, then Jump over the cutter into the finish before
@@ -655,10 +1051,15 @@ def main(out):
            spikes("Spikes", -1.0, 0.8, -3.4),
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=2.0, width=1.2)],
-          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70)
+          stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70,
+          idea="everything at once", jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
 
     more_stages.add_stages(sys.modules[__name__], out)
+    if os.path.exists(os.path.join(HERE, "new_stages.py")):
+        import new_stages  # noqa: E402  (the stages that fill out the build, written with these helpers)
+        new_stages.add_stages(sys.modules[__name__], out)
     bench_stage(out)
+    write_checks(out)
 
 
 def bench_stage(out):
@@ -681,7 +1082,7 @@ def bench_stage(out):
            cutter("Cutter0", 2.5, 4.2), cutter("Cutter1", 4.5, 4.2),
            spikes("Spikes", -0.9, 0.9, -3.4),
            finish(7.5, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)])
+          stroke=[(-1.2, -0.1), (1.38, -0.1)], finish_in_view=False)  # the bench rides on past the screen
 
 
 if __name__ == "__main__":

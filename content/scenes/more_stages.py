@@ -106,7 +106,8 @@ def add_stages(ms, out):
               ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.7, 0, height=2.0)],
-             stroke=[(-1.2, -0.1), (1.38, -0.1)])
+             stroke=[(-1.2, -0.1), (1.38, -0.1)],
+             idea="wait for the laser", losing={"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": 160})
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
     # barrier (or a ramp over it drops the board into the pit), a rider thrown over it lands in the
@@ -122,7 +123,8 @@ def add_stages(ms, out):
               ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
               ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
              stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
-             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
+             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)),
+             idea="jump the barrier", jump_idea=True, losing=[(-1.16, -0.11), (-0.75, -0.11)])  # the flag's cloth reaches past the finish
     # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
     # past it a long, steep ramp climbs to the finish, higher than a thrown rider rises. The pad is
     # stronger than the prefab's so that the scooter climbs the whole ramp on it; without it the
@@ -144,7 +146,8 @@ def add_stages(ms, out):
               pad,
               ms.finish(top + 2.0, high, height=3.0, width=2.5)],
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
-             region=((-3.6, -4.1), (top + 2.8, high + 2.6)))  # from behind the scooter to the flag's cloth
+             region=((-3.6, -4.1), (top + 2.8, high + 2.6)),
+             idea="boost up the ramp", losing=ms.NO_STROKE)  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
     # crate by the finish blows soon after: cross at once, without a sagging stroke, on tight ink.
     dune = [0.75, 0.6, 0.45, 1]
@@ -158,7 +161,8 @@ def add_stages(ms, out):
               ms.tnt("TNT", 1.9, 0, 3.0),
               ms.spikes("Spikes", -0.9, 0.9, -3.4),
               ms.finish(2.9, 0)],
-             stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ms.ROCK_SHELF_REGION)
+             stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ms.ROCK_SHELF_REGION,
+             idea="rocks and a blast", losing=[(-1.2, -0.1), (0.1, 0.5), (1.38, -0.1)])
 
 
 def ramp(ms, name, x0, x1, y0, y1, color, friction=None, thickness=0.5):
