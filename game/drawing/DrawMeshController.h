@@ -2,8 +2,9 @@
 // Turns the player's one stroke into the physical path. While the finger moves, a capsule node is
 // laid one spacing behind it each frame (in the plane 11 units in front of the camera) and joined
 // to the previous node by a box segment, up to the stage's ink; the stroke never starts over
-// blocking geometry and never crosses it. When the finger lifts, every node and segment becomes
-// part of one rigid body, the "PathHolder", and DrawFinishedEvent tells the level flow.
+// blocking geometry and never crosses it. When the finger lifts, the stroke is finished at the
+// lift point (within the ink), then every node and segment becomes part of one rigid body, the
+// "PathHolder", and DrawFinishedEvent tells the level flow.
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
   static constexpr float kDrawDepth = 11.0f;
   /// World units a node placed against an obstacle is pushed out along the surface normal.
   static constexpr float kSurfacePushOut = 0.1f;
+  /// At the lift, a finger nearer the last node than this (world units) adds no node there.
+  static constexpr float kLiftNodeMin = 0.1f;
 
   /// The path spline's object (scene wiring; the drawing does not read it).
   engine::Ref<engine::GameObject> targetSpline;
@@ -79,6 +82,8 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
  private:
   /// The first node of the stroke, when the pointer is clear of blocking geometry.
   bool TryStartStroke();
+  /// At the lift: nodes up to the finger's point, the last one on it, while ink remains.
+  void EndAtLiftPoint();
   void BuildPathHolder();
   engine::Transform* Clone(const engine::Transform* tmpl, engine::Vector3 position, engine::Quaternion rotation) const;
 
