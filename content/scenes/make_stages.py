@@ -122,9 +122,21 @@ NOTCH_WIDTH = 0.6
 NOTCH_DEPTH = {"right": 0.42, "left": 0.25}
 
 
-def platform(name, x0, x1, top, color, notch=None, bottom=-4.0):
+ROUGH = 2.0  # the friction of a rough platform: a thrown rider who lands on it stops where it lands
+
+
+def platform(name, x0, x1, top, color, notch=None, bottom=-4.0, friction=None):
     """A platform with its top at `top`; notch "right" (the start side) or "left" (the finish
-    side) cuts a shelf into that end where the end of a drawn bridge can rest."""
+    side) cuts a shelf into that end where the end of a drawn bridge can rest; `friction` sets
+    its colliders' (ROUGH: a rider thrown onto it does not slide on into the finish)."""
+    out = _platform(name, x0, x1, top, color, notch, bottom)
+    if friction is not None:
+        for o in out:
+            next(c for c in o["components"] if c["type"] == "BoxCollider")["friction"] = friction
+    return out
+
+
+def _platform(name, x0, x1, top, color, notch, bottom):
     if notch is None:
         return [block(name, x0, x1, bottom, top, color)]
     depth = NOTCH_DEPTH[notch]
@@ -271,6 +283,10 @@ REGION = ((-3.57, -4.6), (3.57, 3.2))
 # the shelf and the rocks are part of what must be seen, below the ink bar (the shelf's front
 # face stands nearer the camera and so shows higher than its top).
 ROCK_SHELF_REGION = ((-3.57, -3.6), (3.57, 6.3))
+# A stage whose finish stands farther right than a rider thrown from the start reaches: the
+# drawing view widens a little to take it in.
+WIDE_REGION = ((-3.57, -3.6), (4.4, 4.2))
+WIDE_ROCK_SHELF_REGION = ((-3.57, -3.6), (4.4, 6.3))
 
 
 RIDER_HEIGHT = 2.3  # from the start position to above the waiting rider's head
@@ -293,7 +309,7 @@ def region_of(cam, start, region=None):
 # least as lean as the one that proves the stage. A stage may pass `stars=` to stage() instead.
 STAR_INK = {
     "Stage1": 6, "Stage2": 10, "Stage3": 7, "Stage4": 6, "Stage5": 6, "Stage6": 6, "Stage7": 6,
-    "Stage8": 7, "Stage9": 6, "Stage10": 6, "Stage11": 6, "Stage12": 6, "Stage13": 5, "Stage14": 6,
+    "Stage8": 7, "Stage9": 8, "Stage10": 6, "Stage11": 6, "Stage12": 6, "Stage13": 6, "Stage14": 6,
 }
 
 
@@ -348,15 +364,22 @@ def finish_line(height=1.5, width=1.2):
              "components": mesh("Box", [1, 1, 1, 1], size=[0.25, 0.04, DEPTH])}]}
 
 
-def finish_volume(height, width):
-    return {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH], "center": [0, height / 2, 0]}
+def finish_volume(height, width, floor=0.0):
+    return {"type": "BoxCollider", "isTrigger": True, "size": [width, height, DEPTH],
+            "center": [0, round(floor + height / 2, 4), 0]}
 
 
-def finish(x, y, height=1.5, width=1.2):
-    """The finish line standing at (x, y); a taller or wider volume than the prefab's overrides it."""
+# How far above the ground a riding finish's volume begins: the seated rider's hips and all
+# above them pass through it, a thrown rider who lands and slides along the ground does not.
+RIDE_FLOOR = 0.55
+
+
+def finish(x, y, height=1.5, width=1.2, floor=0.0):
+    """The finish line standing at (x, y); a taller, wider or raised volume (its bottom `floor`
+    above the ground: RIDE_FLOOR for a finish that only a ride reaches) overrides the prefab's."""
     line = {"prefab": FINISH, "name": "FinishLine", "position": [x, y, 0]}
-    if (height, width) != (1.5, 1.2):
-        line["overrides"] = [dict({"path": ""}, **finish_volume(height, width))]
+    if (height, width, floor) != (1.5, 1.2, 0.0):
+        line["overrides"] = [dict({"path": ""}, **finish_volume(height, width, floor))]
     return line
 
 
@@ -635,6 +658,27 @@ def no_stroke_script(frame=60):
     return {"screen": list(SCREEN), "events": [{"frame": frame, "call": "LevelManager.OnStartButtonPressed"}]}
 
 
+# Faults the content checks still find in the stages of the build and that are yet to be
+# designed out: a stage whose solution also wins another stage ("wins"), a Jump from the start
+# that wins ("probes"). This is no list of what is meant (that is each stage's also_wins): the
+# checks report these on every run, fail on any fault not listed here, and fail on a listed
+# fault that has gone, so that the list only shrinks. A new stage gets no entry.
+KNOWN_FAULTS = {
+    "Stage1": {"wins": [], "probes": ["lip+jump20", "lip+jump35", "lip+jump70"]},
+    "Stage2": {"wins": ["Stage13"], "probes": ["lip+jump50", "tap+jump50"]},
+    "Stage3": {"wins": ["Stage1", "Stage5", "Stage14"], "probes": ["tap+jump50", "tap+jump70"]},
+    "Stage4": {"wins": ["Stage1", "Stage3", "Stage6", "Stage8", "Stage10", "Stage14"], "probes": []},
+    "Stage5": {"wins": ["Stage14"], "probes": ["lip+jump20", "lip+jump35", "lip+jump70"]},
+    "Stage6": {"wins": ["Stage1", "Stage10", "Stage11"], "probes": ["lip+jump35", "lip+jump70"]},
+    "Stage8": {"wins": ["Stage1", "Stage3", "Stage11"], "probes": []},
+    "Stage9": {"wins": ["Stage5", "Stage6"], "probes": ["lip+jump20", "lip+jump35", "tap+jump35", "tap+jump50"]},
+    "Stage10": {"wins": ["Stage1", "Stage3", "Stage4", "Stage6", "Stage14"], "probes": []},
+    "Stage11": {"wins": ["Stage1", "Stage10"], "probes": ["lip+jump20", "lip+jump50", "tap+jump20", "tap+jump50"]},
+    "Stage12": {"wins": ["Stage3", "Stage5", "Stage6", "Stage8", "Stage14"], "probes": []},
+    "Stage14": {"wins": ["Stage5"], "probes": ["lip+jump70"]},
+}
+
+
 # What the content checks read beside the scripts (solutions/checks.json): each stage's idea,
 # whether Jump is its answer, the pairs whose solutions are meant to win each other's stage and
 # why, and the probes of a Jump from the start.
@@ -724,6 +768,7 @@ def stage(out, name, cam=None, kind=None, start=None, max_nodes=None, path_color
                    dict({"generatedBy": GENERATED_BY}, **lose))
     if in_build:
         CHECKS[name] = {"idea": idea, "jumpIdea": bool(jump_idea), "alsoWins": dict(also_wins or {}),
+                        "knownFaults": KNOWN_FAULTS.get(name, {"wins": [], "probes": []}),
                         "losing": len(plays), "probes": jump_probes(view, kind, start, spans, start_after)}
 
 
@@ -906,6 +951,15 @@ def ramp(name, x0, x1, y0, y1, color, friction=None, thickness=0.5):
     return more_stages.ramp(sys.modules[__name__], name, x0, x1, y0, y1, color, friction, thickness)
 
 
+
+LINTEL = [0.42, 0.38, 0.36, 1]
+
+
+def lintel(name, x0, x1, top, color=LINTEL, clearance=2.45):
+    """A low beam over a gap, `clearance` above the track top `top`: a rider who rides across
+    passes under it, one thrown before the far side meets it (a Jump is no way across)."""
+    return block(name, x0, x1, top + clearance, top + clearance + 0.45, color)
+
 def main(out):
     write_json(os.path.join(out, "prefabs", "StageSetup.json"), stage_setup())
     write_json(os.path.join(out, "prefabs", "FinishLine.json"), finish_line())
@@ -917,10 +971,11 @@ def main(out):
     stage(out, "Stage1", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
           {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
           platform("StartPlatform", -6, -0.9, 0, ground, "right") +
-          platform("FinishPlatform", 0.9, 10, 0, ground, "left") +
+          platform("FinishPlatform", 0.9, 10, 0, ground, "left", friction=ROUGH) +
           [spikes("Spikes", -0.9, 0.9, -3.4),
+           lintel("Lintel", -3.6, 1.3, 0),
            boost(1.5, 0),
-           finish(2.6, 0, height=3.0, width=2.0),
+           finish(2.9, 0, floor=RIDE_FLOOR),
            tutorial()],
           stroke=[(-1.2, -0.1), (1.38, -0.1)],
           idea="bridge the pit", losing=NO_STROKE)
@@ -930,10 +985,10 @@ def main(out):
     stage(out, "Stage2", (0.3, 0.5), "Scooter", (-2.5, 2.05), 16, [0.1, 0.85, 0.35, 1], [0.95, 0.75, 0.55, 1],
           {"skyColor": [0.95, 0.6, 0.4, 1], "horizonColor": [1, 0.9, 0.7, 1]},
           platform("StartLedge", -6, -1.6, 2, stone, "right") +
-          platform("FinishFloor", 1.8, 10, 0, stone, "left") +
+          platform("FinishFloor", 1.8, 10, 0, stone, "left", friction=ROUGH) +
           [spikes("Spikes", -1.6, 1.8, -3.4),
            boost(2.9, 0),
-           finish(3.4, 0, height=3.5, width=2.0)],
+           finish(3.4, 0, floor=RIDE_FLOOR)],
           stroke=[(-1.9, 1.95), (2.2, -0.03)],
           region=((-3.27, -4.1), (4.25, 4.35)),
           idea="ramp down", losing=NO_STROKE)  # the flag's cloth reaches x = 4.1
@@ -943,11 +998,12 @@ def main(out):
     stage(out, "Stage3", (0, 1.0), "Wheelchair", (-2.6, 0.65), 12, [1, 0.25, 0.6, 1], [0.75, 0.85, 0.95, 1],
           {"skyColor": [0.6, 0.7, 0.9, 1], "horizonColor": [0.95, 0.97, 1, 1]},
           platform("StartPlatform", -6, -1.1, 0.6, ice, "right") +
-          platform("FinishPlatform", 1.1, 10, 0, ice, "left") +
-          [block("Overhang", -0.9, 0.9, 2.6, 3.5, [0.45, 0.5, 0.6, 1]),
+          platform("FinishPlatform", 1.1, 10, 0, ice, "left", friction=ROUGH) +
+          [block("Overhang", -0.9, 1.6, 2.6, 3.5, [0.45, 0.5, 0.6, 1]),
+           lintel("Lintel", -3.6, -0.9, 0.6, color=[0.45, 0.5, 0.6, 1]),
            spikes("Spikes", -1.1, 1.1, -3.4),
            boost(1.7, 0),
-           finish(2.8, 0, height=3.0, width=2.0)],
+           finish(3.0, 0, floor=RIDE_FLOOR)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)],
           idea="keep the bridge low", losing=NO_STROKE)
     # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
@@ -957,7 +1013,7 @@ def main(out):
     stage(out, "Stage4", (0, 1.0), "Skateboard", (-2.7, 0.05), 12, [0.2, 0.7, 1, 1], [0.35, 0.3, 0.5, 1],
           {"skyColor": [0.3, 0.25, 0.5, 1], "horizonColor": [0.8, 0.5, 0.6, 1]},
           platform("StartPlatform", -6, -1.0, 0, brick, "right") +
-          platform("FinishPlatform", 0.8, 10, 0, brick, "left") +
+          platform("FinishPlatform", 0.8, 10, 0, brick, "left", friction=ROUGH) +
           [block("Roof", -6, -1.4, 2.0, 2.5, [0.5, 0.45, 0.5, 1]),
            saw_wall("SawWall", 1.6, 1.9, 1.9, [0.85, 0.85, 0.9, 1]),
            spikes("Spikes", -1.0, 0.8, -3.4),
@@ -969,70 +1025,75 @@ def main(out):
     # Stage 5 (bicycle): the laser. A beam hung over the far platform swings away from the track and
     # back down onto it; Start as it comes down, and the rider passes under it while it is away.
     steel = [0.55, 0.6, 0.68, 1]
-    stage(out, "Stage5", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [0.1, 1, 0.55, 1], [0.12, 0.14, 0.22, 1],
+    stage(out, "Stage5", (0, 1.0), "Bicycle", (-2.9, 0.05), 10, [0.1, 1, 0.55, 1], [0.12, 0.14, 0.22, 1],
           {"skyColor": [0.1, 0.12, 0.25, 1], "horizonColor": [0.35, 0.3, 0.45, 1]},
-          platform("StartPlatform", -6, -0.9, 0, steel, "right") +
-          platform("FinishPlatform", 0.9, 10, 0, steel, "left") +
+          platform("StartPlatform", -6, -1.45, 0, steel, "right") +
+          platform("FinishPlatform", 0.35, 10, 0, steel, "left", friction=ROUGH) +
           [block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.3, 0.32, 0.38, 1]),
            laser("Laser", 1.7, 4.6, [(70, 0.35, 1.4), (0, 0.35, 1.4)]),
-           spikes("Spikes", -0.9, 0.9, -3.4),
-           finish(2.7, 0, height=1.3)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)],
-          idea="wait for the laser", losing={"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": 125})
+           spikes("Spikes", -1.45, 0.35, -3.4),
+           lintel("Lintel", -3.9, 0.7, 0),
+           finish(3.6, 0, height=1.3, floor=RIDE_FLOOR)],
+          stroke=[(-1.75, -0.1), (0.83, -0.1)], region=WIDE_REGION,
+          idea="wait for the laser", losing={"stroke": [(-1.75, -0.1), (0.83, -0.1)], "start_after": 125})
     # Stage 6 (scooter): TNT. A crate beside the far platform blows 2.6 s after Start: a straight
     # bridge and the boost carry the rider past it in time, a sagging stroke does not.
     sand = [0.85, 0.7, 0.45, 1]
     stage(out, "Stage6", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.1, 0.85, 0.35, 1], [0.98, 0.9, 0.7, 1],
           {"skyColor": [0.95, 0.85, 0.55, 1], "horizonColor": [1, 0.97, 0.85, 1]},
-          platform("StartPlatform", -6, -0.9, 0, sand, "right") +
-          platform("FinishPlatform", 0.9, 10, 0, sand, "left") +
-          [spikes("Spikes", -0.9, 0.9, -3.4),
+          platform("StartPlatform", -6, -0.35, 0, sand, "right") +
+          platform("FinishPlatform", 1.45, 10, 0, sand, "left", friction=ROUGH) +
+          [spikes("Spikes", -0.35, 1.45, -3.4),
+           lintel("Lintel", -3.6, 1.8, 0),
            boost(-1.6, 0, length=0.6),
-           tnt("TNT", 1.6, 0, 2.6),
-           finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)],
-          idea="outrun the blast", losing=[(-1.2, -0.1), (0.9, -0.1), (0.9, 1.2)])
+           tnt("TNT", 2.15, 0, 2.6),
+           finish(3.6, 0, floor=RIDE_FLOOR)],
+          stroke=[(-0.65, -0.1), (1.93, -0.1)], region=WIDE_REGION,
+          idea="outrun the blast", losing=[(-0.65, -0.1), (1.45, -0.1), (1.45, 1.2)])
     # Stage 7 (wheelchair): rocks. Boulders drop from the cliff in turn after Start, each just
     # behind a rider who crosses without dawdling; a stroke that holds the chair back gets it hit.
     cliff = [0.5, 0.45, 0.4, 1]
     stage(out, "Stage7", (0, 1.0), "Wheelchair", (-2.6, 0.05), 10, [1, 0.25, 0.85, 1], [0.7, 0.85, 0.8, 1],
           {"skyColor": [0.55, 0.75, 0.7, 1], "horizonColor": [0.9, 0.95, 0.85, 1]},
-          platform("StartPlatform", -6, -0.9, 0, [0.55, 0.6, 0.4, 1], "right") +
-          platform("FinishPlatform", 0.9, 10, 0, [0.55, 0.6, 0.4, 1], "left") +
+          platform("StartPlatform", -6, 0.1, 0, [0.55, 0.6, 0.4, 1], "right") +
+          platform("FinishPlatform", 1.9, 10, 0, [0.55, 0.6, 0.4, 1], "left", friction=ROUGH) +
           [block("Cliff", -2.6, 3.6, 5.45, 5.85, cliff),
-           rock("Rock0", -1.9, 5.0, 1.5),
-           rock("Rock1", 1.7, 5.0, 2.1),
-           spikes("Spikes", -0.9, 0.9, -3.4),
-           finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ROCK_SHELF_REGION,
-          idea="outrun the rocks", losing=[(-1.2, -0.1), (0.1, 0.5), (1.38, -0.1)])
+           rock("Rock0", -1.5, 5.0, 1.5),
+           rock("Rock1", 2.5, 5.0, 2.3),
+           spikes("Spikes", 0.1, 1.9, -3.4),
+           lintel("Lintel", -0.4, 2.2, 0),
+           finish(3.6, 0, floor=RIDE_FLOOR)],
+          stroke=[(-0.2, -0.1), (2.38, -0.1)], region=WIDE_ROCK_SHELF_REGION,
+          idea="outrun the rocks", losing=[(-0.2, -0.1), (1.1, 0.5), (2.38, -0.1)])
     # Stage 8 (bicycle): a spinning cutter over a lava pit, down a step. The bridge must run low
     # under the blades; one too short drops the bicycle into the lava.
     basalt = [0.3, 0.25, 0.28, 1]
     stage(out, "Stage8", (0, 1.0), "Bicycle", (-2.6, 0.65), 12, [0.2, 0.95, 1, 1], [0.35, 0.12, 0.1, 1],
           {"skyColor": [0.4, 0.1, 0.08, 1], "horizonColor": [0.55, 0.22, 0.28, 1]},
-          platform("StartPlatform", -6, -1.1, 0.6, basalt, "right") +
-          platform("FinishPlatform", 1.1, 10, 0, basalt, "left") +
-          [block("Beam", -1.0, 1.0, 4.4, 4.8, [0.2, 0.18, 0.2, 1]),
-           cutter("Cutter", 0.1, 2.8, arm=1.6),
-           pool("Lava", -1.1, 1.1, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
-           finish(2.6, 0, height=1.6)],
-          stroke=[(-1.4, 0.6), (1.6, -0.06)],
-          idea="under the cutter", losing=[(-1.4, 0.6), (0.2, 0.3)])
+          platform("StartPlatform", -6, -0.5, 0.6, basalt, "right") +
+          platform("FinishPlatform", 1.7, 10, 0, basalt, "left", friction=ROUGH) +
+          [block("Beam", -0.4, 1.6, 4.4, 4.8, [0.2, 0.18, 0.2, 1]),
+           cutter("Cutter", 0.7, 2.8, arm=1.6),
+           lintel("Lintel", -3.6, -0.6, 0.6, color=[0.2, 0.18, 0.2, 1]),
+           pool("Lava", -0.5, 1.7, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
+           finish(3.6, 0, height=1.6, floor=RIDE_FLOOR)],
+          stroke=[(-0.8, 0.6), (2.2, -0.06)], region=WIDE_REGION,
+          idea="under the cutter", losing=[(-0.8, 0.6), (0.8, 0.3)])
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.
     tile = [0.35, 0.55, 0.75, 1]
-    stage(out, "Stage9", (0, 1.0), "Scooter", (-2.6, 0.05), 10, [0.95, 0.2, 0.75, 1], [0.8, 0.92, 1, 1],
+    stage(out, "Stage9", (0, 1.0), "Scooter", (-2.9, 0.05), 10, [0.95, 0.2, 0.75, 1], [0.8, 0.92, 1, 1],
           {"skyColor": [0.6, 0.85, 1, 1], "horizonColor": [0.95, 1, 1, 1]},
-          platform("StartPlatform", -6, -0.9, 0, tile, "right") +
-          platform("FinishPlatform", 0.9, 10, 0, tile, "left") +
+          platform("StartPlatform", -6, -1.5, 0, tile, "right") +
+          platform("FinishPlatform", 0.9, 10, 0, tile, "left", friction=ROUGH) +
           [block("Hook", 1.0, 2.2, 4.6, 5.0, [0.25, 0.3, 0.4, 1]),
            saw("Saw", 1.6, 4.0, 1.3),
-           pool("Water", -0.9, 0.9, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
-           boost(-1.6, 0, length=0.6),
-           finish(2.8, 0)],
-          stroke=[(-1.2, -0.1), (1.38, -0.1)],
-          idea="outrun the saw", losing={"stroke": [(-1.2, -0.1), (1.38, -0.1)], "jump_after": 65})
+           pool("Water", -1.5, 0.9, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
+           lintel("Lintel", -3.9, 0.8, 0),
+           boost(-2.15, 0, length=0.6),
+           finish(3.6, 0, floor=RIDE_FLOOR)],
+          stroke=[(-1.8, -0.1), (1.38, -0.1)], region=WIDE_REGION,
+          idea="outrun the saw", losing=[(-1.8, -0.1), (0.2, -0.1)])
     # Stage 10 (skateboard): everything at once. A laser sweeps the far platform and swings up out
     # of the way, a crate beside the bridge's end blows 2.6 s after Start, a cutter guards the
     # finish: ride under the laser as it swings up, then Jump over the cutter into the finish before
@@ -1042,7 +1103,7 @@ def main(out):
     stage(out, "Stage10", (0, 1.0), "Skateboard", (-2.7, 0.05), 8, [0.2, 0.95, 1, 1], [0.1, 0.05, 0.15, 1],
           {"skyColor": [0.15, 0.05, 0.2, 1], "horizonColor": [0.6, 0.2, 0.45, 1]},
           platform("StartPlatform", -6, -1.0, 0, neon, "right") +
-          platform("FinishPlatform", 0.8, 10, 0, neon, "left") +
+          platform("FinishPlatform", 0.8, 10, 0, neon, "left", friction=ROUGH) +
           [block("Ceiling", 0.4, 2.0, 4.6, 5.0, [0.35, 0.3, 0.45, 1]),
            block("Roof", -6, -1.65, 2.0, 2.5, [0.35, 0.3, 0.45, 1]),
            laser("Laser", 1.2, 4.6, [(0, 0.35, 1.4), (100, 0.4, 2.8)]),
@@ -1075,7 +1136,7 @@ def bench_stage(out):
     stage(out, "HazardBench", (0, 1.0), "Bicycle", (-2.6, 0.05), 10, [1, 0.3, 0.75, 1], [0.55, 0.8, 1, 1],
           {"skyColor": [0.45, 0.75, 1, 1], "horizonColor": [0.9, 0.95, 1, 1]},
           platform("StartPlatform", -7, -0.9, 0, steel, "right") +
-          platform("FinishPlatform", 0.9, 12, 0, steel, "left") +
+          platform("FinishPlatform", 0.9, 12, 0, steel, "left", friction=ROUGH) +
           [block("Ceiling", -6.2, -3.6, 4.6, 5.0, steel),
            block("StopWall", -3.5, -3.3, 0, 0.7, steel)] + lasers + rocks +
           [tnt("TNT0", -5.3, 0, 1.0, rng=1.2), tnt("TNT1", -4.3, 0, 2.2, rng=1.2),
