@@ -133,6 +133,15 @@ Ends PlayAll(const std::vector<Play>& plays) {
   return ends;
 }
 
+// `key` of the object `j`, or null when `j` is no object or has no such key (a const operator[]
+// on a missing key is undefined).
+const nlohmann::json& Field(const nlohmann::json& j, const std::string& key) {
+  static const nlohmann::json none;
+  if (!j.is_object()) return none;
+  const auto it = j.find(key);
+  return it == j.end() ? none : *it;
+}
+
 bool Lists(const nlohmann::json& list, const std::string& name) {
   return list.is_array() && std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -152,14 +161,14 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return
 TEST_P(StageChecks, ItsSolutionLosesEveryOtherStage) {
   const std::vector<std::string> stages = Stages();
   ASSERT_TRUE(Checks().is_object()) << "no solutions/checks.json";
-  const nlohmann::json& entry = Checks()["stages"][GetParam()];
+  const nlohmann::json& entry = Field(Field(Checks(), "stages"), GetParam());
   ASSERT_TRUE(entry.is_object()) << GetParam() << " is not in solutions/checks.json";
   const std::string script = kContent + "/solutions/" + GetParam() + ".json";
   std::vector<Play> plays;
   for (size_t j = 0; j < stages.size(); ++j) {
-    if (stages[j] == GetParam() || entry["alsoWins"].contains(stages[j])) continue;
+    if (stages[j] == GetParam() || Field(entry, "alsoWins").contains(stages[j])) continue;
     plays.push_back({static_cast<int>(j) + 1, script, GetParam() + "'s solution wins " + stages[j],
-                     Lists(entry["knownFaults"]["wins"], stages[j])});
+                     Lists(Field(Field(entry, "knownFaults"), "wins"), stages[j])});
   }
   ASSERT_FALSE(plays.empty());
   Report(PlayAll(plays),
@@ -169,17 +178,19 @@ TEST_P(StageChecks, ItsSolutionLosesEveryOtherStage) {
 
 TEST_P(StageChecks, AJumpFromTheStartLosesUnlessJumpIsTheIdea) {
   const std::vector<std::string> stages = Stages();
-  const nlohmann::json& entry = Checks()["stages"][GetParam()];
+  const nlohmann::json& entry = Field(Field(Checks(), "stages"), GetParam());
   ASSERT_TRUE(entry.is_object()) << GetParam() << " is not in solutions/checks.json";
-  if (entry["jumpIdea"].get<bool>()) GTEST_SKIP() << GetParam() << ": the Jump is its idea";
+  if (Field(entry, "jumpIdea") == true) GTEST_SKIP() << GetParam() << ": the Jump is its idea";
   const int index = static_cast<int>(std::find(stages.begin(), stages.end(), GetParam()) - stages.begin()) + 1;
   testing::TempDir dir;
   std::vector<Play> plays;
-  for (const nlohmann::json& probe : entry["probes"]) {
-    const std::string file = dir.string() + "/" + probe["name"].get<std::string>() + ".json";
-    std::ofstream(file) << probe["script"].dump();
-    plays.push_back({index, file, GetParam() + ": " + probe["name"].get<std::string>(),
-                     Lists(entry["knownFaults"]["probes"], probe["name"].get<std::string>())});
+  for (const nlohmann::json& probe : Field(entry, "probes")) {
+    const nlohmann::json& name = Field(probe, "name");
+    ASSERT_TRUE(name.is_string() && Field(probe, "script").is_object()) << probe.dump();
+    const std::string file = dir.string() + "/" + name.get<std::string>() + ".json";
+    std::ofstream(file) << Field(probe, "script").dump();
+    plays.push_back({index, file, GetParam() + ": " + name.get<std::string>(),
+                     Lists(Field(Field(entry, "knownFaults"), "probes"), name.get<std::string>())});
   }
   ASSERT_GE(plays.size(), 4u);
   Report(PlayAll(plays), "a Jump from the start wins; move the finish out of a thrown rider's reach:");
