@@ -666,17 +666,22 @@ def no_stroke_script(frame=60):
 KNOWN_FAULTS = {
     "Stage1": {"wins": [], "probes": ["lip+jump20", "lip+jump35", "lip+jump70"]},
     "Stage2": {"wins": ["Stage13"], "probes": ["lip+jump50", "tap+jump50"]},
-    "Stage3": {"wins": ["Stage1", "Stage5", "Stage14"], "probes": ["tap+jump50", "tap+jump70"]},
-    "Stage4": {"wins": ["Stage1", "Stage3", "Stage6", "Stage8", "Stage10", "Stage14"], "probes": []},
+    "Stage3": {"wins": ["Stage5", "Stage14"], "probes": ["tap+jump50", "tap+jump70"]},
+    "Stage4": {"wins": ["Stage3", "Stage6", "Stage8", "Stage10", "Stage14"], "probes": []},
     "Stage5": {"wins": ["Stage14"], "probes": ["lip+jump20", "lip+jump35", "lip+jump70"]},
-    "Stage6": {"wins": ["Stage1", "Stage10", "Stage11"], "probes": ["lip+jump35", "lip+jump70"]},
-    "Stage8": {"wins": ["Stage1", "Stage3", "Stage11"], "probes": []},
+    "Stage6": {"wins": ["Stage10", "Stage11"], "probes": ["lip+jump35", "lip+jump70"]},
+    "Stage8": {"wins": ["Stage3", "Stage11"], "probes": []},
     "Stage9": {"wins": ["Stage5", "Stage6"], "probes": ["lip+jump20", "lip+jump35", "tap+jump35", "tap+jump50"]},
-    "Stage10": {"wins": ["Stage1", "Stage3", "Stage4", "Stage6", "Stage14"], "probes": []},
-    "Stage11": {"wins": ["Stage1", "Stage10"], "probes": ["lip+jump20", "lip+jump50", "tap+jump20", "tap+jump50"]},
+    "Stage10": {"wins": ["Stage3", "Stage4", "Stage6", "Stage14"], "probes": []},
+    "Stage11": {"wins": ["Stage10"], "probes": ["lip+jump20", "lip+jump50", "tap+jump20", "tap+jump50"]},
     "Stage12": {"wins": ["Stage3", "Stage5", "Stage6", "Stage8", "Stage14"], "probes": []},
     "Stage14": {"wins": ["Stage5"], "probes": ["lip+jump70"]},
 }
+
+
+# The tutorial's pit is there to be bridged any way at all: a later stage whose solution is a
+# bridge long enough for it wins it too, and that is meant.
+TUTORIAL_TAKES_ANY_BRIDGE = {"Stage1": "the first stage takes any bridge across its pit, this one's too"}
 
 
 # What the content checks read beside the scripts (solutions/checks.json): each stage's idea,
@@ -1005,7 +1010,7 @@ def main(out):
            boost(1.7, 0),
            finish(3.0, 0, floor=RIDE_FLOOR)],
           stroke=[(-1.4, 0.6), (1.6, -0.06)],
-          idea="keep the bridge low", losing=NO_STROKE)
+          idea="keep the bridge low", also_wins=TUTORIAL_TAKES_ANY_BRIDGE, losing=NO_STROKE)
     # Stage 4 (skateboard): Jump. A wall of saws stands before the finish: the board cannot pass
     # it, a rider thrown at the right moment flies over it into the finish. The roof over the
     # start catches a rider thrown too early.
@@ -1020,7 +1025,7 @@ def main(out):
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=4.5, width=1.5)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
-          idea="jump the wall", jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
+          idea="jump the wall", also_wins=TUTORIAL_TAKES_ANY_BRIDGE, jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
 
     # Stage 5 (bicycle): the laser. A beam hung over the far platform swings away from the track and
     # back down onto it; Start as it comes down, and the rider passes under it while it is away.
@@ -1049,7 +1054,7 @@ def main(out):
            tnt("TNT", 2.15, 0, 2.6),
            finish(3.6, 0, floor=RIDE_FLOOR)],
           stroke=[(-0.65, -0.1), (1.93, -0.1)], region=WIDE_REGION,
-          idea="outrun the blast", losing=[(-0.65, -0.1), (1.45, -0.1), (1.45, 1.2)])
+          idea="outrun the blast", also_wins=TUTORIAL_TAKES_ANY_BRIDGE, losing=[(-0.65, -0.1), (1.45, -0.1), (1.45, 1.2)])
     # Stage 7 (wheelchair): rocks. Boulders drop from the cliff in turn after Start, each just
     # behind a rider who crosses without dawdling; a stroke that holds the chair back gets it hit.
     cliff = [0.5, 0.45, 0.4, 1]
@@ -1078,7 +1083,7 @@ def main(out):
            pool("Lava", -0.5, 1.7, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]),
            finish(3.6, 0, height=1.6, floor=RIDE_FLOOR)],
           stroke=[(-0.8, 0.6), (2.2, -0.06)], region=WIDE_REGION,
-          idea="under the cutter", losing=[(-0.8, 0.6), (0.8, 0.3)])
+          idea="under the cutter", also_wins=TUTORIAL_TAKES_ANY_BRIDGE, losing=[(-0.8, 0.6), (0.8, 0.3)])
     # Stage 9 (scooter): a saw. The blade drops from its hook onto the far platform and rolls
     # back at the rider; cross quickly and it falls behind you into the water.
     tile = [0.35, 0.55, 0.75, 1]
@@ -1113,7 +1118,7 @@ def main(out):
            boost(-1.55, 0, length=0.6),
            finish(2.85, 0, height=2.0, width=1.2)],
           stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70,
-          idea="everything at once", jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
+          idea="everything at once", also_wins=TUTORIAL_TAKES_ANY_BRIDGE, jump_idea=True, losing=[(-1.3, -0.1), (1.28, -0.1)])
 
     more_stages.add_stages(sys.modules[__name__], out)
     if os.path.exists(os.path.join(HERE, "new_stages.py")):

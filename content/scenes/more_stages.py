@@ -106,7 +106,7 @@ def add_stages(ms, out):
               ms.boost(-1.6, 0, length=0.6),
               ms.finish(2.9, 0.6)],
              stroke=[(-1.2, -0.1), (1.9, 0.75)],
-             idea="ramp up", losing=[(-1.2, -0.1), (1.38, -0.1)])
+             idea="ramp up", also_wins=ms.TUTORIAL_TAKES_ANY_BRIDGE, losing=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
     # barrier (or a ramp over it drops the board into the pit), a rider thrown over it lands in the
