@@ -46,6 +46,7 @@ Track helpers (all positions world units; timers are seconds after Start):
     platform(name, x0, x1, top, color, notch=None)   a platform; notch "right"/"left" cuts a shelf
     block(name, x0, x1, y0, y1, color, ...)          a solid box; ramp(name, x0, x1, y0, y1, color)
     spikes(name, x0, x1, y)  pool(name, x0, x1, y, color, glow)   what breaks a vehicle in a pit
+                                           (pool: prefabs/Lava.json or Water.json)
     finish(x, y, height=, width=)  boost(x, y, length=)  tutorial()
     rock(name, x, y, timer, radius=)       prefabs/Rock.json, dropped at `timer`
     rolling_rock(name, x, y, timer, radius=)  a rock set on a slope at (x, y) (its foot), let go at `timer`
@@ -861,15 +862,19 @@ def cutter(name, x, y, arm=1.0, speed=5, hung=True):
 
 
 def pool(name, x0, x1, y, color, glow):
-    """Water or lava filling a pit up to y: the surface on the breaking layer breaks a vehicle."""
-    base = block(name, x0, x1, y - 0.6, y, color)
-    base["children"] = [
-        {"name": "Glow", "position": [0, 0.31, 0], "components": mesh("Box", glow, size=[round(x1 - x0 - 0.3, 4), 0.02,
-                                                                                         DEPTH - 0.4])},
-        {"name": "Surface", "layer": LAYER_BREAK, "position": [0, 0.6, 0], "components": [
-            {"type": "BoxCollider", "isTrigger": True, "size": [round(x1 - x0, 4), 0.9, DEPTH]}]}]
-    return base
-
+    """Lava or water (prefabs/Lava.json, or Water.json unless `name` begins with "Lava") filling
+    a pit from x0 to x1 up to y, in the stage's own colours: its breaker on the breaking layer
+    breaks a vehicle."""
+    w = round(x1 - x0, 4)
+    prefab = "prefabs/Lava.json" if name.startswith("Lava") else "prefabs/Water.json"
+    return {"prefab": prefab, "name": name, "position": [round((x0 + x1) / 2, 4), y, 0], "overrides": [
+        {"path": "", "type": "BoxCollider", "size": [w, 0.6, DEPTH], "center": [0, -0.3, 0]},
+        {"path": "Pool", "type": "Transform", "localPosition": [0, -0.25, 0]},
+        {"path": "Pool", "type": "MeshFilter", "size": [w, 0.6, DEPTH]},
+        {"path": "Pool", "type": "MeshRenderer", "color": color},
+        {"path": "Glow", "type": "MeshFilter", "size": [round(w - 0.3, 4), 0.02, DEPTH - 0.4]},
+        {"path": "Glow", "type": "MeshRenderer", "color": glow},
+        {"path": "Breaker", "type": "BoxCollider", "size": [w, 0.9, DEPTH]}]}
 
 def laser(name, x, y, pattern, start=None, rotation=0):
     """A laser hung from a ceiling at (x, y), its beam pointing down (or `rotation` degrees about z
