@@ -26,7 +26,7 @@ converted to screen pixels here, on the drawing view the game will fit to the 10
                    Start timing of the winning script, and of each losing play unless it says
       region       ((x0, y0), (x1, y1)) that must be seen while drawing (default: REGION
                    around cam, raised to take in the rider on a high start)
-      stars        the three-star ink when STAR_INK does not give it
+      stars        the three-star ink (default: STAR_INK's figure, else the nodes the stroke lays)
       losing       the losing script(s): a stroke (list of points), a list of strokes, a dict
                    {"stroke": points or None, "start_after": n, "jump_after": n}, a list of
                    those, or NO_STROKE (Start with nothing drawn). Written to StageN.lose.json,
@@ -310,13 +310,15 @@ def region_of(cam, start, region=None):
 # least as lean as the one that proves the stage. A stage may pass `stars=` to stage() instead.
 STAR_INK = {
     "Stage1": 6, "Stage2": 10, "Stage3": 7, "Stage4": 6, "Stage5": 6, "Stage6": 6, "Stage7": 6,
-    "Stage8": 7, "Stage9": 8, "Stage10": 6, "Stage11": 6, "Stage12": 6, "Stage13": 6, "Stage14": 6,
+    "Stage8": 7, "Stage9": 8, "Stage10": 6, "Stage11": 8, "Stage12": 6, "Stage13": 6, "Stage14": 6,
 }
 
 
-def star_thresholds(name, stars=None):
-    """(three-star ink, two-star ink) in path nodes for the stage `name`."""
-    three = stars if stars is not None else STAR_INK.get(name, 0)
+def star_thresholds(name, stars=None, stroke=None):
+    """(three-star ink, two-star ink) in path nodes for the stage `name`: `stars`, else its figure
+    in STAR_INK, else the nodes its solution's stroke lays (chain_nodes)."""
+    own = chain_nodes(stroke) if stroke and name.startswith("Stage") else 0
+    three = stars if stars is not None else STAR_INK.get(name, own)
     # A stage of the build without a figure would give every win three stars; the bench stage
     # (no build list) needs none.
     assert three > 0 or not name.startswith("Stage"), name + ": no three-star ink in STAR_INK (or stars=)"
@@ -624,10 +626,32 @@ def _check_stroke(stage_name, what, points, spans, region, max_nodes, ink_checke
         if x0 <= x <= x1 and y0 <= y <= y1:
             refuse(stage_name, what, "starts inside %s, where no stroke may start" % n)
     if ink_checked:
-        length = sum(math.dist(a, b) for a, b in zip(points, points[1:]))
-        nodes = int(length / 0.5) + 1 + (1 if length % 0.5 > 0.05 else 0)
+        nodes = chain_nodes(points)
         if nodes > max_nodes:
             refuse(stage_name, what, "needs %d nodes of ink, the stage gives %d (max_nodes)" % (nodes, max_nodes))
+
+
+def chain_nodes(points, speed=0.35, hold=12):
+    """How many path nodes the drawing lays for a finger moving through `points` as stroke_events
+    moves it (ink unlimited, nothing in the way): a node a frame, one spacing towards the finger,
+    while it is a spacing or more away, then the last one at the lift point."""
+    samples = [points[0]]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(1, math.ceil(math.hypot(x1 - x0, y1 - y0) / speed))
+        samples += [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
+    samples += [samples[-1]] * hold
+    last, nodes = samples[0], 1
+    for f in samples[1:]:
+        d = math.dist(last, f)
+        if d >= 0.5:
+            last = (last[0] + (f[0] - last[0]) / d * 0.5, last[1] + (f[1] - last[1]) / d * 0.5)
+            nodes += 1
+    while math.dist(last, samples[-1]) >= 0.1:  # the lift: catch up, the last node on the lift point
+        d = math.dist(last, samples[-1])
+        last = samples[-1] if d <= 0.5 else (last[0] + (samples[-1][0] - last[0]) / d * 0.5,
+                                             last[1] + (samples[-1][1] - last[1]) / d * 0.5)
+        nodes += 1
+    return nodes
 
 
 def _losing_plays(stage_name, losing, start_after):
@@ -761,7 +785,7 @@ def stage(out, name, cam=None, kind=None, start=None, max_nodes=None, path_color
     track = track + more_stages.scenery(sys.modules[__name__], name, cam, sky, amb, track)
     setup = {"prefab": "prefabs/StageSetup.json", "name": "StageSetup",
              "overrides": stage_overrides(cam, kind, start, max_nodes, path_color, sky, amb, region,
-                                          star_thresholds(name, stars))}
+                                          star_thresholds(name, stars, stroke))}
     write_json(os.path.join(out, "scenes", name + ".json"),
                {"generatedBy": GENERATED_BY, "objects": [setup] + track})
     view = drawing_view(cam, seen)
