@@ -19,7 +19,7 @@ SHRINK = 3  # 1080x1920 -> 360x640
 # (file, scene, what the picture shows, frames after the Start tap; None: before drawing)
 SHOTS = [
     ("1-stroke.png", "Stage1", "draw a bridge", 40),
-    ("2-timing.png", "Stage11", "Start when the beam swings away", 70),
+    ("2-ramp.png", "Stage11", "a ramp up to the ledge", 70),
     ("3-jump.png", "Stage4", "Jump over the saws", 80),
     ("4-boost.png", "Stage13", "a boost up a ramp", 75),
     ("5-laser.png", "Stage5", "a laser", 80),

@@ -5,7 +5,8 @@
     tools/stage-table.py difficulty.txt                  # prints the table
     tools/stage-table.py difficulty.txt --readme README.md   # replaces the table in the README
 
-Each stage's idea comes from the content: `content/ideas.json` ({"Stage1": "the idea", ...}, or a
+Each stage's idea comes from the content: the generator's `content/solutions/checks.json` (each
+stage's idea= and whether Jump is its answer), else `content/ideas.json` ({"Stage1": "the idea", ...}, or a
 list of {"stage": ..., "idea": ...}), else an "idea" field of the stage's scene file (at its top
 or in its "metadata"); a stage with neither leaves the column blank. The ink is the scene's
 LevelManager maxNodeCount. Inversions of the curve (a stage whose win rate without Jump is above
@@ -36,6 +37,14 @@ def read_json(path):
 
 
 def ideas_file(content):
+    checks = read_json(os.path.join(content, "solutions", "checks.json"))
+    if isinstance(checks, dict) and isinstance(checks.get("stages"), dict):
+        ideas = {}
+        for name, entry in checks["stages"].items():
+            if isinstance(entry, dict) and isinstance(entry.get("idea"), str):
+                ideas[name] = entry["idea"] + (" (the Jump)" if entry.get("jumpIdea") else "")
+        if ideas:
+            return ideas
     data = read_json(os.path.join(content, "ideas.json"))
     if isinstance(data, dict) and isinstance(data.get("ideas"), (dict, list)):
         data = data["ideas"]
@@ -102,6 +111,22 @@ def make_table(rows, content):
     return lines
 
 
+def idea_table(rows, content):
+    """Each idea with the stages that teach it, in play order."""
+    ideas = ideas_file(content)
+    taught = {}
+    for r in rows:
+        idea = ideas.get(r["scene"]) or scene_facts(content, r["scene"])[0]
+        if idea:
+            taught.setdefault(idea.replace("|", "/"), []).append("{} {}".format(r["index"], r["scene"]))
+    if not taught:
+        return []
+    lines = ["", "{} ideas, each with the stages that teach it:".format(len(taught)), "", "| idea | stages |",
+             "|---|---|"]
+    lines += ["| {} | {} |".format(idea, ", ".join(stages)) for idea, stages in taught.items()]
+    return lines
+
+
 def inversions(rows):
     """Stages whose rate without Jump rises above the stage before, the intervals apart."""
     found = []
@@ -114,7 +139,13 @@ def inversions(rows):
 
 
 def replace_table(readme_text, table):
-    """The README with its stage table (the block of lines from the one starting "| # | scene |") replaced."""
+    """The README with its stage table replaced: what stands between its "stage-table" markers, else the
+    block of lines from the one starting "| # | scene |"."""
+    begin, end_mark = "<!-- stage-table -->", "<!-- /stage-table -->"
+    if begin in readme_text and end_mark in readme_text:
+        head, rest = readme_text.split(begin, 1)
+        _, tail = rest.split(end_mark, 1)
+        return head + begin + "\n" + "\n".join(table) + "\n" + end_mark + tail
     lines = readme_text.split("\n")
     start = next((i for i, l in enumerate(lines) if l.startswith("| # | scene |")), None)
     if start is None:
@@ -137,7 +168,7 @@ def main(argv):
         print("stage-table: no stage row with win rates in " + args.output + " (run verify --difficulty)",
               file=sys.stderr)
         return 2
-    table = make_table(rows, args.content)
+    table = make_table(rows, args.content) + idea_table(rows, args.content)
     if args.readme:
         with open(args.readme, encoding="utf-8") as f:
             updated = replace_table(f.read(), table)

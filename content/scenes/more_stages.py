@@ -94,19 +94,19 @@ def scenery(ms, name, cam, sky, amb, track):
 
 def add_stages(ms, out):
     """Writes the four stages of this module (Stage11..14); build.json places them on the curve."""
-    # Stage 11 (bicycle): Start timing. A beam hangs over the far platform and swings away for a
-    # long while, then down for a short one; Start while it comes down, and the bicycle rides under
-    # it while it is away. Ink is generous and the gap short: the stage is the wait.
+    # Stage 11 (bicycle): ramp up. The far platform stands higher than the start: a flat bridge
+    # meets its wall, a stroke from the start shelf up to the ledge's shelf carries the bicycle up.
     moss = [0.4, 0.62, 0.35, 1]
-    ms.stage(out, "Stage11", (0, 1.0), "Bicycle", (-2.6, 0.05), 14, [0.75, 0.1, 0.95, 1], [0.85, 0.93, 0.75, 1],
-             {"skyColor": [0.7, 0.88, 0.65, 1], "horizonColor": [0.97, 1, 0.9, 1]},
-             ms.platform("StartPlatform", -6, -0.9, 0, moss, "right") +
-             ms.platform("FinishPlatform", 0.9, 10, 0, moss, "left") +
-             [ms.block("Ceiling", 0.9, 2.5, 4.6, 5.0, [0.35, 0.4, 0.3, 1]),
-              ms.laser("Laser", 1.7, 4.6, [(70, 0.35, 2.0), (0, 0.35, 0.6)]),
-              ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.7, 0, height=2.0)],
-             stroke=[(-1.2, -0.1), (1.38, -0.1)])
+    ms.stage(out, "Stage11", cam=(0, 1.0), kind="Bicycle", start=(-2.6, 0.05), max_nodes=12,
+             path_color=[0.75, 0.1, 0.95, 1], sky=[0.85, 0.93, 0.75, 1],
+             amb={"skyColor": [0.7, 0.88, 0.65, 1], "horizonColor": [0.97, 1, 0.9, 1]},
+             track=ms.platform("StartPlatform", -6, -0.9, 0, moss, "right") +
+             ms.platform("HighLedge", 0.9, 10, 0.6, moss, "left", friction=ms.ROUGH) +
+             [ms.spikes("Spikes", -0.9, 0.9, -3.4),
+              ms.boost(-1.6, 0, length=0.6),
+              ms.finish(2.9, 0.6)],
+             stroke=[(-1.2, -0.1), (1.9, 0.75)],
+             idea="ramp up", also_wins=ms.TUTORIAL_TAKES_ANY_BRIDGE, losing=[(-1.2, -0.1), (1.38, -0.1)])
     # Stage 12 (skateboard): the first Jump. Past the bridge a barrier stands at the end of the
     # middle platform, and past it a second pit too wide for the ink: the board stops at the
     # barrier (or a ramp over it drops the board into the pit), a rider thrown over it lands in the
@@ -122,7 +122,8 @@ def add_stages(ms, out):
               ms.spikes("Spikes2", 1.6, PIT_END, -3.4),
               ms.finish(PIT_END + 0.75, 0, height=2.5, width=1.5)],
              stroke=[(-1.3, -0.1), (1.28, -0.1)], jump_after=75,
-             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)))  # the flag's cloth reaches past the finish
+             region=((-3.3, -4.1), (PIT_END + 1.5, 4.2)),
+             idea="jump the barrier", jump_idea=True, losing=[(-1.16, -0.11), (-0.75, -0.11)])  # the flag's cloth reaches past the finish
     # Stage 13 (scooter): the boost. The stroke bridges the first pit onto a ledge with a boost pad;
     # past it a long, steep ramp climbs to the finish, higher than a thrown rider rises. The pad is
     # stronger than the prefab's so that the scooter climbs the whole ramp on it; without it the
@@ -144,22 +145,24 @@ def add_stages(ms, out):
               pad,
               ms.finish(top + 2.0, high, height=3.0, width=2.5)],
              stroke=[(-2.0, -0.1), (0.32, -0.1)],
-             region=((-3.6, -4.1), (top + 2.8, high + 2.6)))  # from behind the scooter to the flag's cloth
+             region=((-3.6, -4.1), (top + 2.8, high + 2.6)),
+             idea="boost up the ramp", losing=ms.NO_STROKE)  # from behind the scooter to the flag's cloth
     # Stage 14 (wheelchair): rocks and a crate. A boulder drops onto the bridge after Start and a
     # crate by the finish blows soon after: cross at once, without a sagging stroke, on tight ink.
     dune = [0.75, 0.6, 0.45, 1]
-    ms.stage(out, "Stage14", (0, 1.0), "Wheelchair", (-2.6, 0.05), 7, [0.15, 0.75, 1, 1], [0.9, 0.7, 0.75, 1],
-             {"skyColor": [0.85, 0.6, 0.7, 1], "horizonColor": [1, 0.9, 0.85, 1]},
-             ms.platform("StartPlatform", -6, -0.9, 0, dune, "right") +
-             ms.platform("FinishPlatform", 0.9, 10, 0, dune, "left") +
-             [ms.block("Cliff", -2.6, 1.0, 5.45, 5.85, [0.5, 0.4, 0.38, 1]),
-              ms.rock("Rock0", -1.9, 5.0, 1.5),
-              ms.rock("Rock1", 0.0, 5.0, 2.0),
-              ms.tnt("TNT", 1.9, 0, 3.0),
-              ms.spikes("Spikes", -0.9, 0.9, -3.4),
-              ms.finish(2.9, 0)],
-             stroke=[(-1.2, -0.1), (1.38, -0.1)], region=ms.ROCK_SHELF_REGION)
-
+    ms.stage(out, "Stage14", cam=(0, 1.0), kind="Wheelchair", start=(-2.9, 0.05), max_nodes=7,
+             path_color=[0.15, 0.75, 1, 1], sky=[0.9, 0.7, 0.75, 1],
+             amb={"skyColor": [0.85, 0.6, 0.7, 1], "horizonColor": [1, 0.9, 0.85, 1]},
+             track=ms.platform("StartPlatform", -6, -1.3, 0, dune, "right") +
+             ms.platform("FinishPlatform", 0.1, 10, 0, dune, "left", friction=ms.ROUGH) +
+             [ms.block("Cliff", -3.6, 1.0, 3.45, 3.85, [0.5, 0.4, 0.38, 1]),
+              ms.rock("Rock0", -2.2, 3.0, 1.5),
+              ms.rock("Rock1", -0.6, 3.0, 2.0),
+              ms.tnt("TNT", 1.3, 0, 3.0),
+              ms.spikes("Spikes", -1.3, 0.1, -3.4),
+              ms.finish(3.6, 0, floor=ms.RIDE_FLOOR)],
+             stroke=[(-1.6, -0.1), (0.58, -0.1)], region=ms.WIDE_REGION,
+             idea="rocks and a blast", losing=[(-1.6, -0.1), (-0.5, -0.1)])
 
 def ramp(ms, name, x0, x1, y0, y1, color, friction=None, thickness=0.5):
     """A slab whose top runs straight from (x0, y0) up to (x1, y1); `friction` overrides its

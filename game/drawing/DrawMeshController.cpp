@@ -147,6 +147,7 @@ void DrawMeshController::OnTouchContinue(TouchData /*data*/) {
 void DrawMeshController::OnTouchEnd(TouchData /*data*/) {
   strokeCancelled = false;
   if (isDrawFinished || tryingToDraw) return;
+  EndAtLiftPoint();
   BuildPathHolder();
   isDrawFinished = true;
   DrawFinishedEvent.Raise();
@@ -164,6 +165,28 @@ void DrawMeshController::CancelStroke() {
   strokeCancelled = true;
   engine::Debug::Log(
       "Drawing: the screen changed size under the stroke; the stroke is taken back and its ink returned");
+}
+
+void DrawMeshController::EndAtLiftPoint() {
+  const LevelSignals* level = LevelSignals::instance().Get();
+  if (!level) return;
+  const Vector3 f = GetFingerWorldPos();
+  // The chain catches up with the finger a spacing at a time, then lays its last, shorter
+  // segment to the lift point itself, as far as the ink goes; an obstacle on the way holds the
+  // end against its surface, as while drawing.
+  while (GetNodeCapsulesCount() < level->maxNodeCount) {
+    const Vector3 last = validCapsules.back()->position();
+    const float d = Vector3::Distance(last, f);
+    if (d < kLiftNodeMin) return;
+    Vector3 p = d > nodeDistance ? last + (f - last) / d * nodeDistance : f;
+    engine::RaycastHit hit;
+    const bool blocked = engine::Physics::Linecast(last, p, hit, layerMask);
+    if (blocked) p = hit.point + hit.normal * kSurfacePushOut;
+    if (Vector3::Distance(last, p) < kLiftNodeMin) return;
+    AddNodeCapsule(p);
+    AddNodeBox(last, p);
+    if (blocked || d <= nodeDistance) return;
+  }
 }
 
 void DrawMeshController::BuildPathHolder() {

@@ -2,10 +2,11 @@
 // Turns the player's one stroke into the physical path. While the finger moves, a capsule node is
 // laid one spacing behind it each frame (in the plane 11 units in front of the camera) and joined
 // to the previous node by a box segment, up to the stage's ink; the stroke never starts over
-// blocking geometry and never crosses it. When the finger lifts, every node and segment becomes
-// part of one rigid body, the "PathHolder", and DrawFinishedEvent tells the level flow. A screen
-// that turns or changes size under a stroke moves the drawing plane's mapping under the finger:
-// the stroke is taken back whole (its ink with it) and the finger draws again once lifted.
+// blocking geometry and never crosses it. When the finger lifts, the stroke is finished at the
+// lift point (within the ink), then every node and segment becomes part of one rigid body, the
+// "PathHolder", and DrawFinishedEvent tells the level flow. A screen that turns or changes size
+// under a stroke moves the drawing plane's mapping under the finger: the stroke is taken back
+// whole (its ink with it) and the finger draws again once lifted.
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
   static constexpr float kDrawDepth = 11.0f;
   /// World units a node placed against an obstacle is pushed out along the surface normal.
   static constexpr float kSurfacePushOut = 0.1f;
+  /// At the lift, a finger nearer the last node than this (world units) adds no node there.
+  static constexpr float kLiftNodeMin = 0.1f;
 
   /// The path spline's object (scene wiring; the drawing does not read it).
   engine::Ref<engine::GameObject> targetSpline;
@@ -86,6 +89,8 @@ class DrawMeshController : public MonoSingleton<DrawMeshController> {
  private:
   /// The first node of the stroke, when the pointer is clear of blocking geometry.
   bool TryStartStroke();
+  /// At the lift: nodes up to the finger's point, the last one on it, while ink remains.
+  void EndAtLiftPoint();
   void BuildPathHolder();
   engine::Transform* Clone(const engine::Transform* tmpl, engine::Vector3 position, engine::Quaternion rotation) const;
 

@@ -9,6 +9,7 @@
 #include "game/obstacles/LaserController.h"
 #include "game/obstacles/LaserMovement.h"
 #include "game/obstacles/ObstacleController.h"
+#include "game/obstacles/PlatformMover.h"
 #include "game/obstacles/Rotater.h"
 #include "game/obstacles/SawController.h"
 #include "game/obstacles/TNTController.h"
@@ -27,6 +28,7 @@ void RegisterObstacleComponents() {
   registry.Register<ChevronMarch>();
   registry.Register<OneShotEffect>();
   registry.Register<CollisionSignaller>();
+  registry.Register<PlatformMover>();
   HazardMeshes::Register();  // the hazard prefabs name these meshes
 }
 

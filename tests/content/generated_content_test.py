@@ -61,6 +61,23 @@ def ground_faults(name, path):
     return faults
 
 
+def script_faults(content, name):
+    """A stage of the build has a winning script, a losing one (the scenario tests play both) and
+    an entry in the content checks' file with its idea."""
+    faults = []
+    for rel in ("solutions/%s.json" % name, "solutions/%s.lose.json" % name):
+        if not os.path.exists(os.path.join(content, rel)):
+            faults.append("%s: missing (%s has no %s script)" % (rel, name, "losing" if "lose" in rel else "winning"))
+    try:
+        with open(os.path.join(content, "solutions", "checks.json"), encoding="utf-8") as f:
+            entry = json.load(f)["stages"].get(name)
+    except (OSError, ValueError, KeyError):
+        entry = None
+    if not entry or not entry.get("idea"):
+        faults.append("solutions/checks.json: no idea named for %s" % name)
+    return faults
+
+
 def main():
     content = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "content")
     faults = []
@@ -87,6 +104,7 @@ def main():
             faults.append("%s: %d lines, more than %d" % (scene["path"], lines, MAX_STAGE_LINES))
         if scene["name"].startswith("Stage"):
             faults += ground_faults(scene["path"], os.path.join(content, scene["path"]))
+            faults += script_faults(content, scene["name"])
     for f in faults:
         print("content/" + f)
     if faults:

@@ -277,7 +277,7 @@ TEST_F(FlowScenario, ATinyStrokeIntoTheSpikesReportsOneFailForOneAttempt) {
 
 TEST_F(FlowScenario, AtTheEndOfARideItsControlsGoAndAWonVehicleStops) {
   // Stage 1 won by its solution; stage 4 lost by its rider crashing into the spikes.
-  std::ifstream lose(std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data/Stage4.lose.json");
+  std::ifstream lose(std::string(PATHFALL_CONTENT_DIR) + "/solutions/Stage4.lose.json");
   const std::string crash((std::istreambuf_iterator<char>(lose)), std::istreambuf_iterator<char>());
   struct Case {
     int stage;

@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 const std::string kContent = PATHFALL_CONTENT_DIR;
-const std::string kLosing = std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
+const std::string kLosing = kContent + "/solutions";  // the stage generator's losing scripts
 
 // What happened to the rider and the vehicle, frame by frame, on the stage the run began on.
 struct HazardWatch : public game::RunObserver {

@@ -1,7 +1,7 @@
 // Every stage of the real build: `pathfall verify` wins them all, with the same
 // pose hashes when run again, and the four stages ride the four vehicles; each
-// stage's losing script (tests/scenarios/data/<Scene>.lose.json: no path at
-// all, or a crash) loses.
+// stage's losing scripts (content/solutions/<Scene>.lose*.json, written by the
+// stage generator: no path at all, a stroke that fails, a bad Start) lose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@ namespace app {
 namespace {
 
 const std::string kContent = PATHFALL_CONTENT_DIR;
-const std::string kLosing = std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
 
 std::vector<std::string> StageNames() {
   engine::Engine reader;
@@ -79,13 +78,20 @@ TEST(StageScenario, EveryLosingScriptLoses) {
   ASSERT_GE(names.size(), 4u);
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    const std::string script = kLosing + "/" + names[i] + ".lose.json";
-    ASSERT_TRUE(std::filesystem::exists(script)) << script;
-    const StageOutcome o = PlayStageIsolated(kContent, static_cast<int>(i) + 1, script);
-    EXPECT_FALSE(o.won);
-    // A real loss: the level ended as failed, or the broken vehicle restarted
-    // the stage.
-    EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos) << o.note;
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kContent + "/solutions")) {
+      const std::string file = entry.path().filename().string();
+      if (file.rfind(names[i] + ".lose", 0) != 0 || entry.path().extension() != ".json") continue;
+      const std::string middle = file.substr(names[i].size() + 5, file.size() - names[i].size() - 10);
+      if (!middle.empty() && middle.find_first_not_of("0123456789") != std::string::npos) continue;
+      ++scripts;
+      const StageOutcome o = PlayStageIsolated(kContent, static_cast<int>(i) + 1, entry.path().string());
+      EXPECT_FALSE(o.won) << file;
+      // A real loss: the level ended as failed, or the broken vehicle restarted
+      // the stage.
+      EXPECT_TRUE(o.ended || o.note.find("was left") != std::string::npos) << file << ": " << o.note;
+    }
+    EXPECT_GT(scripts, 0) << "no losing script";
   }
 }
 

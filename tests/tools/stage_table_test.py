@@ -64,8 +64,12 @@ def main():
             "| 2 | Beta | scooter | 7 | a ramp down | 30.0 % [28.0, 32.1] | 20.0 % [18.3, 21.8] | 2000 |",
             "| 3 | Gamma | wheelchair | 12 |  | 10.0 % [8.8, 11.4] | 1.0 % [0.6, 1.6] | 2000 |",
         ]
-        if lines[2:] != expected:
-            failures.append("rows:\n" + "\n".join(lines[2:]) + "\nexpected:\n" + "\n".join(expected))
+        if lines[2:5] != expected:
+            failures.append("rows:\n" + "\n".join(lines[2:5]) + "\nexpected:\n" + "\n".join(expected))
+        # Then each idea with the stages that teach it; a stage without an idea is left out.
+        if lines[5:] != ["", "2 ideas, each with the stages that teach it:", "", "| idea | stages |", "|---|---|",
+                         "| bridge a pit / the first stroke | 1 Alpha |", "| a ramp down | 2 Beta |"]:
+            failures.append("ideas:\n" + "\n".join(lines[5:]))
 
         # A rate that rises clear of the one before is named; one within the interval is not.
         r = run(["-", "--content", tmp], "\n".join([HEADER] + ROWS + [RISING]) + "\n")
@@ -83,7 +87,7 @@ def main():
         r = run(["-", "--content", tmp, "--readme", readme], text)
         after = open(readme).read()
         if r.returncode != 0 or "| 1 | Old |" in after or not after.startswith("# Game\n\nThe stages:\n\n| # |") \
-                or not after.endswith("| 2000 |\n\nAfter.\n") or after.count("| 2000 |") != 3:
+                or not after.endswith("| 2 Beta |\n\nAfter.\n") or after.count("| 2000 |") != 3:
             failures.append("README after --readme:\n" + after)
     for f in failures:
         print("FAIL: " + f)

@@ -78,12 +78,13 @@ TEST_F(DrawFlowScenario, AStrokeDrawnOnTheTouchSurfaceBecomesThePathAndStartBrin
   EXPECT_TRUE(draw->isDrawFinished);
   engine::GameObject* holder = engine::GameObject::Find("PathHolder");
   ASSERT_NE(holder, nullptr);
-  EXPECT_EQ(holder->transform()->childCount(), 13);
+  // The lift laid one node more, on the finger's point at x 2: eight nodes and seven segments.
+  EXPECT_EQ(holder->transform()->childCount(), 15);
   LevelManager* level = LevelManager::instance().Get();
   EXPECT_EQ(level->StartButtonCanvas->TargetAlpha(), 1.0f);
-  // The bar eases towards the ink left (5/12), a share 2 × frame time of the gap per frame.
+  // The bar eases towards the ink left (4/12), a share 2 × frame time of the gap per frame.
   EXPECT_LT(level->inkBar->fillAmount, 0.9f);
-  EXPECT_GT(level->inkBar->fillAmount, 5.0f / 12.0f);
+  EXPECT_GT(level->inkBar->fillAmount, 4.0f / 12.0f);
 
   while (app_->frameIndex() < 110) ASSERT_TRUE(app_->Step(error)) << error;
   EXPECT_EQ(level->StartButtonCanvas->TargetAlpha(), 0.0f);

@@ -45,7 +45,7 @@ using engine::Audio;
 using engine::Vector3;
 
 const fs::path kContent = PATHFALL_CONTENT_DIR;
-const fs::path kLosing = fs::path(PATHFALL_TEST_DATA_DIR) / ".." / "scenarios" / "data";
+const fs::path kLosing = fs::path(PATHFALL_CONTENT_DIR) / "solutions";  // the stage generator's losing scripts
 
 class StageFeedback : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // The drawn stroke: node spacing, the ink limit, the start test, walls, segment poses and the
 // path holder that gathers the finished stroke.
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -167,10 +168,14 @@ TEST_F(DrawingTest, LiftingTheFingerGathersTheStrokeUnderOnePathHolderOnce) {
   draw->DrawFinishedEvent.Subscribe(counter, &Counter::Hit);
   Continue(0, 0);
   for (int i = 0; i < 4; ++i) Continue(0.55f * static_cast<float>(i + 1), 0.1f * static_cast<float>(i));
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 5);
+  End();
+  // The lift laid the last node on the finger's point, 0.2 on from the chain's end.
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 6);
+  ExpectNear(Node(5), {2.2f, 0.3f, 0});
   std::vector<Vector3> before;
   for (const auto& n : draw->ValidCapsules()) before.push_back(n->position());
   for (const auto& b : draw->ValidBoxes()) before.push_back(b->position());
-  End();
 
   engine::GameObject* holder = engine::GameObject::Find("PathHolder");
   ASSERT_NE(holder, nullptr);
@@ -182,19 +187,19 @@ TEST_F(DrawingTest, LiftingTheFingerGathersTheStrokeUnderOnePathHolderOnce) {
   EXPECT_EQ(static_cast<int>(body->constraints()), 48);
   EXPECT_FALSE(body->isKinematic());
   ExpectNear(holder->transform()->position(), {0, 0, 0});
-  ASSERT_EQ(holder->transform()->childCount(), 9);  // five nodes, then four segments
-  for (int i = 0; i < 9; ++i) ExpectNear(holder->transform()->GetChild(i)->position(), before[static_cast<size_t>(i)]);
+  ASSERT_EQ(holder->transform()->childCount(), 11);  // six nodes, then five segments
+  for (int i = 0; i < 11; ++i) ExpectNear(holder->transform()->GetChild(i)->position(), before[static_cast<size_t>(i)]);
   EXPECT_EQ(holder->transform()->GetChild(0), draw->ValidCapsules()[0].Get());
-  EXPECT_EQ(holder->transform()->GetChild(5), draw->ValidBoxes()[0].Get());
+  EXPECT_EQ(holder->transform()->GetChild(6), draw->ValidBoxes()[0].Get());
 
   // Later touches change nothing, and the holder falls as one body.
   Continue(3, 3);
   End();
-  EXPECT_EQ(draw->GetNodeCapsulesCount(), 5);
+  EXPECT_EQ(draw->GetNodeCapsulesCount(), 6);
   EXPECT_EQ(counter->calls, 1);
   Frames(30);
   EXPECT_LT(holder->transform()->position().y, -0.5f);
-  for (int i = 1; i < 5; ++i)
+  for (int i = 1; i < 6; ++i)
     EXPECT_NEAR(Vector3::Distance(Node(i), Node(i - 1)),
                 Vector3::Distance(before[static_cast<size_t>(i)], before[static_cast<size_t>(i - 1)]), 1e-3f);
 }
@@ -218,6 +223,44 @@ TEST_F(DrawingTest, HidingThePreviewSwitchesOffTheMeshesAndKeepsTheColliders) {
   for (const auto& n : draw->ValidCapsules()) check(n);
   for (const auto& b : draw->ValidBoxes()) check(b);
 }
+
+struct LiftCase {
+  const char* what;
+  int ink;
+  float liftX;
+  bool wall;                // a wall with its near face at x = 1.8
+  std::vector<float> tail;  // x of the nodes after the one at 1.0, the lift's included
+};
+
+class LiftPoint : public DrawingTest, public ::testing::WithParamInterface<LiftCase> {};
+
+// The stroke ends where the finger lifts: the chain catches up to the lift point and its last
+// node sits on it, within the ink and short of a wall; a finger within a tenth of the chain's
+// end adds nothing.
+TEST_P(LiftPoint, TheStrokeEndsWhereTheFingerLifts) {
+  const LiftCase& c = GetParam();
+  BuildStage(c.ink);
+  if (c.wall) MakeWall({2.05f, 0, 0}, {0.5f, 10, 10});
+  Frames(1);
+  Continue(0, 0);
+  Continue(0.55f, 0);
+  Continue(1.1f, 0);
+  ASSERT_EQ(draw->GetNodeCapsulesCount(), 3);
+  Continue(c.liftX, 0);  // the finger's last frame: the chain lays at most one spacing of it
+  End();
+  std::vector<float> tail;
+  for (int i = 3; i < draw->GetNodeCapsulesCount(); ++i) tail.push_back(Node(i).x);
+  ASSERT_EQ(tail.size(), c.tail.size());
+  for (size_t i = 0; i < tail.size(); ++i) EXPECT_NEAR(tail[i], c.tail[i], 1e-3f) << i;
+  EXPECT_EQ(draw->ValidBoxes().size(), static_cast<size_t>(draw->GetNodeCapsulesCount() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, LiftPoint,
+                         ::testing::Values(LiftCase{"short remainder", 100, 1.3f, false, {1.3f}},
+                                           LiftCase{"finger ahead", 100, 2.2f, false, {1.5f, 2.0f, 2.2f}},
+                                           LiftCase{"within a tenth", 100, 1.05f, false, {}},
+                                           LiftCase{"ink runs out", 4, 2.2f, false, {1.5f}},
+                                           LiftCase{"wall on the way", 100, 2.6f, true, {1.5f, 1.7f}}));
 
 TEST_F(DrawingTest, AQuickTapMakesAOneNodePath) {
   BuildStage(100);
