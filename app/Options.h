@@ -1,12 +1,13 @@
 #pragma once
 #include <string>
 
+#include "app/Check.h"
 #include "app/Solve.h"
 #include "game/app/GameApp.h"
 
 namespace app {
 
-enum class Mode { Play, Prefs, Verify, Solve, Help };
+enum class Mode { Play, Prefs, Verify, Solve, Check, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
@@ -20,6 +21,7 @@ struct CommandLine {
   int difficultyAttempts = 200;  ///< verify --attempts: that search's attempts per stage
   std::string isolation;         ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;            ///< Mode::Solve: the stage and the search's limits (jobs: above)
+  CheckOptions check;            ///< Mode::Check: the stage or scene file to check
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
 };

@@ -33,6 +33,7 @@
 #include "game/app/GameComponents.h"
 #include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
+#include "game/devtools/PhysicsOverlay.h"
 
 namespace game {
 
@@ -104,6 +105,7 @@ bool GameApp::Start(std::string& error) {
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
   GizmoSettings::forced() = options_.gizmos;
+  GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());  // what the physics sees
 
   RegisterEngineComponents();
   RegisterGameComponents();
