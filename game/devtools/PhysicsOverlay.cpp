@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/camera/StageView.h"
+#include "game/devtools/KavriGizmos.h"
 #include "game/flow/FinishLineController.h"
 
 namespace game {
@@ -22,7 +23,7 @@ using engine::Vector3;
 
 // One gizmo line is a pixel wide, lost on a phone's screen: each is drawn five times, a little
 // apart in the track plane, which makes it about three pixels wide at the stage's own zoom.
-constexpr float kLineSpread = 0.01f;
+constexpr float kLineSpread = 0.012f;
 
 void Line(Vector3 a, Vector3 b) {
   Gizmos::DrawLine(a, b);
@@ -137,11 +138,14 @@ void PhysicsOverlay::DrawWarning(const StageWarning& warning) {
   Gizmos::color() = WarningColor();
   const engine::Bounds& b = warning.where;
   const Vector3 size = b.size() + Vector3(0.2f, 0.2f, 0.2f);
-  DrawAxisBox(b.center, size);
+  for (float grow : {0.0f, 0.025f, 0.05f}) DrawAxisBox(b.center, size + Vector3(grow, grow, 0.0f));
   const Vector3 lo = b.center - size * 0.5f, hi = b.center + size * 0.5f;
-  const float z = b.center.z - size.z * 0.5f;  // on the face towards the camera
+  const float z = lo.z;  // on the face towards the camera
   Line({lo.x, lo.y, z}, {hi.x, hi.y, z});
   Line({lo.x, hi.y, z}, {hi.x, lo.y, z});
+  // An exclamation mark standing on the box, so that a small piece's warning is seen too.
+  Gizmos::DrawMesh(KavriGizmos::GetGizmoMesh(GizmoMesh::Exclamation), {b.center.x, hi.y + 0.05f, z},
+                   engine::Quaternion::identity(), Vector3(0.8f, 0.8f, 0.8f));
 }
 
 void PhysicsOverlay::Draw(const engine::Scene& scene, const engine::Camera* camera) {

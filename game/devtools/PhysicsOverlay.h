@@ -3,7 +3,7 @@
 // collider's outline by its shape (box, sphere, capsule; a mesh by its bounds), solid ones white,
 // moving bodies green, triggers yellow; the finish volume in magenta, drawn twice a little apart
 // so that it stands out; the drawing view's region as a cyan frame on the track plane; and every
-// StageWarning as a red box round its object with a cross through it.
+// StageWarning as a red box round its object with a cross through it and an exclamation mark on top.
 //
 // One lives in each engine's context; the game's host registers it once:
 //   GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());
@@ -35,7 +35,7 @@ class PhysicsOverlay final : public engine::GizmoDrawer {
   static void Draw(const engine::Scene& scene, const engine::Camera* camera);
   /// One collider's outline in the current gizmo colour, grown by `grow` world units.
   static void DrawCollider(const engine::Collider& collider, float grow = 0.0f);
-  /// A warning's mark: its box in red with a cross through it.
+  /// A warning's mark: its box in red with a cross through it and an exclamation mark on top.
   static void DrawWarning(const StageWarning& warning);
 };
 
