@@ -168,9 +168,9 @@ void PhysicsOverlay::Draw(const engine::Scene& scene, const engine::Camera* came
         DrawCollider(*collider, 0.04f);
         continue;
       }
-      Gizmos::color() = collider->isTrigger()           ? TriggerColor()
-                        : collider->attachedRigidbody() ? BodyColor()
-                                                        : SolidColor();
+      Gizmos::color() = collider->isTrigger()                              ? TriggerColor()
+                        : o->GetComponentInParent<engine::Rigidbody>(true) ? BodyColor()
+                                                                           : SolidColor();
       DrawCollider(*collider);
     }
   }
