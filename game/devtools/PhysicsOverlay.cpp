@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/StageView.h"
 #include "game/devtools/KavriGizmos.h"
+#include "game/drawing/DrawMeshController.h"
 #include "game/flow/FinishLineController.h"
 
 namespace game {
@@ -148,7 +149,7 @@ void PhysicsOverlay::DrawWarning(const StageWarning& warning) {
                    engine::Quaternion::identity(), Vector3(0.8f, 0.8f, 0.8f));
 }
 
-void PhysicsOverlay::Draw(const engine::Scene& scene, const engine::Camera* camera) {
+void PhysicsOverlay::DrawShapes(const engine::Scene& scene) {
   const engine::GameObject* finish = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
@@ -174,11 +175,19 @@ void PhysicsOverlay::Draw(const engine::Scene& scene, const engine::Camera* came
       DrawCollider(*collider);
     }
   }
+}
+
+void PhysicsOverlay::Draw(const engine::Scene& scene, const engine::Camera* camera) {
+  DrawShapes(scene);
   for (const StageWarning& w : FindStageWarnings(scene, camera)) DrawWarning(w);
 }
 
 void PhysicsOverlay::OnDrawGizmos() {
-  Draw(engine::Engine::Get().sceneManager().GetActiveScene(), engine::Camera::main());
+  const engine::Scene& scene = engine::Engine::Get().sceneManager().GetActiveScene();
+  DrawShapes(scene);
+  const DrawMeshController* drawing = DrawMeshController::instance().Get();
+  if (!drawing || !drawing->isDrawFinished) whileDrawing_ = FindStageWarnings(scene, engine::Camera::main());
+  for (const StageWarning& w : whileDrawing_) DrawWarning(w);
 }
 
 }  // namespace game

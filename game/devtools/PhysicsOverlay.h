@@ -29,7 +29,9 @@ class PhysicsOverlay final : public engine::GizmoDrawer {
   static engine::Color RegionColor() { return {0.1f, 0.95f, 1.0f, 1}; }
   static engine::Color WarningColor() { return {1.0f, 0.1f, 0.1f, 1}; }
 
-  /// Draws the active scene's overlay as the main camera shows it.
+  /// Draws the active scene's overlay as the main camera shows it. The warnings are those of the
+  /// stage while drawing: once the stroke is finished (the ride's camera moves, the stroke and
+  /// the vehicle leave their places) the last ones found stay up until the stage is drawn again.
   void OnDrawGizmos() override;
   /// Draws `scene`'s overlay; the warnings come from FindStageWarnings with `camera`.
   static void Draw(const engine::Scene& scene, const engine::Camera* camera);
@@ -37,6 +39,11 @@ class PhysicsOverlay final : public engine::GizmoDrawer {
   static void DrawCollider(const engine::Collider& collider, float grow = 0.0f);
   /// A warning's mark: its box in red with a cross through it and an exclamation mark on top.
   static void DrawWarning(const StageWarning& warning);
+
+ private:
+  /// Draws everything but the warnings.
+  static void DrawShapes(const engine::Scene& scene);
+  std::vector<StageWarning> whileDrawing_;
 };
 
 }  // namespace game
