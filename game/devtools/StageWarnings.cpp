@@ -240,7 +240,8 @@ std::vector<StageWarning> FindStageWarnings(const engine::Scene& scene, const en
         const Footprint f = FootprintOf(*c);
         for (const Footprint& p : platform) hit = hit || Overlap(f, p, kStartTouch);
         if (hit) {
-          Add(out, StageWarningKind::StartOverlap, *c->gameObject(), "overlaps the start platform");
+          // Said of the piece as placed, whichever of its parts reaches in.
+          Add(out, StageWarningKind::StartOverlap, *root, "overlaps the start platform");
           break;
         }
       }

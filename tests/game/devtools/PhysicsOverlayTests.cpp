@@ -107,8 +107,10 @@ TEST_F(PhysicsOverlayTest, APieceInTheStartPlatformIsMarkedButOneBesideItIsNot) 
     Vector3 size;
     float turnZ;
     bool inside;
+    bool asPart = false;  ///< the box is a child of the piece placed
   } cases[] = {
       {"inside", {1, -5, 0}, {0.5f, 2, 1}, 0, true},
+      {"a part inside", {1, -5, 0}, {0.5f, 2, 1}, 0, true, true},
       {"edge to edge", {2.25f, -5, 0}, {0.5f, 2, 1}, 0, false},
       {"a hair in", {2.2f, -5, 0}, {0.5f, 2, 1}, 0, false},
       {"turned inside", {1.5f, -4.5f, 0}, {1, 1, 1}, 45, true},
@@ -119,7 +121,12 @@ TEST_F(PhysicsOverlayTest, APieceInTheStartPlatformIsMarkedButOneBesideItIsNot) 
     SCOPED_TRACE(c.what);
     engine::Scene& scene = engine_->sceneManager().GetActiveScene();
     engine::GameObject* platform = Box("StartPlatform", {0, -5, 0}, {4, 1, 1});
-    engine::GameObject* piece = Box("Piece", c.at, c.size, c.turnZ);
+    engine::GameObject* piece = Box(c.asPart ? "Part" : "Piece", c.at, c.size, c.turnZ);
+    if (c.asPart) {
+      engine::GameObject* parent = engine::GameObject::Create("Piece");
+      piece->transform()->SetParent(parent->transform());
+      piece = parent;
+    }
     const std::vector<StageWarning> found = FindStageWarnings(scene, nullptr);
     ASSERT_EQ(found.size(), c.inside ? 1u : 0u);
     Gizmos::Clear();
