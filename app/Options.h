@@ -21,9 +21,9 @@ struct CommandLine {
   int difficultyAttempts = 200;  ///< verify --attempts: that search's attempts per stage
   std::string isolation;         ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;            ///< Mode::Solve: the stage and the search's limits (jobs: above)
-  CheckOptions check;            ///< Mode::Check: the stage or scene file to check
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
+  CheckOptions check;  ///< Mode::Check: the stage or scene file to check
 };
 
 /// Parses argv: the game's options, or one of the commands `prefs`, `verify` and `solve` with theirs.

@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
     case app::Mode::Help:
       std::cout << cl.help;
       return 0;
+    case app::Mode::Check: {
+      app::CheckOptions check = cl.check;
+      check.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
+      return app::RunCheck(check);
+    }
     case app::Mode::Prefs:
       return ListPrefs(cl.game.dataDir);
     case app::Mode::Verify: {
@@ -86,11 +91,6 @@ int main(int argc, char** argv) {
       if (!cl.isolation.empty())
         solve.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunSolve(solve);
-    }
-    case app::Mode::Check: {
-      app::CheckOptions check = cl.check;
-      check.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
-      return app::RunCheck(check);
     }
     case app::Mode::Play:
       break;

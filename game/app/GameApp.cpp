@@ -105,11 +105,11 @@ bool GameApp::Start(std::string& error) {
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
   GizmoSettings::forced() = options_.gizmos;
-  GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());  // what the physics sees
 
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
+  GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());  // what the physics sees
   if (registerToolCommands_) registerToolCommands_();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 

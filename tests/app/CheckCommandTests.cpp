@@ -1,6 +1,6 @@
 // `pathfall check`: every shipped stage opens clean on every screen it is checked on, and each
 // way a stage can fail to work as meant is found on a small change to a shipped stage, named by
-// its kind and the object it concerns.
+// its kind and the object it concerns; a stage that does not open is an error.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,6 +91,10 @@ TEST(CheckCommand, EachBrokenStageIsFoundAtItsObject) {
   const testing::ExeResult r = testing::RunPathfall("check --scene " + file);
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_EQ(testing::CountLines(r.output, "outside-world\tFarBlock: lies outside the world's bounds"), 4) << r.output;
+  // A stage that does not open is an error, not a clean stage.
+  const testing::ExeResult broken = testing::RunPathfall("check --scene " + (dir / "Missing.json").string());
+  EXPECT_EQ(broken.status, 2) << broken.output;
+  EXPECT_EQ(testing::CountLines(broken.output, "\terror\t"), 1) << broken.output;
 }
 
 }  // namespace
