@@ -214,6 +214,18 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ->type_name("N")
       ->needs(difficulty)
       ->transform(Whole(1, kMaxFrames, "needs a whole number of attempts from 1"));
+  CheckOptions& co = out.check;
+  CLI::App* check = cli.add_subcommand(
+      "check",
+      "Open STAGE (default: every stage) on a 9:16, a 20:9, a 4:3 and a landscape screen and print where it cannot "
+      "work as meant: the finish off screen while drawing, a piece in the start platform, a hazard under the HUD, "
+      "a piece outside the world; exit 1 when there is any");
+  CLI::Option* checkStage = check->add_option("STAGE", co.stage, "The stage: its scene name or build index (1 up)");
+  check->add_option("--scene", co.sceneFile, "Check this scene file instead of a stage of the build")
+      ->type_name("FILE")
+      ->excludes(checkStage);
+  check->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
+
   SolveOptions& so = out.solve;
   CLI::App* solve = cli.add_subcommand(
       "solve",
@@ -268,6 +280,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (prefs->parsed()) out.mode = Mode::Prefs;
   if (verify->parsed()) out.mode = Mode::Verify;
+  if (check->parsed()) out.mode = Mode::Check;
   if (solve->parsed()) {
     out.mode = Mode::Solve;
     if (so.stage.empty() && so.sceneFile.empty()) {

@@ -1,12 +1,13 @@
 #pragma once
 #include <string>
 
+#include "app/Check.h"
 #include "app/Solve.h"
 #include "game/app/GameApp.h"
 
 namespace app {
 
-enum class Mode { Play, Prefs, Verify, Solve, Help };
+enum class Mode { Play, Prefs, Verify, Solve, Check, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
@@ -22,6 +23,7 @@ struct CommandLine {
   SolveOptions solve;            ///< Mode::Solve: the stage and the search's limits (jobs: above)
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
+  CheckOptions check;  ///< Mode::Check: the stage or scene file to check
 };
 
 /// Parses argv: the game's options, or one of the commands `prefs`, `verify` and `solve` with theirs.

@@ -1,10 +1,11 @@
 // pathfall: plays the game in a window, or headless with a fixed frame time; `prefs` lists the
 // settings store, `verify` plays every stage's solution, `solve` searches for a winning play of a
-// stage. The options are declared in Options.cpp.
+// stage, `check` prints where stages cannot work as meant. The options are declared in Options.cpp.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/ChildPool.h"
 #include "app/Options.h"
 #include "app/Replay.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     case app::Mode::Help:
       std::cout << cl.help;
       return 0;
+    case app::Mode::Check: {
+      app::CheckOptions check = cl.check;
+      check.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
+      return app::RunCheck(check);
+    }
     case app::Mode::Prefs:
       return ListPrefs(cl.game.dataDir);
     case app::Mode::Verify: {

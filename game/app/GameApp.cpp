@@ -33,6 +33,7 @@
 #include "game/app/GameComponents.h"
 #include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
+#include "game/devtools/PhysicsOverlay.h"
 
 namespace game {
 
@@ -110,6 +111,7 @@ bool GameApp::Start(std::string& error) {
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
+  GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());  // what the physics sees
   if (registerToolCommands_) registerToolCommands_();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 

@@ -18,7 +18,7 @@ namespace app {
 namespace {
 
 const std::string kContent = PATHFALL_CONTENT_DIR;
-const std::string kLosing = std::string(PATHFALL_TEST_DATA_DIR) + "/../scenarios/data";
+const std::string kLosing = kContent + "/solutions";  // the generator writes each stage's losing scripts there
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
