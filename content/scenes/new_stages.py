@@ -1,0 +1,206 @@
+"""The stages past the first fourteen (Stage15 on), each one idea a player can say in a sentence,
+written with make_stages.py's helpers (passed in as `ms`, called with named arguments) and placed
+on the curve by content/build.json. Each stage carries a winning script and a losing one (a
+plausible wrong play), both written by the generator into content/solutions/.
+
+Ideas and the stages that teach them:
+    ramp up a wall to a high ledge ............ Stage15
+    a bridge that is also a ramp (pit, higher far side) ... Stage16
+    ramp down from a high ledge ................ Stage17
+    one long stroke over several pits, the camera following ... Stage18
+    a roof against falling rocks ............... Stage19
+    Jump is a trap (a low roof past the bridge) . Stage20
+    the bicycle's speed (a long fast span) ..... Stage21
+    the wheelchair's small castors (a gentle slope only) ... Stage22
+"""
+import math
+
+import more_stages
+
+
+
+# Path colours tried in turn until one stands out from the rider, the vehicle and the sky.
+PATHS = [[1, 0.2, 0.85, 1], [0.1, 0.95, 1, 1], [0.2, 1, 0.3, 1], [1, 0.1, 0.35, 1], [0.15, 0.25, 1, 1],
+         [1, 1, 0.2, 1], [0.05, 0.05, 0.1, 1], [1, 1, 1, 1]]
+
+
+def path_for(ms, kind, sky, amb, first=0):
+    for c in PATHS[first:] + PATHS[:first]:
+        others = [ms.RIDER_COLOR, ms.VEHICLE_COLORS[kind], sky] + list(amb.values())
+        if all(math.dist(c[:3], o[:3]) >= ms.PATH_CONTRAST for o in others):
+            return c
+    raise SystemExit("no path colour stands out on " + str(sky))
+
+
+def put(ms, out, name, *, kind, cam, start, ink, sky, amb, track, win, lose, stars, idea, path=None,
+        jump_after=None, lose_jump=None, region=None, **more):
+    """One stage: `win` the winning stroke, `lose` the losing stroke (None: Start with nothing
+    drawn) played with Jump `lose_jump` frames after Start, or a list of losing plays."""
+    if lose is None:
+        losing = ms.NO_STROKE
+    elif isinstance(lose, list) and lose and isinstance(lose[0], dict):
+        losing = lose
+    else:
+        losing = {"stroke": lose, "jump_after": lose_jump}
+    path = path or path_for(ms, kind, sky, amb, sum(map(ord, name)) % len(PATHS))
+    ms.stage(out, name, cam=cam, kind=kind, start=start, max_nodes=ink, path_color=path, sky=sky, amb=amb,
+             track=track, stroke=win, jump_after=jump_after, region=region, stars=stars, idea=idea, losing=losing,
+             **more)
+
+
+def canopy(ms, x1, top, color, x0=-7.0):
+    """A roof over the waiting vehicle out to the first gap's edge, low over the rider: a rider
+    thrown before the vehicle has crossed meets it and falls back."""
+    return ms.block("Canopy", x0, x1, top + 2.1, top + 2.5, color)
+
+
+def sky_of(top, horizon):
+    return {"skyColor": list(top) + [1], "horizonColor": list(horizon) + [1]}
+
+
+def add_stages(ms, out):
+    wide = ((-3.5, -3.6), (5.4, 4.4))  # a track that runs on past the usual screen: the view widens
+
+    # Stage 15 (bicycle): a bridge that is also a ramp. The far side stands higher than the start,
+    # so the bridge climbs; a flat stroke runs into the far side's face.
+    turf = [0.5, 0.7, 0.4, 1]
+    x0, x1, rise = -1.0, 0.8, 0.6
+    put(ms, out, "Stage15", idea="a bridge that is also a ramp", kind="Bicycle", cam=(0.9, 1.0), start=(-2.6, 0.05), ink=10, stars=6,
+        sky=[0.6, 0.85, 1, 1], amb=sky_of((0.5, 0.8, 1), (0.92, 0.97, 1)),
+        track=ms.platform("StartPlatform", -6, x0, 0, turf, "right") +
+        ms.platform("FinishPlatform", x1, 10, rise, turf, "left") +
+        [canopy(ms, x1 + 0.3, 0, [0.4, 0.5, 0.35, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.3, rise, height=2.0)],
+        win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=[(x0 - 0.3, -0.1), (x1 + 0.4, -0.1)], region=wide)
+
+    # Stage 16 (bicycle): ramp up to the high ledge. Only the bicycle climbs this: a long ramp
+    # from the start's shelf up a full unit onto a ledge across a wide pit.
+    sand = [0.85, 0.72, 0.5, 1]
+    x0, x1, rise = -1.2, 1.4, 1.0
+    put(ms, out, "Stage16", idea="ramp up to the high ledge", kind="Bicycle", cam=(0.9, 1.4), start=(-2.6, 0.05), ink=14, stars=7,
+        sky=[0.98, 0.85, 0.6, 1], amb=sky_of((0.95, 0.75, 0.5), (1, 0.95, 0.8)),
+        track=ms.platform("StartPlatform", -6, x0, 0, sand, "right") +
+        ms.platform("Ledge", x1, 10, rise, sand, "left") +
+        [canopy(ms, x1 + 0.3, 0, [0.6, 0.5, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, rise, height=2.0)],
+        win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=[(x0 - 0.3, -0.1), (x1 - 0.3, 0.5)],
+        region=((-3.5, -3.2), (5.4, 4.8)))
+
+    # Stage 18 (skateboard): a steep drop. The board comes off a tall cliff; the ramp down must
+    # reach all the way to the floor's shelf, far out across the pit.
+    rust = [0.7, 0.45, 0.35, 1]
+    x0, x1, high = -1.6, 1.6, 2.2
+    put(ms, out, "Stage18", idea="ramp down", kind="Skateboard", cam=(0.9, 1.6), start=(-2.9, high + 0.05), ink=14, stars=10,
+        sky=[0.95, 0.7, 0.55, 1], amb=sky_of((0.9, 0.55, 0.45), (1, 0.88, 0.75)),
+        track=ms.platform("Cliff", -6, x0, high, rust, "right") +
+        ms.platform("FinishFloor", x1, 10, 0, rust, "left") +
+        [canopy(ms, x1 + 0.3, high, [0.5, 0.3, 0.25, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, 0, height=2.0)],
+        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (0.6, 0.6)],
+        region=((-3.8, -3.0), (5.4, 5.2)))
+
+    # Stage 22 (skateboard): Jump is the answer. A wall of spikes stands on the far platform before
+    # the finish: bridge the pit, ride up to the wall and throw the rider over it. The roof over
+    # the start catches a rider thrown before the bridge.
+    clay = [0.8, 0.6, 0.4, 1]
+    put(ms, out, "Stage22", idea="Jump is the answer", kind="Skateboard", cam=(0.6, 1.0), start=(-2.7, 0.05), ink=10, stars=6,
+        sky=[1, 0.88, 0.75, 1], amb=sky_of((1, 0.8, 0.6), (1, 0.96, 0.88)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0, clay, "right") +
+        ms.platform("FinishPlatform", 0.8, 10, 0, clay, "left") +
+        [canopy(ms, -1.0, 0, [0.55, 0.45, 0.4, 1]),
+         more_stages.spike_wall(ms, "SpikeWall", 2.2, 2.5, 1.8),
+         ms.spikes("Spikes", -1.0, 0.8, -3.4), ms.finish(4.0, 0, height=2.0, width=1.2)],
+        win=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70, lose=None, jump_idea=True,
+        region=((-3.0, -3.6), (4.6, 4.2)))
+
+    # Stage 25 (bicycle): the long span. A lava lake too wide for anything but a long, straight
+    # bridge; the bicycle's speed carries it over the sag.
+    basalt = [0.32, 0.27, 0.3, 1]
+    put(ms, out, "Stage25", idea="a long span", kind="Bicycle", cam=(0.8, 1.0), start=(-3.2, 0.05), ink=11, stars=9,
+        sky=[0.35, 0.15, 0.12, 1], amb=sky_of((0.4, 0.12, 0.1), (0.6, 0.25, 0.25)),
+        track=ms.platform("StartPlatform", -6, -1.6, 0, basalt, "right") +
+        ms.platform("FinishPlatform", 2.0, 10, 0, basalt, "left") +
+        [ms.pool("Lava", -1.6, 2.0, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]), canopy(ms, 2.3, 0, [0.25, 0.2, 0.22, 1]),
+         ms.finish(4.4, 0, height=2.0)],
+        win=[(-1.9, -0.1), (2.48, -0.1)], lose=[(-1.9, -0.1), (1.2, -0.6)], region=((-4.0, -3.6), (5.6, 4.2)))
+
+
+
+def unfinished(ms, out):
+    """Stages still being tuned: not called, not in the build."""
+    wide = ((-3.5, -3.6), (5.4, 4.4))
+
+    # Stage 17 (wheelchair): ramp down. The chair starts on a high ledge over a wide pit; a gentle
+    # ramp down to the low floor carries it, a stroke straight across drops it short.
+    slate = [0.55, 0.58, 0.68, 1]
+    x0, x1, high = -1.4, 1.0, 1.4
+    put(ms, out, "Stage17", idea="ramp down", kind="Scooter", cam=(0.9, 1.4), start=(-2.8, high + 0.05), ink=12, stars=7,
+        sky=[0.75, 0.8, 0.95, 1], amb=sky_of((0.6, 0.65, 0.9), (0.95, 0.95, 1)),
+        track=ms.platform("StartLedge", -6, x0, high, slate, "right") +
+        ms.platform("FinishFloor", x1, 10, 0, slate, "left") +
+        [canopy(ms, x1 + 0.3, high, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.2, 0, height=2.0)],
+        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 + 0.2, high - 0.1)],
+        region=((-3.7, -3.2), (5.4, 4.8)))
+
+    # Stage 19 (scooter): several pits in one long track the camera follows. Two pillars stand in a
+    # row of three pits; one long stroke resting on both pillars is the bridge.
+    brick = [0.7, 0.4, 0.35, 1]
+    pits = [(-2.0, -0.6), (-0.2, 1.4), (1.8, 3.4)]
+    put(ms, out, "Stage19", idea="several pits, one long stroke", kind="Bicycle", cam=(1.0, 1.0), start=(-3.6, 0.05), ink=22, stars=13,
+        sky=[0.8, 0.9, 1, 1], amb=sky_of((0.7, 0.85, 1), (0.95, 0.98, 1)),
+        track=ms.platform("StartPlatform", -7, pits[0][0], 0, brick, "right") +
+        [ms.block("Pillar0", pits[0][1], pits[1][0], -4.0, 0, brick),
+         ms.block("Pillar1", pits[1][1], pits[2][0], -4.0, 0, brick)] +
+        ms.platform("FinishPlatform", pits[2][1], 12, 0, brick, "left") +
+        [ms.spikes("Spikes%d" % i, a, b, -3.4) for i, (a, b) in enumerate(pits)] +
+        [canopy(ms, pits[0][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(5.6, 0, height=2.0)],
+        win=[(pits[0][0] - 0.3, -0.1), (pits[2][1] + 0.48, -0.1)],
+        lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.5, -0.1)],
+        region=((-4.6, -3.6), (6.6, 4.0)))
+
+    # Stage 20 (bicycle): a roof against falling rocks. The road is whole, but the cliff over it
+    # has a gap, and rocks come down through it as the bicycle passes: lay a roof over the gap.
+    cliff = [0.5, 0.45, 0.42, 1]
+    road = [0.6, 0.62, 0.45, 1]
+    put(ms, out, "Stage20", idea="roof against the rocks", kind="Bicycle", cam=(0.6, 1.2), start=(-2.6, 0.05), ink=8, stars=5,
+        sky=[0.7, 0.85, 0.8, 1], amb=sky_of((0.55, 0.75, 0.7), (0.9, 0.95, 0.88)),
+        track=ms.platform("Road", -6, 10, 0, road) +
+        [ms.block("CliffLeft", -6, 0.3, 2.4, 2.8, cliff), ms.block("CliffRight", 1.5, 10, 2.4, 2.8, cliff)] +
+        [ms.rock("Rock%d" % i, 0.9, 3.6 + 0.95 * i, t) for i, t in enumerate((0.8, 1.2, 1.6, 2.0))] +
+        [ms.finish(3.4, 0, height=2.0)],
+        win=[(0.0, 3.0), (1.9, 3.0)], lose=[(0.5, 3.0), (1.3, 3.0)],
+        region=((-3.0, -2.8), (4.2, 7.6)))
+
+    # Stage 21 (scooter): Jump is a trap. Past the pit the track runs into a low tunnel: ride
+    # through it; a rider thrown up meets the tunnel's roof and never reaches the flag.
+    stone = [0.6, 0.55, 0.6, 1]
+    put(ms, out, "Stage21", idea="Jump is a trap", kind="Scooter", cam=(0.9, 1.0), start=(-2.6, 0.05), ink=10, stars=6,
+        sky=[0.85, 0.75, 0.9, 1], amb=sky_of((0.75, 0.6, 0.85), (0.98, 0.92, 1)),
+        track=ms.platform("StartPlatform", -6, -0.9, 0, stone, "right") +
+        ms.platform("FinishPlatform", 0.9, 10, 0, stone, "left") +
+        [ms.block("TunnelRoof", 1.4, 10, 2.3, 2.8, [0.75, 0.2, 0.15, 1], extra=[{"type": "CollisionSignaller"}]),
+         canopy(ms, 1.2, 0, [0.4, 0.35, 0.45, 1]),
+         ms.spikes("Spikes", -0.9, 0.9, -3.4), ms.finish(4.6, 0, height=1.9)],
+        win=[(-1.2, -0.1), (1.38, -0.1)], lose=[(-1.2, -0.1), (1.38, -0.1)], lose_jump=95, region=wide)
+
+    # Stage 23 (bicycle): the bow over the post. A post sticks up out of the middle of the pit: a
+    # straight bridge lies tipped on it, an arched one rides over it.
+    moss = [0.45, 0.6, 0.4, 1]
+    put(ms, out, "Stage23", idea="a bow over the post", kind="Bicycle", cam=(0.6, 1.0), start=(-2.6, 0.05), ink=12, stars=7,
+        sky=[0.75, 0.9, 0.75, 1], amb=sky_of((0.6, 0.85, 0.65), (0.95, 1, 0.92)),
+        track=ms.platform("StartPlatform", -6, -1.2, 0, moss, "right") +
+        ms.platform("FinishPlatform", 1.2, 10, 0, moss, "left") +
+        [ms.block("Post", -0.15, 0.15, -4.0, 0.2, [0.45, 0.35, 0.3, 1]), canopy(ms, 1.5, 0, [0.35, 0.45, 0.3, 1]),
+         ms.spikes("SpikesA", -1.2, -0.15, -3.4), ms.spikes("SpikesB", 0.15, 1.2, -3.4),
+         ms.finish(4.0, 0, height=2.0)],
+        win=[(-1.5, -0.1), (0.0, 0.45), (1.68, -0.1)], lose=None, region=wide)
+
+    # Stage 24 (bicycle): under the beam. A beam hangs low across the pit; the stroke must dip
+    # under it, a valley the bicycle rides down into and up out of.
+    steel = [0.5, 0.55, 0.65, 1]
+    put(ms, out, "Stage24", idea="a valley under the beam", kind="Bicycle", cam=(0.6, 1.0), start=(-2.6, 0.05), ink=12, stars=8,
+        sky=[0.5, 0.6, 0.75, 1], amb=sky_of((0.35, 0.45, 0.65), (0.8, 0.85, 0.95)),
+        track=ms.platform("StartPlatform", -6, -1.2, 0, steel, "right") +
+        ms.platform("FinishPlatform", 1.2, 10, 0, steel, "left") +
+        [ms.block("Beam", -0.5, 0.5, 1.0, 4.8, [0.3, 0.32, 0.4, 1]), canopy(ms, 1.5, 0, [0.3, 0.32, 0.4, 1]),
+         ms.spikes("Spikes", -1.2, 1.2, -3.4), ms.finish(4.0, 0, height=2.0)],
+        win=[(-1.5, -0.1), (0.0, -1.0), (1.68, -0.1)], lose=[(-1.5, -0.1), (1.68, -0.1)],
+        region=wide)
+
