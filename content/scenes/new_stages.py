@@ -3,15 +3,15 @@ written with make_stages.py's helpers (passed in as `ms`, called with named argu
 on the curve by content/build.json. Each stage carries a winning script and a losing one (a
 plausible wrong play), both written by the generator into content/solutions/.
 
-Ideas and the stages that teach them:
-    ramp up a wall to a high ledge ............ Stage15
-    a bridge that is also a ramp (pit, higher far side) ... Stage16
-    ramp down from a high ledge ................ Stage17
-    one long stroke over several pits, the camera following ... Stage18
-    a roof against falling rocks ............... Stage19
-    Jump is a trap (a low roof past the bridge) . Stage20
-    the bicycle's speed (a long fast span) ..... Stage21
-    the wheelchair's small castors (a gentle slope only) ... Stage22
+Ideas and the stages that teach them (the stages in the build; `unfinished` holds the ones still
+being tuned):
+    a bridge that is also a ramp ........ Stage15 (bicycle), Stage27 (wheelchair: a gentle climb)
+    ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
+    ramp down ........................... Stage18 (skateboard, off a tall cliff)
+    timing a swinging laser ............. Stage28 (Start once the beam has passed)
+    a long span ......................... Stage25 (lava, the bicycle's speed)
+    Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
+A canopy over the start and out past the first gap catches a rider thrown before the crossing.
 """
 import math
 
@@ -52,6 +52,9 @@ def canopy(ms, x1, top, color, x0=-7.0):
     """A roof over the waiting vehicle out to the first gap's edge, low over the rider: a rider
     thrown before the vehicle has crossed meets it and falls back."""
     return ms.block("Canopy", x0, x1, top + 2.1, top + 2.5, color)
+
+
+START28, LOSE28 = 90, 30  # frames from the lift to Start: after the beam has passed, and too soon
 
 
 def sky_of(top, horizon):
@@ -121,39 +124,77 @@ def add_stages(ms, out):
          ms.finish(4.4, 0, height=2.0)],
         win=[(-1.9, -0.1), (2.48, -0.1)], lose=[(-1.9, -0.1), (1.2, -0.6)], region=((-4.0, -3.6), (5.6, 4.2)))
 
+    # Stage 27 (wheelchair): a gentle climb. The far side stands a little higher: the chair rolls
+    # up a long shallow bridge, a steep one stops it.
+    fern = [0.45, 0.65, 0.5, 1]
+    x0, x1, rise = -1.2, 0.6, 0.3
+    put(ms, out, "Stage27", idea="a bridge that is also a ramp", kind="Wheelchair", cam=(0.8, 1.0),
+        start=(-2.7, 0.05), ink=10, stars=6, sky=[0.7, 0.9, 0.85, 1], amb=sky_of((0.55, 0.8, 0.75), (0.92, 1, 0.95)),
+        track=ms.platform("StartPlatform", -6, x0, 0, fern, "right") +
+        ms.platform("FinishPlatform", x1, 10, rise, fern, "left") +
+        [canopy(ms, x1 + 0.3, 0, [0.3, 0.45, 0.35, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.2, rise, height=2.0)],
+        win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=None,
+        region=((-3.6, -3.6), (5.4, 4.4)))
+
+    # Stage 28 (bicycle): wait for the beam. A laser swings to and fro over the far platform, a
+    # whole cycle every three seconds: Start when it has just passed.
+    night = [0.35, 0.38, 0.5, 1]
+    put(ms, out, "Stage28", idea="timing a swinging laser", kind="Bicycle", cam=(0.6, 1.0), start=(-2.6, 0.05),
+        ink=10, stars=6, sky=[0.15, 0.15, 0.28, 1], amb=sky_of((0.12, 0.12, 0.3), (0.35, 0.3, 0.5)),
+        track=ms.platform("StartPlatform", -6, -0.9, 0, night, "right") +
+        ms.platform("FinishPlatform", 0.9, 10, 0, night, "left") +
+        [ms.block("Ceiling", 1.2, 2.8, 4.6, 5.0, [0.25, 0.25, 0.35, 1]),
+         ms.swinging_laser("Laser", 2.0, 4.6, 50, 3.0),
+         canopy(ms, 1.2, 0, [0.25, 0.25, 0.35, 1]), ms.spikes("Spikes", -0.9, 0.9, -3.4),
+         ms.finish(4.2, 0, height=2.0)],
+        win=[(-1.2, -0.1), (1.38, -0.1)], start_after=START28,
+        lose=[{"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": LOSE28}], region=((-3.4, -3.6), (5.4, 5.2)))
+
 
 
 def unfinished(ms, out):
     """Stages still being tuned: not called, not in the build."""
     wide = ((-3.5, -3.6), (5.4, 4.4))
 
-    # Stage 17 (wheelchair): ramp down. The chair starts on a high ledge over a wide pit; a gentle
-    # ramp down to the low floor carries it, a stroke straight across drops it short.
+    # Stage 17 (wheelchair): a gentle ramp down. The chair's small castors want a slope it can
+    # roll, not a drop: from the start's shelf down a step onto the far floor.
     slate = [0.55, 0.58, 0.68, 1]
-    x0, x1, high = -1.4, 1.0, 1.4
-    put(ms, out, "Stage17", idea="ramp down", kind="Scooter", cam=(0.9, 1.4), start=(-2.8, high + 0.05), ink=12, stars=7,
-        sky=[0.75, 0.8, 0.95, 1], amb=sky_of((0.6, 0.65, 0.9), (0.95, 0.95, 1)),
+    x0, x1, high = -1.2, 0.8, 0.9
+    put(ms, out, "Stage17", idea="ramp down", kind="Wheelchair", cam=(0.9, 1.2), start=(-2.7, high + 0.05), ink=12,
+        stars=6, sky=[0.75, 0.8, 0.95, 1], amb=sky_of((0.6, 0.65, 0.9), (0.95, 0.95, 1)),
         track=ms.platform("StartLedge", -6, x0, high, slate, "right") +
         ms.platform("FinishFloor", x1, 10, 0, slate, "left") +
-        [canopy(ms, x1 + 0.3, high, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.2, 0, height=2.0)],
-        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 + 0.2, high - 0.1)],
-        region=((-3.7, -3.2), (5.4, 4.8)))
+        [canopy(ms, x1 + 0.3, high, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.2, 0, height=2.0)],
+        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 - 0.2, high - 0.1)],
+        region=((-3.6, -3.4), (5.4, 4.6)))
 
-    # Stage 19 (scooter): several pits in one long track the camera follows. Two pillars stand in a
-    # row of three pits; one long stroke resting on both pillars is the bridge.
+    # Stage 19 (scooter): two pits and a pillar in one longer track the camera follows: one
+    # stroke resting on the pillar bridges both.
     brick = [0.7, 0.4, 0.35, 1]
-    pits = [(-2.0, -0.6), (-0.2, 1.4), (1.8, 3.4)]
-    put(ms, out, "Stage19", idea="several pits, one long stroke", kind="Bicycle", cam=(1.0, 1.0), start=(-3.6, 0.05), ink=22, stars=13,
-        sky=[0.8, 0.9, 1, 1], amb=sky_of((0.7, 0.85, 1), (0.95, 0.98, 1)),
+    pits = [(-1.8, -0.7), (-0.1, 1.0)]
+    put(ms, out, "Stage19", idea="several pits, one long stroke", kind="Scooter", cam=(0.8, 1.0),
+        start=(-3.3, 0.05), ink=14, stars=8, sky=[0.8, 0.9, 1, 1], amb=sky_of((0.7, 0.85, 1), (0.95, 0.98, 1)),
         track=ms.platform("StartPlatform", -7, pits[0][0], 0, brick, "right") +
-        [ms.block("Pillar0", pits[0][1], pits[1][0], -4.0, 0, brick),
-         ms.block("Pillar1", pits[1][1], pits[2][0], -4.0, 0, brick)] +
-        ms.platform("FinishPlatform", pits[2][1], 12, 0, brick, "left") +
+        [ms.block("Pillar", pits[0][1], pits[1][0], -4.0, 0, brick)] +
+        ms.platform("FinishPlatform", pits[1][1], 12, 0, brick, "left") +
         [ms.spikes("Spikes%d" % i, a, b, -3.4) for i, (a, b) in enumerate(pits)] +
-        [canopy(ms, pits[0][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(5.6, 0, height=2.0)],
-        win=[(pits[0][0] - 0.3, -0.1), (pits[2][1] + 0.48, -0.1)],
-        lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.5, -0.1)],
-        region=((-4.6, -3.6), (6.6, 4.0)))
+        [canopy(ms, pits[1][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(4.4, 0, height=2.0)],
+        win=[(pits[0][0] - 0.3, -0.1), (pits[1][1] + 0.48, -0.1)],
+        lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.3, -0.1)],
+        region=((-4.3, -3.6), (5.6, 4.2)))
+
+    # Stage 26 (wheelchair): blades in the pit. A static cutting edge lines the bottom of a short
+    # pit down a step: a careless stroke drops the rider onto its teeth.
+    tile = [0.4, 0.5, 0.6, 1]
+    put(ms, out, "Stage26", idea="a cutting edge in the pit", kind="Wheelchair", cam=(0.8, 1.0), start=(-2.7, 0.45),
+        ink=10, stars=6, sky=[0.85, 0.88, 0.95, 1], amb=sky_of((0.7, 0.75, 0.9), (0.97, 0.97, 1)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0.4, tile, "right") +
+        ms.platform("FinishPlatform", 0.8, 10, 0, tile, "left") +
+        [ms.block("PitFloor", -1.0, 0.8, -4.0, -2.0, tile), ms.edge("Blades", -1.0, 0.8, -2.0),
+         canopy(ms, 1.1, 0.4, [0.3, 0.35, 0.45, 1]), ms.finish(4.2, 0, height=2.0)],
+        win=[(-1.3, 0.3), (1.28, -0.1)], lose=None, region=((-3.6, -3.6), (5.4, 4.4)))
 
     # Stage 20 (bicycle): a roof against falling rocks. The road is whole, but the cliff over it
     # has a gap, and rocks come down through it as the bicycle passes: lay a roof over the gap.
