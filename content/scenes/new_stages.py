@@ -5,11 +5,12 @@ plausible wrong play), both written by the generator into content/solutions/.
 
 Ideas and the stages that teach them (the stages in the build; `unfinished` holds the ones still
 being tuned):
-    a bridge that is also a ramp ........ Stage15 (bicycle), Stage27 (wheelchair: a gentle climb)
+    a bridge that is also a ramp ........ Stage15 (bicycle), Stage27 (wheelchair: a gentle climb),
+                                          Stage31 (skateboard: a low rise for small wheels)
     ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
     ramp down ........................... Stage18 (skateboard, off a tall cliff)
     timing a swinging laser ............. Stage28 (Start once the beam has passed)
-    a long span ......................... Stage25 (lava, the bicycle's speed)
+    a long span ......................... Stage25 (lava, the bicycle's speed), Stage29 (water, scooter)
     Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
 A canopy over the start and out past the first gap catches a rider thrown before the crossing.
 """
@@ -151,11 +152,44 @@ def add_stages(ms, out):
         win=[(-1.2, -0.1), (1.38, -0.1)], start_after=START28,
         lose=[{"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": LOSE28}], region=((-3.4, -3.6), (5.4, 5.2)))
 
+    # Stage 29 (scooter): a long span over water, wider than the scooter's own stages before.
+    pier = [0.55, 0.45, 0.35, 1]
+    put(ms, out, "Stage29", idea="a long span", kind="Scooter", cam=(0.8, 1.0), start=(-3.1, 0.05), ink=10, stars=8,
+        sky=[0.7, 0.88, 1, 1], amb=sky_of((0.55, 0.8, 1), (0.9, 0.97, 1)),
+        track=ms.platform("StartPier", -6, -1.5, 0, pier, "right") +
+        ms.platform("FinishPier", 1.5, 10, 0, pier, "left") +
+        [ms.pool("Water", -1.5, 1.5, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
+         canopy(ms, 1.8, 0, [0.4, 0.32, 0.25, 1]), ms.finish(4.3, 0, height=2.0)],
+        win=[(-1.8, -0.1), (1.98, -0.1)], lose=[(-1.8, -0.1), (0.9, -0.1)], region=((-4.0, -3.6), (5.6, 4.2)))
+
+    # Stage 31 (skateboard): a bridge that is also a ramp, for the small wheels: a low rise.
+    brick = [0.72, 0.42, 0.38, 1]
+    x0, x1, rise = -1.0, 0.8, 0.35
+    put(ms, out, "Stage31", idea="a bridge that is also a ramp", kind="Skateboard", cam=(0.8, 1.0),
+        start=(-2.7, 0.05), ink=10, stars=6, sky=[0.95, 0.85, 0.8, 1], amb=sky_of((0.9, 0.7, 0.65), (1, 0.95, 0.9)),
+        track=ms.platform("StartPlatform", -6, x0, 0, brick, "right") +
+        ms.platform("FinishPlatform", x1, 10, rise, brick, "left") +
+        [canopy(ms, x1 + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.2, rise, height=2.0)],
+        win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=None, region=((-3.6, -3.6), (5.4, 4.4)))
+
 
 
 def unfinished(ms, out):
     """Stages still being tuned: not called, not in the build."""
     wide = ((-3.5, -3.6), (5.4, 4.4))
+
+    # Stage 30 (bicycle): ramp down off a high ledge onto a far floor, the finish beyond it.
+    quarry = [0.62, 0.6, 0.55, 1]
+    x0, x1, high = -1.3, 1.1, 1.5
+    put(ms, out, "Stage30", idea="ramp down", kind="Bicycle", cam=(0.9, 1.4), start=(-2.8, high + 0.05), ink=12,
+        stars=8, sky=[0.9, 0.85, 0.75, 1], amb=sky_of((0.8, 0.75, 0.6), (1, 0.97, 0.9)),
+        track=ms.platform("StartLedge", -6, x0, high, quarry, "right") +
+        ms.platform("FinishFloor", x1, 10, 0, quarry, "left") +
+        [canopy(ms, x1 + 0.3, high, [0.45, 0.43, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.3, 0, height=2.0)],
+        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 - 0.4, high - 0.1)],
+        region=((-3.6, -3.2), (5.4, 4.8)))
 
     # Stage 17 (wheelchair): a gentle ramp down. The chair's small castors want a slope it can
     # roll, not a drop: from the start's shelf down a step onto the far floor.
