@@ -8,11 +8,14 @@ being tuned):
     a bridge that is also a ramp ........ Stage15 (bicycle), Stage27 (wheelchair: a gentle climb),
                                           Stage31 (skateboard: a low rise for small wheels)
     ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
-    ramp down ........................... Stage18 (skateboard, off a tall cliff)
+    ramp down ........................... Stage17 (wheelchair), Stage30 (bicycle), Stage18 (skateboard,
+                                          off a tall cliff)
     timing a swinging laser ............. Stage28 (Start once the beam has passed)
+    several pits, one long stroke ....... Stage19 (scooter: two pits and a pillar, a longer track)
     a long span ......................... Stage25 (lava, the bicycle's speed), Stage29 (water, scooter)
     Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
-A canopy over the start and out past the first gap catches a rider thrown before the crossing.
+Against a Jump from the start: a canopy over the start and out past the first gap catches a rider
+thrown before the crossing; on a high start, a tunnel over the low floor with the finish in it.
 """
 import math
 
@@ -58,6 +61,12 @@ def canopy(ms, x1, top, color, x0=-7.0):
 START28, LOSE28 = 90, 30  # frames from the lift to Start: after the beam has passed, and too soon
 
 
+def tunnel(ms, x0, top, color, x1=12.0):
+    """A low roof over the track from x0 on, the finish under it: a rider riding in passes below
+    it, one thrown high from far back meets its face or lands on top."""
+    return ms.block("Tunnel", x0, x1, top + 2.1, top + 2.6, color)
+
+
 def sky_of(top, horizon):
     return {"skyColor": list(top) + [1], "horizonColor": list(horizon) + [1]}
 
@@ -69,11 +78,11 @@ def add_stages(ms, out):
     # so the bridge climbs; a flat stroke runs into the far side's face.
     turf = [0.5, 0.7, 0.4, 1]
     x0, x1, rise = -1.0, 0.8, 0.6
-    put(ms, out, "Stage15", idea="a bridge that is also a ramp", kind="Bicycle", cam=(0.9, 1.0), start=(-2.6, 0.05), ink=10, stars=6,
+    put(ms, out, "Stage15", idea="a bridge that is also a ramp", kind="Bicycle", cam=(0.9, 1.0), start=(-2.6, 0.05), ink=10, stars=7,
         sky=[0.6, 0.85, 1, 1], amb=sky_of((0.5, 0.8, 1), (0.92, 0.97, 1)),
         track=ms.platform("StartPlatform", -6, x0, 0, turf, "right") +
         ms.platform("FinishPlatform", x1, 10, rise, turf, "left") +
-        [canopy(ms, x1 + 0.3, 0, [0.4, 0.5, 0.35, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.3, rise, height=2.0)],
+        [canopy(ms, x1 + 0.3, 0, [0.4, 0.5, 0.35, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.3, rise, height=1.0)],
         win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=[(x0 - 0.3, -0.1), (x1 + 0.4, -0.1)], region=wide)
 
     # Stage 16 (bicycle): ramp up to the high ledge. Only the bicycle climbs this: a long ramp
@@ -84,7 +93,7 @@ def add_stages(ms, out):
         sky=[0.98, 0.85, 0.6, 1], amb=sky_of((0.95, 0.75, 0.5), (1, 0.95, 0.8)),
         track=ms.platform("StartPlatform", -6, x0, 0, sand, "right") +
         ms.platform("Ledge", x1, 10, rise, sand, "left") +
-        [canopy(ms, x1 + 0.3, 0, [0.6, 0.5, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, rise, height=2.0)],
+        [canopy(ms, x1 + 0.3, 0, [0.6, 0.5, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, rise, height=1.0)],
         win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=[(x0 - 0.3, -0.1), (x1 - 0.3, 0.5)],
         region=((-3.5, -3.2), (5.4, 4.8)))
 
@@ -96,7 +105,7 @@ def add_stages(ms, out):
         sky=[0.95, 0.7, 0.55, 1], amb=sky_of((0.9, 0.55, 0.45), (1, 0.88, 0.75)),
         track=ms.platform("Cliff", -6, x0, high, rust, "right") +
         ms.platform("FinishFloor", x1, 10, 0, rust, "left") +
-        [canopy(ms, x1 + 0.3, high, [0.5, 0.3, 0.25, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, 0, height=2.0)],
+        [tunnel(ms, x1 + 0.2, 0, [0.5, 0.3, 0.25, 1]), ms.spikes("Spikes", x0, x1, -3.4), ms.finish(4.4, 0, height=1.0)],
         win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (0.6, 0.6)],
         region=((-3.8, -3.0), (5.4, 5.2)))
 
@@ -117,12 +126,12 @@ def add_stages(ms, out):
     # Stage 25 (bicycle): the long span. A lava lake too wide for anything but a long, straight
     # bridge; the bicycle's speed carries it over the sag.
     basalt = [0.32, 0.27, 0.3, 1]
-    put(ms, out, "Stage25", idea="a long span", kind="Bicycle", cam=(0.8, 1.0), start=(-3.2, 0.05), ink=11, stars=9,
+    put(ms, out, "Stage25", idea="a long span", kind="Bicycle", cam=(0.8, 1.0), start=(-3.2, 0.05), ink=11, stars=10,
         sky=[0.35, 0.15, 0.12, 1], amb=sky_of((0.4, 0.12, 0.1), (0.6, 0.25, 0.25)),
         track=ms.platform("StartPlatform", -6, -1.6, 0, basalt, "right") +
         ms.platform("FinishPlatform", 2.0, 10, 0, basalt, "left") +
         [ms.pool("Lava", -1.6, 2.0, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]), canopy(ms, 2.3, 0, [0.25, 0.2, 0.22, 1]),
-         ms.finish(4.4, 0, height=2.0)],
+         ms.finish(4.4, 0, height=1.0)],
         win=[(-1.9, -0.1), (2.48, -0.1)], lose=[(-1.9, -0.1), (1.2, -0.6)], region=((-4.0, -3.6), (5.6, 4.2)))
 
     # Stage 27 (wheelchair): a gentle climb. The far side stands a little higher: the chair rolls
@@ -134,7 +143,7 @@ def add_stages(ms, out):
         track=ms.platform("StartPlatform", -6, x0, 0, fern, "right") +
         ms.platform("FinishPlatform", x1, 10, rise, fern, "left") +
         [canopy(ms, x1 + 0.3, 0, [0.3, 0.45, 0.35, 1]), ms.spikes("Spikes", x0, x1, -3.4),
-         ms.finish(4.2, rise, height=2.0)],
+         ms.finish(4.2, rise, height=1.0)],
         win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=None,
         region=((-3.6, -3.6), (5.4, 4.4)))
 
@@ -148,36 +157,30 @@ def add_stages(ms, out):
         [ms.block("Ceiling", 1.2, 2.8, 4.6, 5.0, [0.25, 0.25, 0.35, 1]),
          ms.swinging_laser("Laser", 2.0, 4.6, 50, 3.0),
          canopy(ms, 1.2, 0, [0.25, 0.25, 0.35, 1]), ms.spikes("Spikes", -0.9, 0.9, -3.4),
-         ms.finish(4.2, 0, height=2.0)],
+         ms.finish(4.2, 0, height=1.0)],
         win=[(-1.2, -0.1), (1.38, -0.1)], start_after=START28,
         lose=[{"stroke": [(-1.2, -0.1), (1.38, -0.1)], "start_after": LOSE28}], region=((-3.4, -3.6), (5.4, 5.2)))
 
     # Stage 29 (scooter): a long span over water, wider than the scooter's own stages before.
     pier = [0.55, 0.45, 0.35, 1]
-    put(ms, out, "Stage29", idea="a long span", kind="Scooter", cam=(0.8, 1.0), start=(-3.1, 0.05), ink=10, stars=8,
+    put(ms, out, "Stage29", idea="a long span", kind="Scooter", cam=(0.8, 1.0), start=(-3.1, 0.05), ink=10, stars=9,
         sky=[0.7, 0.88, 1, 1], amb=sky_of((0.55, 0.8, 1), (0.9, 0.97, 1)),
         track=ms.platform("StartPier", -6, -1.5, 0, pier, "right") +
         ms.platform("FinishPier", 1.5, 10, 0, pier, "left") +
         [ms.pool("Water", -1.5, 1.5, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]),
-         canopy(ms, 1.8, 0, [0.4, 0.32, 0.25, 1]), ms.finish(4.3, 0, height=2.0)],
+         canopy(ms, 1.8, 0, [0.4, 0.32, 0.25, 1]), ms.finish(4.3, 0, height=1.0)],
         win=[(-1.8, -0.1), (1.98, -0.1)], lose=[(-1.8, -0.1), (0.9, -0.1)], region=((-4.0, -3.6), (5.6, 4.2)))
 
     # Stage 31 (skateboard): a bridge that is also a ramp, for the small wheels: a low rise.
     brick = [0.72, 0.42, 0.38, 1]
     x0, x1, rise = -1.0, 0.8, 0.35
     put(ms, out, "Stage31", idea="a bridge that is also a ramp", kind="Skateboard", cam=(0.8, 1.0),
-        start=(-2.7, 0.05), ink=10, stars=6, sky=[0.95, 0.85, 0.8, 1], amb=sky_of((0.9, 0.7, 0.65), (1, 0.95, 0.9)),
+        start=(-2.7, 0.05), ink=10, stars=7, sky=[0.95, 0.85, 0.8, 1], amb=sky_of((0.9, 0.7, 0.65), (1, 0.95, 0.9)),
         track=ms.platform("StartPlatform", -6, x0, 0, brick, "right") +
         ms.platform("FinishPlatform", x1, 10, rise, brick, "left") +
         [canopy(ms, x1 + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.spikes("Spikes", x0, x1, -3.4),
-         ms.finish(4.2, rise, height=2.0)],
+         ms.finish(4.2, rise, height=1.0)],
         win=[(x0 - 0.3, -0.1), (x1 + 0.48, rise - 0.1)], lose=None, region=((-3.6, -3.6), (5.4, 4.4)))
-
-
-
-def unfinished(ms, out):
-    """Stages still being tuned: not called, not in the build."""
-    wide = ((-3.5, -3.6), (5.4, 4.4))
 
     # Stage 30 (bicycle): ramp down off a high ledge onto a far floor, the finish beyond it.
     quarry = [0.62, 0.6, 0.55, 1]
@@ -186,8 +189,8 @@ def unfinished(ms, out):
         stars=8, sky=[0.9, 0.85, 0.75, 1], amb=sky_of((0.8, 0.75, 0.6), (1, 0.97, 0.9)),
         track=ms.platform("StartLedge", -6, x0, high, quarry, "right") +
         ms.platform("FinishFloor", x1, 10, 0, quarry, "left") +
-        [canopy(ms, x1 + 0.3, high, [0.45, 0.43, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4),
-         ms.finish(4.3, 0, height=2.0)],
+        [tunnel(ms, x1 + 0.2, 0, [0.45, 0.43, 0.4, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.3, 0, height=1.0)],
         win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 - 0.4, high - 0.1)],
         region=((-3.6, -3.2), (5.4, 4.8)))
 
@@ -196,11 +199,11 @@ def unfinished(ms, out):
     slate = [0.55, 0.58, 0.68, 1]
     x0, x1, high = -1.2, 0.8, 0.9
     put(ms, out, "Stage17", idea="ramp down", kind="Wheelchair", cam=(0.9, 1.2), start=(-2.7, high + 0.05), ink=12,
-        stars=6, sky=[0.75, 0.8, 0.95, 1], amb=sky_of((0.6, 0.65, 0.9), (0.95, 0.95, 1)),
+        stars=7, sky=[0.75, 0.8, 0.95, 1], amb=sky_of((0.6, 0.65, 0.9), (0.95, 0.95, 1)),
         track=ms.platform("StartLedge", -6, x0, high, slate, "right") +
         ms.platform("FinishFloor", x1, 10, 0, slate, "left") +
-        [canopy(ms, x1 + 0.3, high, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", x0, x1, -3.4),
-         ms.finish(4.2, 0, height=2.0)],
+        [tunnel(ms, x1 + 0.2, 0, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", x0, x1, -3.4),
+         ms.finish(4.2, 0, height=1.0)],
         win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 - 0.2, high - 0.1)],
         region=((-3.6, -3.4), (5.4, 4.6)))
 
@@ -211,13 +214,19 @@ def unfinished(ms, out):
     put(ms, out, "Stage19", idea="several pits, one long stroke", kind="Scooter", cam=(0.8, 1.0),
         start=(-3.3, 0.05), ink=14, stars=8, sky=[0.8, 0.9, 1, 1], amb=sky_of((0.7, 0.85, 1), (0.95, 0.98, 1)),
         track=ms.platform("StartPlatform", -7, pits[0][0], 0, brick, "right") +
-        [ms.block("Pillar", pits[0][1], pits[1][0], -4.0, 0, brick)] +
+        [ms.block("Pillar", pits[0][1], pits[1][0], -4.0, -ms.NOTCH_DEPTH["right"], brick)] +
         ms.platform("FinishPlatform", pits[1][1], 12, 0, brick, "left") +
         [ms.spikes("Spikes%d" % i, a, b, -3.4) for i, (a, b) in enumerate(pits)] +
-        [canopy(ms, pits[1][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(4.4, 0, height=2.0)],
+        [canopy(ms, pits[1][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(4.4, 0, height=1.0)],
         win=[(pits[0][0] - 0.3, -0.1), (pits[1][1] + 0.48, -0.1)],
         lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.3, -0.1)],
         region=((-4.3, -3.6), (5.6, 4.2)))
+
+
+
+def unfinished(ms, out):
+    """Stages still being tuned: not called, not in the build."""
+    wide = ((-3.5, -3.6), (5.4, 4.4))
 
     # Stage 26 (wheelchair): blades in the pit. A static cutting edge lines the bottom of a short
     # pit down a step: a careless stroke drops the rider onto its teeth.
@@ -227,7 +236,7 @@ def unfinished(ms, out):
         track=ms.platform("StartPlatform", -6, -1.0, 0.4, tile, "right") +
         ms.platform("FinishPlatform", 0.8, 10, 0, tile, "left") +
         [ms.block("PitFloor", -1.0, 0.8, -4.0, -2.0, tile), ms.edge("Blades", -1.0, 0.8, -2.0),
-         canopy(ms, 1.1, 0.4, [0.3, 0.35, 0.45, 1]), ms.finish(4.2, 0, height=2.0)],
+         canopy(ms, 1.1, 0.4, [0.3, 0.35, 0.45, 1]), ms.finish(4.2, 0, height=1.0)],
         win=[(-1.3, 0.3), (1.28, -0.1)], lose=None, region=((-3.6, -3.6), (5.4, 4.4)))
 
     # Stage 20 (bicycle): a roof against falling rocks. The road is whole, but the cliff over it
@@ -239,7 +248,7 @@ def unfinished(ms, out):
         track=ms.platform("Road", -6, 10, 0, road) +
         [ms.block("CliffLeft", -6, 0.3, 2.4, 2.8, cliff), ms.block("CliffRight", 1.5, 10, 2.4, 2.8, cliff)] +
         [ms.rock("Rock%d" % i, 0.9, 3.6 + 0.95 * i, t) for i, t in enumerate((0.8, 1.2, 1.6, 2.0))] +
-        [ms.finish(3.4, 0, height=2.0)],
+        [ms.finish(3.4, 0, height=1.0)],
         win=[(0.0, 3.0), (1.9, 3.0)], lose=[(0.5, 3.0), (1.3, 3.0)],
         region=((-3.0, -2.8), (4.2, 7.6)))
 
@@ -264,7 +273,7 @@ def unfinished(ms, out):
         ms.platform("FinishPlatform", 1.2, 10, 0, moss, "left") +
         [ms.block("Post", -0.15, 0.15, -4.0, 0.2, [0.45, 0.35, 0.3, 1]), canopy(ms, 1.5, 0, [0.35, 0.45, 0.3, 1]),
          ms.spikes("SpikesA", -1.2, -0.15, -3.4), ms.spikes("SpikesB", 0.15, 1.2, -3.4),
-         ms.finish(4.0, 0, height=2.0)],
+         ms.finish(4.0, 0, height=1.0)],
         win=[(-1.5, -0.1), (0.0, 0.45), (1.68, -0.1)], lose=None, region=wide)
 
     # Stage 24 (bicycle): under the beam. A beam hangs low across the pit; the stroke must dip
@@ -275,7 +284,7 @@ def unfinished(ms, out):
         track=ms.platform("StartPlatform", -6, -1.2, 0, steel, "right") +
         ms.platform("FinishPlatform", 1.2, 10, 0, steel, "left") +
         [ms.block("Beam", -0.5, 0.5, 1.0, 4.8, [0.3, 0.32, 0.4, 1]), canopy(ms, 1.5, 0, [0.3, 0.32, 0.4, 1]),
-         ms.spikes("Spikes", -1.2, 1.2, -3.4), ms.finish(4.0, 0, height=2.0)],
+         ms.spikes("Spikes", -1.2, 1.2, -3.4), ms.finish(4.0, 0, height=1.0)],
         win=[(-1.5, -0.1), (0.0, -1.0), (1.68, -0.1)], lose=[(-1.5, -0.1), (1.68, -0.1)],
         region=wide)
 
