@@ -10,7 +10,9 @@ being tuned):
     ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
     ramp down ........................... Stage17 (wheelchair), Stage30 (bicycle), Stage18 (skateboard,
                                           off a tall cliff)
-    timing a swinging laser ............. Stage28 (Start once the beam has passed)
+    timing a swinging laser ............. Stage28 (Start once the beam has passed), Stage34 (scooter,
+                                          a ramp down under the beam's swing)
+    a platform that gives way ........... Stage32 (bicycle), Stage33 (scooter: wider, sooner)
     several pits, one long stroke ....... Stage19 (scooter: two pits and a pillar, a longer track)
     a long span ......................... Stage25 (lava, the bicycle's speed), Stage29 (water, scooter)
     Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
@@ -221,6 +223,41 @@ def add_stages(ms, out):
         win=[(pits[0][0] - 0.3, -0.1), (pits[1][1] + 0.48, -0.1)],
         lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.3, -0.1)],
         region=((-4.3, -3.6), (5.6, 4.2)))
+
+    # Stage 32 (bicycle): a platform that gives way. A cracked block stands in the middle of the
+    # pit and drops a second after Start: a stroke that rests on it falls with it, one long
+    # enough to rest on both edges carries the bicycle over the hole it leaves.
+    grass = [0.55, 0.6, 0.45, 1]
+    put(ms, out, "Stage32", idea="a platform that gives way", kind="Bicycle", cam=(0.9, 1.0), start=(-3.2, 0.05),
+        ink=14, stars=9, sky=[0.6, 0.85, 1, 1], amb=sky_of((0.5, 0.8, 1), (0.92, 0.97, 1)),
+        track=ms.platform("StartPlatform", -7, -1.8, 0, grass, "right") +
+        [ms.falling_platform("Cracked", -0.8, 0.4, -0.42, [0.6, 0.5, 0.4, 1], 1.0)] +
+        ms.platform("FinishPlatform", 1.4, 12, 0, grass, "left") +
+        [canopy(ms, 1.7, 0, [0.4, 0.45, 0.35, 1]), ms.spikes("Spikes", -1.8, 1.4, -3.4), ms.finish(4.4, 0)],
+        win=[(-2.1, -0.1), (1.88, -0.1)], lose=[(-2.1, -0.1), (0.2, -0.1)], region=((-4.2, -3.6), (5.5, 4.4)))
+
+    # Stage 33 (scooter): a wider cracked block, falling sooner after Start, and less room on
+    # the far side.
+    ochre = [0.75, 0.6, 0.4, 1]
+    put(ms, out, "Stage33", idea="a platform that gives way", kind="Scooter", cam=(0.9, 1.0), start=(-3.3, 0.05),
+        ink=14, stars=9, sky=[0.95, 0.85, 0.7, 1], amb=sky_of((0.9, 0.75, 0.55), (1, 0.95, 0.85)),
+        track=ms.platform("StartPlatform", -7, -1.9, 0, ochre, "right") +
+        [ms.falling_platform("Cracked", -1.1, 0.7, -0.42, [0.55, 0.42, 0.3, 1], 1.2)] +
+        ms.platform("FinishPlatform", 1.3, 12, 0, ochre, "left") +
+        [canopy(ms, 1.6, 0, [0.5, 0.4, 0.3, 1]), ms.spikes("Spikes", -1.9, 1.3, -3.4), ms.finish(4.4, 0)],
+        win=[(-2.2, -0.1), (1.78, -0.1)], lose=[(-2.2, -0.1), (0.3, -0.1)], region=((-4.3, -3.6), (5.5, 4.4)))
+
+    # Stage 34 (scooter): a ramp down under a swinging laser. The beam swings over the floor
+    # below, a whole cycle every 2.4 s: draw the ramp, then wait for the beam to pass.
+    dusk = [0.5, 0.5, 0.6, 1]
+    put(ms, out, "Stage34", idea="timing a swinging laser", kind="Scooter", cam=(0.9, 1.4), start=(-2.8, 1.25),
+        ink=12, stars=8, sky=[0.2, 0.2, 0.3, 1], amb=sky_of((0.15, 0.15, 0.3), (0.4, 0.35, 0.55)),
+        track=ms.platform("StartLedge", -6, -1.3, 1.2, dusk, "right") +
+        ms.platform("FinishFloor", 1.0, 12, 0, dusk, "left") +
+        [ms.block("Ceiling", 1.6, 3.2, 5.0, 5.4, [0.3, 0.3, 0.4, 1]), ms.swinging_laser("Laser", 2.4, 5.0, 45, 2.4),
+         tunnel(ms, 3.3, 0, [0.3, 0.3, 0.4, 1]), ms.spikes("Spikes", -1.3, 1.0, -3.4), ms.finish(4.3, 0)],
+        win=[(-1.6, 1.1), (1.48, -0.1)], start_after=130,
+        lose=[(-1.6, 1.1), (0.2, 0.5)], region=((-3.6, -3.2), (5.4, 5.6)))
 
 
 
