@@ -9,12 +9,16 @@ being tuned):
                                           Stage31 (skateboard: a low rise for small wheels)
     ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
     ramp down ........................... Stage17 (wheelchair), Stage30 (bicycle), Stage18 (skateboard,
-                                          off a tall cliff)
-    timing a swinging laser ............. Stage28 (Start once the beam has passed), Stage34 (scooter,
-                                          a ramp down under the beam's swing)
-    a platform that gives way ........... Stage32 (bicycle), Stage33 (scooter: wider, sooner)
-    several pits, one long stroke ....... Stage19 (scooter: two pits and a pillar, a longer track)
-    a long span ......................... Stage25 (lava, the bicycle's speed), Stage29 (water, scooter)
+                                          off a tall cliff), Stage38 (wheelchair, over water)
+    timing a swinging laser ............. Stage40 (wheelchair: Start at once), Stage28 (bicycle: Start
+                                          once the beam has passed), Stage36 (bicycle, a climbing
+                                          bridge, a narrow window), Stage34 (scooter, a ramp down)
+    several pits, one long stroke ....... Stage35 (wheelchair), Stage19 (scooter), Stage41 (bicycle:
+                                          three pits, the longest track)
+    a long span ......................... Stage25 (lava, the bicycle's speed), Stage29 (water, scooter),
+                                          Stage37 (lava, the skateboard's small wheels)
+    a platform that gives way ........... Stage32 (bicycle), Stage33 (scooter: wider, sooner),
+                                          Stage39 (wheelchair: the slowest)
     Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
 Against a Jump from the start: a canopy over the start and out past the first gap catches a rider
 thrown before the crossing; on a high start, a tunnel over the low floor with the finish in it.
@@ -259,6 +263,70 @@ def add_stages(ms, out):
         win=[(-1.6, 1.1), (1.48, -0.1)], start_after=130,
         lose=[(-1.6, 1.1), (0.2, 0.5)], region=((-3.6, -3.2), (5.4, 5.6)))
 
+    # Stage 35 (wheelchair): two pits and a pillar, narrower ones, for the chair.
+    c = [0.6, 0.5, 0.55, 1]; pits = [(-1.6, -0.6), (0.0, 0.9)]
+    put(ms, out, "Stage35", idea="several pits, one long stroke", kind="Wheelchair", cam=(0.6, 1.0), start=(-3.1, 0.05), ink=12, stars=8,
+        sky=[0.9, 0.8, 0.85, 1], amb=sky_of((0.85, 0.7, 0.8), (1, 0.95, 0.97)),
+        track=ms.platform("StartPlatform", -7, pits[0][0], 0, c, "right") +
+        [ms.block("Pillar", pits[0][1], pits[1][0], -4.0, -ms.NOTCH_DEPTH["right"], c)] +
+        ms.platform("FinishPlatform", pits[1][1], 12, 0, c, "left") +
+        [ms.spikes("Spikes%d" % i, a, b, -3.4) for i, (a, b) in enumerate(pits)] +
+        [canopy(ms, pits[1][1] + 0.3, 0, [0.45, 0.35, 0.4, 1]), ms.finish(4.2, 0)],
+        win=[(pits[0][0] - 0.3, -0.1), (pits[1][1] + 0.48, -0.1)], lose=[(pits[0][0] - 0.3, -0.1), (pits[0][1] + 0.3, -0.1)],
+        region=((-4.1, -3.6), (5.4, 4.4)))
+    # Stage 37 (skateboard): a long span over lava on small wheels: the bridge must lie flat and flush.
+    b = [0.35, 0.3, 0.32, 1]
+    put(ms, out, "Stage37", idea="a long span", kind="Skateboard", cam=(0.8, 1.0), start=(-3.2, 0.05), ink=11, stars=9,
+        sky=[0.3, 0.15, 0.15, 1], amb=sky_of((0.35, 0.12, 0.12), (0.6, 0.3, 0.25)),
+        track=ms.platform("StartPlatform", -6, -1.5, 0, b, "right") + ms.platform("FinishPlatform", 1.7, 10, 0, b, "left") +
+        [ms.pool("Lava", -1.5, 1.7, -2.6, [1, 0.35, 0.05, 1], [1, 0.85, 0.2, 1]), canopy(ms, 2.0, 0, [0.25, 0.2, 0.22, 1]), ms.finish(4.3, 0)],
+        win=[(-1.8, -0.1), (2.18, -0.1)], lose=[(-1.8, -0.1), (1.0, -0.5)], region=((-4.0, -3.6), (5.5, 4.2)))
+    # Stage 38 (wheelchair): a ramp down over water into a tunnel.
+    t = [0.45, 0.55, 0.65, 1]; x0, x1, high = -1.4, 1.2, 1.1
+    put(ms, out, "Stage38", idea="ramp down", kind="Wheelchair", cam=(0.9, 1.2), start=(-2.8, high + 0.05), ink=12, stars=8,
+        sky=[0.75, 0.9, 1, 1], amb=sky_of((0.6, 0.85, 1), (0.93, 0.98, 1)),
+        track=ms.platform("StartLedge", -6, x0, high, t, "right") + ms.platform("FinishFloor", x1, 10, 0, t, "left") +
+        [ms.pool("Water", x0, x1, -2.6, [0.1, 0.45, 0.95, 1], [0.6, 0.85, 1, 1]), tunnel(ms, x1 + 0.2, 0, [0.35, 0.42, 0.5, 1]), ms.finish(4.2, 0)],
+        win=[(x0 - 0.3, high - 0.1), (x1 + 0.48, -0.1)], lose=[(x0 - 0.3, high - 0.1), (x1 - 0.3, high - 0.1)],
+        region=((-3.6, -3.4), (5.4, 4.6)))
+    # Stage 39 (wheelchair): a cracked block that drops soon after Start; the chair is slow.
+    w = [0.6, 0.65, 0.5, 1]
+    put(ms, out, "Stage39", idea="a platform that gives way", kind="Wheelchair", cam=(0.9, 1.0), start=(-3.1, 0.05), ink=13, stars=9,
+        sky=[0.8, 0.9, 0.75, 1], amb=sky_of((0.7, 0.85, 0.6), (0.95, 1, 0.9)),
+        track=ms.platform("StartPlatform", -7, -1.7, 0, w, "right") +
+        [ms.falling_platform("Cracked", -0.7, 0.3, -0.42, [0.55, 0.45, 0.35, 1], 0.8)] +
+        ms.platform("FinishPlatform", 1.3, 12, 0, w, "left") +
+        [canopy(ms, 1.6, 0, [0.45, 0.5, 0.35, 1]), ms.spikes("Spikes", -1.7, 1.3, -3.4), ms.finish(4.3, 0)],
+        win=[(-2.0, -0.1), (1.78, -0.1)], lose=[(-2.0, -0.1), (0.1, -0.1)], region=((-4.1, -3.6), (5.5, 4.4)))
+    # Stage 41 (bicycle): three pits and two pillars, the longest track; one stroke over them all.
+    k = [0.7, 0.42, 0.36, 1]; pits = [(-2.0, -0.8), (-0.3, 0.9), (1.4, 2.5)]
+    put(ms, out, "Stage41", idea="several pits, one long stroke", kind="Bicycle", cam=(1.0, 1.0), start=(-3.6, 0.05), ink=18, stars=12,
+        sky=[0.8, 0.9, 1, 1], amb=sky_of((0.7, 0.85, 1), (0.95, 0.98, 1)),
+        track=ms.platform("StartPlatform", -7, pits[0][0], 0, k, "right") +
+        [ms.block("Pillar0", pits[0][1], pits[1][0], -4.0, -ms.NOTCH_DEPTH["right"], k),
+         ms.block("Pillar1", pits[1][1], pits[2][0], -4.0, -ms.NOTCH_DEPTH["right"], k)] +
+        ms.platform("FinishPlatform", pits[2][1], 12, 0, k, "left") +
+        [ms.spikes("Spikes%d" % i, a, b, -3.4) for i, (a, b) in enumerate(pits)] +
+        [canopy(ms, pits[2][1] + 0.3, 0, [0.5, 0.3, 0.28, 1]), ms.finish(5.2, 0)],
+        win=[(pits[0][0] - 0.3, -0.1), (pits[2][1] + 0.48, -0.1)], lose=[(pits[0][0] - 0.3, -0.1), (pits[1][1] + 0.3, -0.1)],
+        region=((-4.6, -3.6), (6.4, 4.0)))
+    # Stage 36 (bicycle): a climbing bridge under a swinging laser: wait for the beam.
+    # Stage 40 (wheelchair): a slow swing over a flat bridge: Start at once, before it comes back.
+    g = [0.35, 0.4, 0.5, 1]
+    put(ms, out, "Stage36", idea="timing a swinging laser", kind="Bicycle", cam=(0.9, 1.2), start=(-2.6, 0.05), ink=10, stars=7,
+        sky=[0.12, 0.16, 0.25, 1], amb=sky_of((0.1, 0.14, 0.28), (0.3, 0.35, 0.5)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0, g, "right") + ms.platform("FinishPlatform", 0.8, 12, 0.6, g, "left") +
+        [ms.block("Ceiling", 1.0, 2.6, 5.0, 5.4, [0.25, 0.28, 0.35, 1]), ms.swinging_laser("Laser", 1.8, 5.0, 55, 3.2, phase=0.6),
+         canopy(ms, 1.1, 0, [0.25, 0.28, 0.35, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4), ms.finish(4.3, 0.6)],
+        win=[(-1.3, -0.1), (1.28, 0.5)], start_after=172,
+        lose=[{"stroke": [(-1.3, -0.1), (1.28, 0.5)], "start_after": 210}], region=((-3.5, -3.6), (5.4, 5.6)))
+    put(ms, out, "Stage40", idea="timing a swinging laser", kind="Wheelchair", cam=(0.8, 1.2), start=(-2.7, 0.05), ink=10, stars=6,
+        sky=[0.25, 0.12, 0.25, 1], amb=sky_of((0.3, 0.1, 0.3), (0.5, 0.3, 0.45)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0, g, "right") + ms.platform("FinishPlatform", 0.8, 12, 0, g, "left") +
+        [ms.block("Ceiling", 1.2, 3.2, 5.0, 5.4, [0.25, 0.28, 0.35, 1]), ms.swinging_laser("Laser", 2.2, 5.0, 40, 4.0),
+         canopy(ms, 1.1, 0, [0.25, 0.28, 0.35, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4), ms.finish(4.3, 0)],
+        win=[(-1.3, -0.1), (1.28, -0.1)], start_after=30,
+        lose=[{"stroke": [(-1.3, -0.1), (1.28, -0.1)], "start_after": 105}], region=((-3.5, -3.6), (5.4, 5.6)))
 
 
 def unfinished(ms, out):
