@@ -64,6 +64,8 @@ def canopy(ms, x1, top, color, x0=-7.0):
     return ms.block("Canopy", x0, x1, top + 2.1, top + 2.5, color)
 
 
+START42, LOSE42 = 80, 30  # the span up as the bicycle arrives; too soon
+START43, LOSE43 = 45, 110  # the span closed as the scooter arrives; open
 START28, LOSE28 = 90, 30  # frames from the lift to Start: after the beam has passed, and too soon
 
 
@@ -327,6 +329,35 @@ def add_stages(ms, out):
          canopy(ms, 1.1, 0, [0.25, 0.28, 0.35, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4), ms.finish(4.3, 0)],
         win=[(-1.3, -0.1), (1.28, -0.1)], start_after=30,
         lose=[{"stroke": [(-1.3, -0.1), (1.28, -0.1)], "start_after": 105}], region=((-3.5, -3.6), (5.4, 5.6)))
+    # Stage 42 (bicycle): a drawbridge. Past the bridge a short ledge, then a span that sinks into
+    # the pit and rises again, a whole cycle every 2.4 s from the stage's first frame: Start so
+    # that it is up when the bicycle gets there.
+    pewter = [0.5, 0.55, 0.6, 1]
+    put(ms, out, "Stage42", idea="timing a moving platform", kind="Bicycle", cam=(0.9, 1.0), start=(-2.6, 0.05),
+        ink=10, stars=6, sky=[0.8, 0.85, 0.95, 1], amb=sky_of((0.7, 0.75, 0.9), (0.95, 0.97, 1)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0, pewter, "right") +
+        ms.platform("Ledge", 0.8, 1.6, 0, pewter, "left") +
+        [ms.moving_platform("Drawbridge", 1.6, 3.2, 0, [0.7, 0.5, 0.3, 1], offset=(0, -2.0), period=2.4)] +
+        ms.platform("FinishPlatform", 3.2, 12, 0, pewter) +
+        [canopy(ms, 3.3, 0, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4),
+         ms.spikes("Spikes2", 1.6, 3.2, -3.4), ms.finish(4.4, 0)],
+        win=[(-1.3, -0.1), (1.28, -0.1)], start_after=START42,
+        lose=[{"stroke": [(-1.3, -0.1), (1.28, -0.1)], "start_after": LOSE42}], region=((-3.5, -3.6), (5.5, 4.4)))
+
+    # Stage 43 (scooter): a sliding span. The span closes the second pit and slides away again,
+    # a whole cycle every 3 s; the scooter must meet it closed.
+    teal = [0.35, 0.55, 0.55, 1]
+    put(ms, out, "Stage43", idea="timing a moving platform", kind="Scooter", cam=(0.9, 1.0), start=(-2.6, 0.05),
+        ink=10, stars=6, sky=[0.7, 0.9, 0.9, 1], amb=sky_of((0.55, 0.85, 0.85), (0.92, 1, 1)),
+        track=ms.platform("StartPlatform", -6, -1.0, 0, teal, "right") +
+        ms.platform("Ledge", 0.8, 1.6, 0, teal, "left") +
+        [ms.moving_platform("SlidingSpan", 1.6, 2.9, 0, [0.75, 0.55, 0.3, 1], offset=(1.3, 0), period=3.0)] +
+        ms.platform("FinishPlatform", 2.9, 12, 0, teal) +
+        [canopy(ms, 3.0, 0, [0.3, 0.45, 0.45, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4),
+         ms.spikes("Spikes2", 1.6, 2.9, -3.4), ms.finish(4.4, 0)],
+        win=[(-1.3, -0.1), (1.28, -0.1)], start_after=START43,
+        lose=[{"stroke": [(-1.3, -0.1), (1.28, -0.1)], "start_after": LOSE43}], region=((-3.5, -3.6), (5.5, 4.4)))
+
 
 
 def unfinished(ms, out):
