@@ -6,7 +6,8 @@ plausible wrong play), both written by the generator into content/solutions/.
 Ideas and the stages that teach them (the stages in the build; `unfinished` holds the ones still
 being tuned):
     a bridge that is also a ramp ........ Stage15 (bicycle), Stage27 (wheelchair: a gentle climb),
-                                          Stage31 (skateboard: a low rise for small wheels)
+                                          Stage31 (skateboard: a low rise for small wheels), Stage45
+                                          (scooter: a whole unit up, on a boost pad's push)
     ramp up to the high ledge ........... Stage16 (only the bicycle climbs a full unit)
     ramp down ........................... Stage17 (wheelchair), Stage30 (bicycle), Stage18 (skateboard,
                                           off a tall cliff), Stage38 (wheelchair, over water)
@@ -19,7 +20,9 @@ being tuned):
                                           Stage37 (lava, the skateboard's small wheels)
     a platform that gives way ........... Stage32 (bicycle), Stage33 (scooter: wider, sooner),
                                           Stage39 (wheelchair: the slowest)
-    Jump is the answer .................. Stage22 (skateboard, over a wall of spikes)
+    timing a moving platform ............ Stage42 (bicycle: a drawbridge), Stage43 (scooter: a sliding span)
+    Jump is the answer .................. Stage44 (bicycle, up a cliff), Stage22 (skateboard, over a
+                                          wall of spikes)
 Against a Jump from the start: a canopy over the start and out past the first gap catches a rider
 thrown before the crossing; on a high start, a tunnel over the low floor with the finish in it.
 """
@@ -357,6 +360,29 @@ def add_stages(ms, out):
          ms.spikes("Spikes2", 1.6, 2.9, -3.4), ms.finish(4.4, 0)],
         win=[(-1.3, -0.1), (1.28, -0.1)], start_after=START43,
         lose=[{"stroke": [(-1.3, -0.1), (1.28, -0.1)], "start_after": LOSE43}], region=((-3.5, -3.6), (5.5, 4.4)))
+
+    # Stage 44 (bicycle): Jump up the cliff. Past the bridge the far platform ends at a cliff with
+    # a spiked face, the finish on top: ride to it and throw the rider up onto the cliff.
+    sandstone = [0.6, 0.5, 0.45, 1]
+    put(ms, out, "Stage44", idea="Jump is the answer", kind="Bicycle", cam=(0.8, 1.2), start=(-2.6, 0.05), ink=10,
+        stars=6, sky=[0.9, 0.8, 0.65, 1], amb=sky_of((0.85, 0.7, 0.5), (1, 0.95, 0.85)), jump_idea=True,
+        track=ms.platform("StartPlatform", -6, -1.0, 0, sandstone, "right") +
+        ms.platform("FinishPlatform", 0.8, 2.4, 0, sandstone, "left") +
+        [ms.block("Cliff", 2.6, 12, -4.0, 1.6, sandstone), more_stages.spike_wall(ms, "SpikedFace", 2.4, 2.6, 1.6),
+         canopy(ms, -1.0, 0, [0.45, 0.38, 0.35, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4), ms.finish(3.6, 1.6)],
+        win=[(-1.3, -0.1), (1.28, -0.1)], jump_after=70, lose=[(-1.3, -0.1), (0.3, -0.4)],
+        region=((-3.5, -3.6), (5.0, 4.8)))
+
+    # Stage 45 (scooter): a boost up a climbing bridge. The ledge stands a whole unit higher: the
+    # scooter climbs the bridge only on the pad's push in front of it.
+    indigo = [0.45, 0.5, 0.62, 1]
+    pad = ms.boost(-1.7, 0, length=0.6)
+    pad["overrides"].append({"path": "", "type": "Booster", "speedBoost": 12})
+    put(ms, out, "Stage45", idea="a bridge that is also a ramp", kind="Scooter", cam=(0.9, 1.4), start=(-2.9, 0.05),
+        ink=14, stars=7, sky=[0.6, 0.75, 0.95, 1], amb=sky_of((0.5, 0.65, 0.95), (0.9, 0.92, 1)),
+        track=ms.platform("StartPlatform", -6, -1.2, 0, indigo, "right") + ms.platform("Ledge", 1.4, 10, 1.0, indigo, "left") +
+        [pad, canopy(ms, 1.7, 0, [0.35, 0.4, 0.5, 1]), ms.spikes("Spikes", -1.2, 1.4, -3.4), ms.finish(4.4, 1.0)],
+        win=[(-1.5, -0.1), (1.88, 0.9)], lose=[(-1.5, -0.1), (1.88, -0.1)], region=((-3.6, -3.2), (5.4, 4.8)))
 
 
 
