@@ -56,9 +56,20 @@ def put(ms, out, name, *, kind, cam, start, ink, sky, amb, track, win, lose, sta
     else:
         losing = {"stroke": lose, "jump_after": lose_jump}
     path = path or path_for(ms, kind, sky, amb, sum(map(ord, name)) % len(PATHS))
+    region = framed(name, cam, start, region, ms)
     ms.stage(out, name, cam=cam, kind=kind, start=start, max_nodes=ink, path_color=path, sky=sky, amb=amb,
              track=track, stroke=win, jump_after=jump_after, region=region, stars=stars, idea=idea, losing=losing,
              **more)
+
+
+def framed(name, cam, start, region, ms):
+    """The stage's region with margins of its own around the problem: stages laid out alike still
+    sit differently on the screen, so a stroke made for one does not land where another needs it."""
+    (x0, y0), (x1, y1) = region if region else ms.region_of(cam, start)
+    h = int(name[5:]) * 37 + 11
+    left, right = 0.25 * (h % 4), 0.25 * ((h // 4) % 4)
+    below, above = 0.3 * ((h // 16) % 3), 0.3 * ((h // 48) % 3)
+    return ((round(x0 - left, 2), round(y0 - below, 2)), (round(x1 + right, 2), round(y1 + above, 2)))
 
 
 def canopy(ms, x1, top, color, x0=-7.0):
