@@ -78,7 +78,7 @@ def canopy(ms, x1, top, color, x0=-7.0):
     return ms.block("Canopy", x0, x1, top + 2.1, top + 2.5, color)
 
 
-START42, LOSE42 = 80, 30  # the span up as the bicycle arrives; too soon
+START42, LOSE42 = 105, 30  # the span up as the bicycle arrives; too soon
 START43, LOSE43 = 45, 110  # the span closed as the scooter arrives; open
 START28, LOSE28 = 90, 30  # frames from the lift to Start: after the beam has passed, and too soon
 
@@ -351,7 +351,7 @@ def add_stages(ms, out):
         ink=10, stars=6, sky=[0.8, 0.85, 0.95, 1], amb=sky_of((0.7, 0.75, 0.9), (0.95, 0.97, 1)),
         track=ms.platform("StartPlatform", -6, -1.0, 0, pewter, "right") +
         ms.platform("Ledge", 0.8, 1.6, 0, pewter, "left") +
-        [ms.moving_platform("Drawbridge", 1.6, 3.2, 0, [0.7, 0.5, 0.3, 1], offset=(0, -2.0), period=2.4)] +
+        [ms.moving_platform("Drawbridge", 1.6, 3.2, 0, [0.7, 0.5, 0.3, 1], offset=(0, -2.6), period=2.4)] +
         ms.platform("FinishPlatform", 3.2, 12, 0, pewter) +
         [canopy(ms, 3.3, 0, [0.4, 0.42, 0.5, 1]), ms.spikes("Spikes", -1.0, 0.8, -3.4),
          ms.spikes("Spikes2", 1.6, 3.2, -3.4), ms.finish(4.4, 0)],
