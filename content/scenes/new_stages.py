@@ -23,6 +23,7 @@ being tuned):
     timing a moving platform ............ Stage42 (bicycle: a drawbridge), Stage43 (scooter: a sliding span)
     Jump is the answer .................. Stage44 (bicycle, up a cliff), Stage22 (skateboard, over a
                                           wall of spikes)
+The content checks' faults that these stages still have are listed in STILL_TO_MEND below.
 Against a Jump from the start: a canopy over the start and out past the first gap catches a rider
 thrown before the crossing; on a high start, a tunnel over the low floor with the finish in it.
 """
@@ -496,7 +497,17 @@ def add_stages(ms, out):
 
 
 def unfinished(ms, out):
-    """Stages still being tuned: not called, not in the build."""
+    """Stages still being tuned: not called, not in the build. What held each back, as played:
+    Stage20 (a roof against rocks): a rock that lands on or before the bicycle does not end the
+        ride, so with no roof at all the bicycle still reaches the flag;
+    Stage21 (Jump is a trap): the thrown rider lands on the tunnel's roof, and the scooter rolls
+        on into the finish without its rider and wins;
+    Stage23 (a bow over the post): with no stroke the bicycle comes to rest on the post and the
+        level never ends;
+    Stage24 (a valley under the beam): the bicycle crashes at the bottom of the valley, and a
+        straight stroke under the beam wins;
+    Stage26 (a cutting edge in the pit): the chair that falls in has its rider cut on the edge,
+        but the level does not end."""
     wide = ((-3.5, -3.6), (5.4, 4.4))
 
     # Stage 26 (wheelchair): blades in the pit. A static cutting edge lines the bottom of a short
