@@ -38,8 +38,10 @@ json Block(const std::string& name, float x, float y, float w, float h) {
 TEST(CheckCommand, EveryShippedStageIsClean) {
   const testing::ExeResult r = testing::RunPathfall("check");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(testing::CountLines(r.output, "\tok"), testing::BuildIndexOf(PATHFALL_CONTENT_DIR, "Stage4")) << r.output;
-  EXPECT_NE(r.output.find("check: 14 stage(s), 0 warning(s)"), std::string::npos) << r.output;
+  const int stages = testing::BuildIndexOf(PATHFALL_CONTENT_DIR, "Stage4");  // the last build index
+  EXPECT_EQ(testing::CountLines(r.output, "\tok"), stages) << r.output;
+  EXPECT_NE(r.output.find("check: " + std::to_string(stages) + " stage(s), 0 warning(s)"), std::string::npos)
+      << r.output;
 }
 
 TEST(CheckCommand, EachBrokenStageIsFoundAtItsObject) {
@@ -60,7 +62,7 @@ TEST(CheckCommand, EachBrokenStageIsFoundAtItsObject) {
        game::StageWarningKind::StartOverlap, "Wall", -4.0f},
       {"a saw under the ink bar",
        [](json& s) {
-         s["objects"].push_back({{"name", "HighSaw"}, {"prefab", "prefabs/Saw.json"}, {"position", {0.0, 4.6, 0}}});
+         s["objects"].push_back({{"name", "HighSaw"}, {"prefab", "prefabs/Saw.json"}, {"position", {0.0, 5.5, 0}}});
        },
        game::StageWarningKind::HazardUnderHud, "HighSaw", 0.0f},
       {"a block far outside", [](json& s) { s["objects"].push_back(Block("FarBlock", 60.0f, -2.0f, 2.0f, 1.0f)); },
