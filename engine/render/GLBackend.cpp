@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLShadersInternal.h"
 #include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
@@ -27,6 +28,39 @@ float FogBlend(int pid) { return std::max(GlobalOr(pid, 1), 0.01f); }
 void GLBackend::Impl::BindTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
+}
+
+bool GLBackend::Impl::SceneTarget(int width, int height) {
+  if (sceneFbo && sceneWidth == width && sceneHeight == height) return true;
+  FreeSceneTarget();
+  glGenFramebuffers(1, &sceneFbo);
+  glGenRenderbuffers(1, &sceneColor);
+  glGenRenderbuffers(1, &sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (!ok) {
+    FreeSceneTarget();
+    return false;
+  }
+  sceneWidth = width;
+  sceneHeight = height;
+  return true;
+}
+
+void GLBackend::Impl::FreeSceneTarget() {
+  if (!sceneFbo) return;
+  glDeleteFramebuffers(1, &sceneFbo);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFbo = sceneColor = sceneDepth = 0;
+  sceneWidth = sceneHeight = 0;
 }
 
 void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
@@ -79,22 +113,102 @@ void GLBackend::Impl::UseMeshProgram(const engine::DrawBatch& batch) {
   if (p.frame != frameSerial) SetFrameUniforms(p);
 }
 
-void GLBackend::Impl::DrawSky(const FrameView& view) {
+void GLBackend::Impl::UpdateSkyGradient(const Color& horizon, const Color& sky) {
+  if (hasSkyGradient && horizon == skyGradientFrom && sky == skyGradientTo) return;
+  hasSkyGradient = true;
+  skyGradientFrom = horizon;
+  skyGradientTo = sky;
+  skyGradient.resize(kSkyGradientTexels * 3);
+  auto encode = [](float linear) { return std::clamp(Color::ToGamma(std::max(linear, 0.0f)), 0.0f, 1.0f); };
+  for (int i = 0; i < kSkyGradientTexels; ++i) {
+    const float t = static_cast<float>(i) / (kSkyGradientTexels - 1);
+    skyGradient[i * 3 + 0] = encode(horizon.r + (sky.r - horizon.r) * t);
+    skyGradient[i * 3 + 1] = encode(horizon.g + (sky.g - horizon.g) * t);
+    skyGradient[i * 3 + 2] = encode(horizon.b + (sky.b - horizon.b) * t);
+  }
+}
+
+void GLBackend::Impl::BuildSky(const FrameView& view) {
   const Ids& id = PropertyIds();
-  glUseProgram(skyProgram);
+  UpdateSkyGradient(Shader::GetGlobalColor(id.horizonColor), Shader::GetGlobalColor(id.skyColor));
+  const float shift = Shader::GetGlobalFloat(id.horizonShift);
+  const float perLength = 1.0f / std::max(Shader::GetGlobalFloat(id.horizonLength), 0.01f);
   const Matrix4x4 inv = (view.projection * view.view).inverse();
-  glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, inv.m);
-  const Color h = Shader::GetGlobalColor(id.horizonColor), s = Shader::GetGlobalColor(id.skyColor);
-  glUniform4f(su.horizon, h.r, h.g, h.b, h.a);
-  glUniform4f(su.sky, s.r, s.g, s.b, s.a);
-  glUniform1f(su.horizonLength, Shader::GetGlobalFloat(id.horizonLength));
-  glUniform1f(su.horizonShift, Shader::GetGlobalFloat(id.horizonShift));
+  // The view ray through a point of the screen, from the near plane to the far one. A perspective
+  // or orthographic projection's inverse gives each plane one w, so the ray is affine in x and y.
+  auto ray = [&](float x, float y) {
+    auto at = [&](float z) {
+      float v[4];
+      for (int r = 0; r < 4; ++r) v[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+      return Vector3(v[0], v[1], v[2]) / v[3];
+    };
+    return at(1.0f) - at(-1.0f);
+  };
+  // Where along the ramp the ray points: below 0 the horizon colour, above 1 the sky colour.
+  auto ramp = [&](const Vector3& r) { return (r.y / std::max(r.magnitude(), 1e-20f) - shift) * perLength; };
+  auto color = [&](float t, float* out) {
+    const float at = std::clamp(t, 0.0f, 1.0f) * (kSkyGradientTexels - 1);
+    const int i = std::min(static_cast<int>(at), kSkyGradientTexels - 2);
+    const float f = at - static_cast<float>(i);
+    for (int c = 0; c < 3; ++c)
+      out[c] = skyGradient[i * 3 + c] + (skyGradient[(i + 1) * 3 + c] - skyGradient[i * 3 + c]) * f;
+  };
+  skyVertices.resize(kSkyVertices * 5);
+  skySamples.resize(kSkySamples);
+  for (int column = 0; column <= kSkyColumns; ++column) {
+    const float x = -1.0f + 2.0f * static_cast<float>(column) / kSkyColumns;
+    const Vector3 bottom = ray(x, -1.0f), top = ray(x, 1.0f);
+    auto rayAt = [&](float y) { return bottom + (top - bottom) * ((y + 1.0f) * 0.5f); };
+    auto yOf = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / (kSkySamples - 1); };
+    for (int i = 0; i < kSkySamples; ++i) skySamples[i] = ramp(rayAt(yOf(i)));
+    const bool rising = skySamples.back() >= skySamples.front();
+    bool monotonic = true;
+    for (int i = 1; i < kSkySamples && monotonic; ++i)
+      monotonic = rising ? skySamples[i] >= skySamples[i - 1] : skySamples[i] <= skySamples[i - 1];
+    float* v = &skyVertices[static_cast<size_t>(column) * kSkyNodes * 5];
+    int segment = 0;
+    for (int node = 0; node < kSkyNodes; ++node) {
+      float y;
+      if (node == 0 || node == kSkyNodes - 1) {
+        y = node == 0 ? -1.0f : 1.0f;
+      } else if (!monotonic) {
+        y = -1.0f + 2.0f * static_cast<float>(node) / (kSkyNodes - 1);  // a camera rolled over: even rows
+      } else {
+        // The ramp's steps from the bottom of the screen up: rising, 0 to 1; falling, 1 to 0.
+        const float step = static_cast<float>(node - 1) / kSkyRampSteps;
+        const float target = rising ? step : 1.0f - step;
+        auto below = [&](float s) { return rising ? s < target : s > target; };
+        while (segment < kSkySamples - 2 && below(skySamples[segment + 1])) ++segment;
+        if (below(skySamples.back())) {
+          y = 1.0f;  // the step lies beyond the top
+        } else if (!below(skySamples.front())) {
+          y = -1.0f;  // or beyond the bottom
+        } else {
+          const float s0 = skySamples[segment], s1 = skySamples[segment + 1];
+          const float f = s1 != s0 ? (target - s0) / (s1 - s0) : 0.0f;
+          y = yOf(segment) + (yOf(segment + 1) - yOf(segment)) * std::clamp(f, 0.0f, 1.0f);
+        }
+      }
+      v[node * 5 + 0] = x;
+      v[node * 5 + 1] = y;
+      color(ramp(rayAt(y)), &v[node * 5 + 2]);
+    }
+  }
+}
+
+void GLBackend::Impl::DrawSky(const FrameView& view) {
+  BuildSky(view);
+  glUseProgram(skyProgram);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  const auto bytes = static_cast<GLsizeiptr>(skyVertices.size() * sizeof(float));
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // fresh storage: no wait on the last frame
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, skyVertices.data());
   // Drawn after the opaque queues at the far plane: only the pixels nothing covers are shaded.
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, kSkyIndices, GL_UNSIGNED_SHORT, nullptr);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
@@ -268,6 +382,31 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   Impl& s = *impl_;
   s.ReleaseDead();
   s.BindTarget(width, height);
+  // A smaller scene target when scaled (and one can be made); the picture's otherwise.
+  const int fullWidth = s.fbo ? s.fboWidth : width, fullHeight = s.fbo ? s.fboHeight : height;
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullWidth) * s.sceneScale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullHeight) * s.sceneScale)));
+  const bool scaled = s.sceneScale < 1.0f && (sceneWidth < fullWidth || sceneHeight < fullHeight) &&
+                      s.SceneTarget(sceneWidth, sceneHeight);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    s.FreeSceneTarget();
+  }
+  DrawScenePass(list, batches, view, stats);
+  if (!scaled) return;
+  // Stretched onto the picture; the UI is then drawn over it at the picture's own size.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glViewport(0, 0, fullWidth, fullHeight);
+}
+
+void GLBackend::DrawScenePass(const DrawList& list, const DrawBatches& batches, const FrameView& view,
+                              RenderStats& stats) {
+  Impl& s = *impl_;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -321,9 +460,12 @@ void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(s.uiColorProgram);
+  glUniform2f(s.uiColorScreen, static_cast<float>(w), static_cast<float>(h));
   glUseProgram(s.uiProgram);
   glUniform2f(s.uiScreen, static_cast<float>(w), static_cast<float>(h));
   glUniform1i(s.uiTex, 0);
+  bool textured = true;  // which of the two programs is bound
   glBindVertexArray(s.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiEbo);
@@ -343,6 +485,10 @@ void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&
   glActiveTexture(GL_TEXTURE0);
   for (const UiDrawCommand& cmd : ui.commands) {
     if (cmd.indexCount == 0) continue;
+    if (textured != (cmd.texture != nullptr)) {
+      textured = cmd.texture != nullptr;
+      glUseProgram(textured ? s.uiProgram : s.uiColorProgram);
+    }
     if (cmd.texture) {
       auto [it, added] = s.uiTextures.try_emplace(cmd.texture);
       GpuTexture& g = it->second;
@@ -359,8 +505,6 @@ void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       }
-    } else {
-      s.TextureFor(nullptr);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
@@ -389,6 +533,10 @@ bool GLBackend::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) co
 }
 
 void GLBackend::Finish() { glFinish(); }
+
+void GLBackend::SetSceneScale(float scale) { impl_->sceneScale = std::clamp(scale, 0.1f, 1.0f); }
+float GLBackend::sceneScale() const { return impl_->sceneScale; }
+bool GLBackend::softwareRenderer() const { return impl_->software; }
 
 int GLBackend::targetWidth() const { return impl_->fboWidth; }
 int GLBackend::targetHeight() const { return impl_->fboHeight; }

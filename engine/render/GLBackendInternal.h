@@ -41,6 +41,12 @@ class GLBackend {
   void Finish();
   /// Draws into an offscreen framebuffer of that size from now on (0×0: the window again).
   bool SetOffscreenTarget(int width, int height);
+  /// Draws the 3D scene at `scale` (0.1 to 1) times the picture's width and height, stretched onto
+  /// it; the UI stays at the picture's size.
+  void SetSceneScale(float scale);
+  float sceneScale() const;
+  /// Whether GL_RENDERER is a software rasteriser (llvmpipe, softpipe, SwiftShader).
+  bool softwareRenderer() const;
   /// The offscreen target's size, 0 when drawing to the window.
   int targetWidth() const;
   int targetHeight() const;
@@ -49,6 +55,8 @@ class GLBackend {
 
  private:
   explicit GLBackend(std::unique_ptr<Impl> impl);
+  /// Clear (or the sky), the items and the lines into the bound target.
+  void DrawScenePass(const DrawList& list, const DrawBatches& batches, const FrameView& view, RenderStats& stats);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -63,8 +64,24 @@ void RenderSystem::SetUiBuilder(UiBuilder builder) { uiBuilder_ = std::move(buil
 bool RenderSystem::UseGL(std::string& error) {
   if (gl_) return true;
   gl_ = GLBackend::Create(error);
+  if (gl_) ApplySceneScale();
   return gl_ != nullptr;
 }
+
+void RenderSystem::SetSceneScale(float scale) {
+  sceneScaleSetting_ = scale;
+  if (gl_) ApplySceneScale();
+}
+
+void RenderSystem::ApplySceneScale() {
+  float scale = sceneScaleSetting_;
+  if (scale == kAutoSceneScale) scale = gl_->softwareRenderer() ? kSoftwareSceneScale : 1.0f;
+  gl_->SetSceneScale(scale);
+}
+
+float RenderSystem::sceneScale() const { return gl_ ? gl_->sceneScale() : 1.0f; }
+
+bool RenderSystem::softwareRenderer() const { return gl_ && gl_->softwareRenderer(); }
 
 void RenderSystem::ReleaseGL() { gl_.reset(); }
 
@@ -181,6 +198,11 @@ void RenderSystem::Render(int width, int height) {
     ui.Clear();
     uiBuilder_(ui, width, height);
     stats_.uiTriangles = static_cast<int>(ui.indices.size() / 3);
+    for (size_t i = 0; i + 2 < ui.indices.size(); i += 3) {
+      const UiVertex &a = ui.vertices[ui.indices[i]], &b = ui.vertices[ui.indices[i + 1]],
+                     &c = ui.vertices[ui.indices[i + 2]];
+      stats_.uiPixels += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+    }
     stats_.drawCalls += static_cast<int>(ui.commands.size());
     if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }

@@ -81,6 +81,8 @@ bool GameApp::Start(std::string& error) {
   // Everything below is the engine's: its log, store, sounds, SDKs, screen and components.
   if (!engine_) engine_ = std::make_unique<StandardEngine>();
   Debug::SetEchoToStdout(options_.echoLog);
+  // A caller stepping the frames itself (the frame benchmark) has had no Run to open the picture.
+  if (options_.drawEveryFrame && !platform_ && !OpenPlatform(error)) return false;
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
   const std::string logFile = options_.logFile.empty() ? options_.dataDir + "/debug.log" : options_.logFile;
@@ -117,6 +119,9 @@ bool GameApp::Start(std::string& error) {
     Debug::LogError("Drawing nothing: " + error);
     error.clear();
   }
+  // A saved picture shows the game as a phone's GPU draws it: every pixel of the scene, however
+  // slowly this machine's rasteriser does it.
+  if (options_.headless && !options_.screenshotFile.empty()) renderSystem().SetSceneScale(1.0f);
   // Without a picture nobody sees the frame: headless runs skip collecting draw lists and UI.
   renderSystem().collectWhenNull = platform_ != nullptr;
 
@@ -224,6 +229,7 @@ bool GameApp::Step(std::string& error) {
   // Paused, the frame still runs (input, the interface, drawing) but no game time passes in it.
   if (GamePause::paused(engine().context())) dt = 0.0f;
   engine().Frame(dt);
+  if (options_.drawEveryFrame) renderSystem().Finish();  // as a window's swap would wait for it
   ++frame_;
   if (observer_) observer_->OnFrameDone(frame_, dt);
   if (engine().sceneManager().contentErrorOccurred()) {

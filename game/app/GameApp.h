@@ -39,6 +39,9 @@ struct GameOptions {
   std::string screenshotFile;  ///< write frame `screenshotFrame` as a PNG, then exit
   int screenshotFrame = 1;
   bool gizmos = false;  ///< debug drawing forced on
+  /// Headless: every frame drawn into an offscreen GL picture and finished before the next (what
+  /// a window's frame costs, measured by the frame benchmark).
+  bool drawEveryFrame = false;
   /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
   std::vector<float> frameTimes;
 };

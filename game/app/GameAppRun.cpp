@@ -32,7 +32,7 @@ bool GameApp::LogWindow() const {
 }
 
 bool GameApp::OpenPlatform(std::string& error) {
-  const bool rendering = !options_.headless || !options_.screenshotFile.empty();
+  const bool rendering = !options_.headless || !options_.screenshotFile.empty() || options_.drawEveryFrame;
   if (!rendering) return true;
   WindowSettings ws;
   ws.offscreen = options_.headless || !Platform::DisplayAvailable();
