@@ -9,16 +9,22 @@
 //                          frames that load a scene (the entry scene giving way, a stage after
 //                          another) are left out and reported on their own
 //   frame_load_cpu_ms_max: the dearest frame that loaded a scene (behind the fade)
-//   first_stage_frame_ms:  the dearest first frame drawn on a stage (the one after its load),
-//                          over the stages; first_stage_frame_ms_stage1: the first stage's
+//   first_stage_frame_ms:  what the first frame drawn on a stage (the one after its load) costs
+//                          beyond that stage's median frame: the work done on first use (atlases,
+//                          shader variants, uploads), the dearest over the stages
+//   first_stage_frame_cpu_ms: that frame's whole processor time, the dearest over the stages
+//   frame_main_thread_ms_p50, first_stage_frame_main_thread_ms: the frame thread's own share
 //   frame_ceiling_cpu_ms:  the same clock over a frame that is one full-screen toon-shaded, fogged
-//                          quad at the same size: what this machine's GL does at all
+//                          quad at the same size, every pixel drawn (no scene scale): what this
+//                          machine's GL does at all
 //   frame_clear_cpu_ms:    and over a frame that only clears
 //   frame_sky_cpu_ms:      and over one that is all sky (a perspective camera, nothing in view)
 //   frame_cost_vs_ceiling: frame_cpu_ms_p50 over frame_ceiling_cpu_ms
 //   frame_fps_wall:        frames per wall-clock second of the stages' frames (the machine's
 //                          load moves it; a reported figure)
 //   frame_stages_won:      stages won out of the build's stages
+//   frame_scene_scale:     the share of the picture's sides the stages' 3D scene was drawn at (the
+//                          renderer's own choice: below 1 on a software rasteriser)
 // `frame_bench --stage N` plays only stage N; `--scene-scale S` draws the 3D scene at S times the
 // picture's size (the UI stays at full size) instead of the renderer's own choice; `--frames-csv
 // FILE` writes each frame's figures.
@@ -52,23 +58,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 struct FrameFigure {
   int stage = 0, frame = 0;
   bool load = false;        // the frame ran a scene load
   bool firstStage = false;  // the first frame drawn on the stage after its load
-  double cpuMs = 0, wallMs = 0;
+  double cpuMs = 0, wallMs = 0, threadMs = 0;
   int drawCalls = 0, triangles = 0, uiTriangles = 0;
   double uiCover = 0;  // the UI's area over the screen's, overlaps counted
 };
 
 struct StageRun {
   bool won = false;
+  float sceneScale = 1;
   std::vector<FrameFigure> frames;
 };
 
@@ -96,6 +105,7 @@ StageRun PlayStage(const std::string& contentDir, int buildIndex, const std::str
   for (engine::EngineSystem* system : e.systems())
     if (auto* r = dynamic_cast<engine::RenderSystem*>(system)) render = r;
   if (sceneScale > 0 && render) render->SetSceneScale(sceneScale);
+  if (render) run.sceneScale = render->sceneScale();
   const int limit = app::FrameLimit(gameApp.script(), options.frameTime);
   int after = -1;  // frames left once the level has ended
   bool stageSeen = false;
@@ -104,9 +114,10 @@ StageRun PlayStage(const std::string& contentDir, int buildIndex, const std::str
     f.stage = buildIndex;
     f.load = e.sceneManager().hasPendingLoad();
     const auto w0 = Clock::now();
-    const double c0 = ProcessCpuMs();
+    const double c0 = ProcessCpuMs(), t0 = ThreadCpuMs();
     const bool stepped = gameApp.Step(error);
     f.cpuMs = ProcessCpuMs() - c0;
+    f.threadMs = ThreadCpuMs() - t0;
     f.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
     f.frame = gameApp.frameIndex();
     if (!stepped) {
@@ -175,6 +186,7 @@ double SimpleSceneFrameMs(int width, int height, Reference kind, int frames) {
     std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
     return 0;
   }
+  render.SetSceneScale(1.0f);  // every pixel of the picture, whatever the stages are drawn at
   std::vector<double> ms;
   for (int i = 0; i < frames + 5; ++i) {
     const double c0 = ProcessCpuMs();
@@ -220,36 +232,45 @@ int main(int argc, char** argv) {
   }
   std::vector<FrameFigure> all;
   int won = 0, played = 0;
+  float drawnScale = 1;
   for (int i = 1; i < static_cast<int>(names.size()); ++i) {
     if (only > 0 && i != only) continue;
     StageRun run =
         PlayStage(contentDir, i, contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json", sceneScale);
     ++played;
     won += run.won;
+    drawnScale = run.sceneScale;
     all.insert(all.end(), run.frames.begin(), run.frames.end());
   }
 
-  std::vector<double> cpu;
-  double loadMax = 0, firstMax = 0, firstStage1 = 0, wall = 0;
+  std::vector<double> cpu, thread;
+  double loadMax = 0, firstExtra = 0, firstCpu = 0, firstThread = 0, wall = 0;
   for (const FrameFigure& f : all) {
     if (f.load) {
       loadMax = std::max(loadMax, f.cpuMs);
       continue;
     }
     cpu.push_back(f.cpuMs);
+    thread.push_back(f.threadMs);
     wall += f.wallMs;
-    if (f.firstStage) {
-      firstMax = std::max(firstMax, f.cpuMs);
-      if (f.stage == 1) firstStage1 = f.cpuMs;
-    }
+  }
+  for (const FrameFigure& first : all) {
+    if (!first.firstStage) continue;
+    std::vector<double> stage;
+    for (const FrameFigure& f : all)
+      if (f.stage == first.stage && !f.load) stage.push_back(f.cpuMs);
+    firstExtra = std::max(firstExtra, first.cpuMs - Percentile(stage, 0.5));
+    firstCpu = std::max(firstCpu, first.cpuMs);
+    firstThread = std::max(firstThread, first.threadMs);
   }
   if (!csv.empty()) {
     if (FILE* out = std::fopen(csv.c_str(), "w")) {
       std::fprintf(out,
-                   "stage,frame,load,first_stage_frame,cpu_ms,wall_ms,draw_calls,triangles,ui_triangles,ui_cover\n");
+                   "stage,frame,load,first_stage_frame,cpu_ms,thread_ms,wall_ms,draw_calls,triangles,ui_triangles,"
+                   "ui_cover\n");
       for (const FrameFigure& f : all)
-        std::fprintf(out, "%d,%d,%d,%d,%.3f,%.3f,%d,%d,%d,%.3f\n", f.stage, f.frame, f.load, f.firstStage, f.cpuMs,
-                     f.wallMs, f.drawCalls, f.triangles, f.uiTriangles, f.uiCover);
+        std::fprintf(out, "%d,%d,%d,%d,%.3f,%.3f,%.3f,%d,%d,%d,%.3f\n", f.stage, f.frame, f.load, f.firstStage, f.cpuMs,
+                     f.threadMs, f.wallMs, f.drawCalls, f.triangles, f.uiTriangles, f.uiCover);
       std::fclose(out);
     }
   }
@@ -273,13 +294,16 @@ int main(int argc, char** argv) {
   std::printf("frame_cpu_ms_p99: %.3f\n", Percentile(cpu, 0.99));
   std::printf("frame_cpu_ms_max: %.3f\n", cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end()));
   std::printf("frame_load_cpu_ms_max: %.3f\n", loadMax);
-  std::printf("first_stage_frame_ms: %.3f\n", firstMax);
-  std::printf("first_stage_frame_ms_stage1: %.3f\n", firstStage1);
+  std::printf("first_stage_frame_ms: %.3f\n", std::max(firstExtra, 0.0));
+  std::printf("first_stage_frame_cpu_ms: %.3f\n", firstCpu);
+  std::printf("frame_main_thread_ms_p50: %.3f\n", Percentile(thread, 0.5));
+  std::printf("first_stage_frame_main_thread_ms: %.3f\n", firstThread);
   std::printf("frame_ceiling_cpu_ms: %.3f\n", ceiling);
   std::printf("frame_clear_cpu_ms: %.3f\n", clear);
   std::printf("frame_sky_cpu_ms: %.3f\n", sky);
   if (ceiling > 0) std::printf("frame_cost_vs_ceiling: %.3f\n", p50 / ceiling);
   if (wall > 0) std::printf("frame_fps_wall: %.1f\n", 1000.0 * static_cast<double>(cpu.size()) / wall);
+  std::printf("frame_scene_scale: %.2f\n", drawnScale);
   std::printf("frame_stages_won: %d\nframe_stages_played: %d\n", won, played);
   return won == played ? 0 : 1;
 }

@@ -159,30 +159,38 @@ void GLBackend::Impl::BuildSky(const FrameView& view) {
     const float x = -1.0f + 2.0f * static_cast<float>(column) / kSkyColumns;
     const Vector3 bottom = ray(x, -1.0f), top = ray(x, 1.0f);
     auto rayAt = [&](float y) { return bottom + (top - bottom) * ((y + 1.0f) * 0.5f); };
-    auto yOf = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / (kSkySamples - 1); };
+    // Samples from kSkyReach below the screen to as far above; the screen is from kSkyScreenFirst
+    // to kSkyScreenLast. A mesh reaching past the screen keeps each step's row straight across
+    // its strip where the ramp leaves the screen at the top or the bottom.
+    auto yOf = [](int i) { return kSkyReach * (-1.0f + 2.0f * static_cast<float>(i) / (kSkySamples - 1)); };
     for (int i = 0; i < kSkySamples; ++i) skySamples[i] = ramp(rayAt(yOf(i)));
-    const bool rising = skySamples.back() >= skySamples.front();
+    const bool rising = skySamples[kSkyScreenLast] >= skySamples[kSkyScreenFirst];
+    auto ordered = [&](int i) {
+      return rising ? skySamples[i + 1] >= skySamples[i] : skySamples[i + 1] <= skySamples[i];
+    };
     bool monotonic = true;
-    for (int i = 1; i < kSkySamples && monotonic; ++i)
-      monotonic = rising ? skySamples[i] >= skySamples[i - 1] : skySamples[i] <= skySamples[i - 1];
+    for (int i = kSkyScreenFirst; i < kSkyScreenLast && monotonic; ++i) monotonic = ordered(i);
+    int lo = kSkyScreenFirst, hi = kSkyScreenLast;  // the samples the ramp's steps are looked for in
+    while (monotonic && lo > 0 && ordered(lo - 1)) --lo;
+    while (monotonic && hi < kSkySamples - 1 && ordered(hi)) ++hi;
     float* v = &skyVertices[static_cast<size_t>(column) * kSkyNodes * 5];
-    int segment = 0;
+    int segment = lo;
     for (int node = 0; node < kSkyNodes; ++node) {
       float y;
-      if (node == 0 || node == kSkyNodes - 1) {
-        y = node == 0 ? -1.0f : 1.0f;
-      } else if (!monotonic) {
+      if (!monotonic) {
         y = -1.0f + 2.0f * static_cast<float>(node) / (kSkyNodes - 1);  // a camera rolled over: even rows
+      } else if (node == 0 || node == kSkyNodes - 1) {
+        y = yOf(node == 0 ? lo : hi);
       } else {
-        // The ramp's steps from the bottom of the screen up: rising, 0 to 1; falling, 1 to 0.
+        // The ramp's steps from the bottom up: rising, 0 to 1; falling, 1 to 0.
         const float step = static_cast<float>(node - 1) / kSkyRampSteps;
         const float target = rising ? step : 1.0f - step;
         auto below = [&](float s) { return rising ? s < target : s > target; };
-        while (segment < kSkySamples - 2 && below(skySamples[segment + 1])) ++segment;
-        if (below(skySamples.back())) {
-          y = 1.0f;  // the step lies beyond the top
-        } else if (!below(skySamples.front())) {
-          y = -1.0f;  // or beyond the bottom
+        while (segment < hi - 1 && below(skySamples[segment + 1])) ++segment;
+        if (below(skySamples[hi])) {
+          y = yOf(hi);  // the step lies beyond the top
+        } else if (!below(skySamples[lo])) {
+          y = yOf(lo);  // or beyond the bottom
         } else {
           const float s0 = skySamples[segment], s1 = skySamples[segment + 1];
           const float f = s1 != s0 ? (target - s0) / (s1 - s0) : 0.0f;
@@ -396,10 +404,11 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   }
   DrawScenePass(list, batches, view, stats);
   if (!scaled) return;
-  // Stretched onto the picture; the UI is then drawn over it at the picture's own size.
+  // Stretched onto the picture, each pixel to a block (a filtered stretch costs a software
+  // rasteriser as much again); the UI is then drawn over it at the picture's own size.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
-  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   glViewport(0, 0, fullWidth, fullHeight);
 }
@@ -413,18 +422,20 @@ void GLBackend::DrawScenePass(const DrawList& list, const DrawBatches& batches, 
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // front faces wind clockwise on screen
   glDisable(GL_BLEND);
+  const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
+  const Ids& id = PropertyIds();
+  bool skyPending = view.hasCamera && flags == CameraClearFlags::Skybox &&
+                    (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   const Color bg = view.background;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
-  if (!view.hasCamera || flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
+  if (skyPending) {
+    glClear(GL_DEPTH_BUFFER_BIT);  // the sky writes every pixel the items leave: no colour to clear
+  } else if (!view.hasCamera || flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (flags == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   if (!view.hasCamera) return;
-  const Ids& id = PropertyIds();
-  bool skyPending =
-      flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.frameView = view;
   ++s.frameSerial;
   // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
@@ -534,7 +545,18 @@ bool GLBackend::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) co
 
 void GLBackend::Finish() { glFinish(); }
 
-void GLBackend::SetSceneScale(float scale) { impl_->sceneScale = std::clamp(scale, 0.1f, 1.0f); }
+void GLBackend::SetSceneScale(float scale) {
+  Impl& s = *impl_;
+  s.sceneScale = std::clamp(scale, 0.1f, 1.0f);
+  if (s.sceneScale >= 1.0f || !s.SceneTarget(2, 2)) return;
+  // One stretch now, so the driver makes its code for it here rather than in the first frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
+  glBlitFramebuffer(0, 0, 1, 1, 0, 0, 2, 2, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+}
 float GLBackend::sceneScale() const { return impl_->sceneScale; }
 bool GLBackend::softwareRenderer() const { return impl_->software; }
 

@@ -88,14 +88,17 @@ struct GLBackend::Impl {
   uint64_t frameSerial = 0;
   int frameFog = kCurvedFog;
   // The sky's mesh: kSkyColumns + 1 vertical edges across the screen, each with kSkyNodes corners
-  // from the bottom to the top: the two screen edges and, between them, where the ramp from the
-  // horizon colour to the sky colour reaches each of kSkyRampSteps + 1 even steps (squeezed to
-  // the screen's edge where it lies beyond). Outside the ramp the colour is flat; inside, the
-  // steps follow it closely enough that interpolating between them stays within a level or two.
+  // from below the screen to above it: the two ends and, between them, where the ramp from the
+  // horizon colour to the sky colour reaches each of kSkyRampSteps + 1 even steps (off the screen
+  // where it lies beyond, up to the ends). Outside the ramp the colour is flat; inside, the steps
+  // follow it closely enough that interpolating between them stays within a few levels.
   static constexpr int kSkyColumns = 8, kSkyRampSteps = 32, kSkyNodes = kSkyRampSteps + 3;
   static constexpr int kSkyVertices = (kSkyColumns + 1) * kSkyNodes;
   static constexpr int kSkyIndices = kSkyColumns * (kSkyNodes - 1) * 6;
-  static constexpr int kSkySamples = 64;  // places per edge where the ramp is looked for
+  // Places per edge where the ramp is looked for, from kSkyReach screens' half-heights below the
+  // screen's centre to as far above, 1/32 of a half-height apart; the screen's are the middle third.
+  static constexpr float kSkyReach = 3.0f;
+  static constexpr int kSkySamples = 193, kSkyScreenFirst = 64, kSkyScreenLast = 128;
   GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
   Color skyGradientFrom, skyGradientTo;  // the linear horizon and sky colours skyGradient holds
   bool hasSkyGradient = false;

@@ -70,7 +70,10 @@ class RenderSystem final : public EngineSystem {
   /// The share in use (1 on the null backend).
   float sceneScale() const;
   static constexpr float kAutoSceneScale = 0.0f;
-  static constexpr float kSoftwareSceneScale = 1.0f;
+  /// Measured on llvmpipe (every stage played, 1080x1920): a half-size scene stretched pixel by
+  /// pixel costs a frame 25% less processor time; a filtered stretch, or a share of 0.66 to 0.85,
+  /// costs as much as the pixels it saves.
+  static constexpr float kSoftwareSceneScale = 0.5f;
   /// Whether the GL backend runs on a software rasteriser (GL_RENDERER llvmpipe and the like).
   bool softwareRenderer() const;
 
