@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import { reportFrameFigures } from './frame-figures.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const args = { dir: 'build/web', out: 'build/web-test', chromium: '/usr/bin/chromium' };
@@ -290,6 +291,7 @@ async function main() {
       `fps_ride ${rideFps.fps.toFixed(1)}, game_ms_per_frame_idle ${idleFps.workMs.toFixed(1)}, ` +
       `game_ms_per_frame_ride ${rideFps.workMs.toFixed(1)} (headless chromium, software WebGL2, ` +
       `${Math.round(phone.width * phone.deviceScaleFactor)}x${Math.round(phone.height * phone.deviceScaleFactor)} pixels)`);
+    reportFrameFigures(rideFps, os.loadavg()[0], os.cpus().length);
   } finally {
     fs.writeFileSync(path.join(out, 'console.log'), lines.join('\n') + '\n');
     await browser.close();
