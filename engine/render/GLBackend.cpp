@@ -385,9 +385,38 @@ bool GLBackend::SetOffscreenTarget(int width, int height) {
   return true;
 }
 
+namespace {
+
+// Whether a UI command is one plain colour over exactly the whole w×h screen.
+bool FullScreenPlain(const UiDrawList& ui, const UiDrawCommand& cmd, int w, int h) {
+  if (cmd.texture || cmd.indexCount != 6) return false;
+  const UiVertex& first = ui.vertices[ui.indices[cmd.firstIndex]];
+  float x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
+  double area = 0;
+  for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + 6; i += 3) {
+    const UiVertex &a = ui.vertices[ui.indices[i]], &b = ui.vertices[ui.indices[i + 1]],
+                   &c = ui.vertices[ui.indices[i + 2]];
+    for (const UiVertex* v : {&a, &b, &c}) {
+      if (!(v->color == first.color)) return false;
+      x0 = std::min(x0, v->x);
+      x1 = std::max(x1, v->x);
+      y0 = std::min(y0, v->y);
+      y1 = std::max(y1, v->y);
+    }
+    area += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+  }
+  const double screen = static_cast<double>(w) * h;
+  return x0 == 0 && y0 == 0 && x1 == static_cast<float>(w) && y1 == static_cast<float>(h) &&
+         std::abs(area - screen) < screen * 1e-4;
+}
+
+}  // namespace
+
 void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width,
-                          int height, RenderStats& stats) {
+                          int height, RenderStats& stats, const UiDrawList* ui) {
   Impl& s = *impl_;
+  s.uiFolded = 0;
+  s.uiUploaded = false;
   s.ReleaseDead();
   s.BindTarget(width, height);
   // A smaller scene target when scaled (and one can be made); the picture's otherwise.
@@ -404,6 +433,21 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   }
   DrawScenePass(list, batches, view, stats);
   if (!scaled) return;
+  // Blending one colour over every pixel gives the same pixels before the stretch as after it.
+  size_t folded = 0;
+  if (ui && !ui->vertices.empty())
+    while (folded < ui->commands.size() && FullScreenPlain(*ui, ui->commands[folded], fullWidth, fullHeight)) ++folded;
+  if (folded > 0) {
+    s.BeginUi(fullWidth, fullHeight);
+    s.UploadUi(*ui);
+    glUseProgram(s.uiColorProgram);
+    for (size_t i = 0; i < folded; ++i)
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(ui->commands[i].firstIndex) * sizeof(uint32_t)));
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    s.uiFolded = folded;
+  }
   // Stretched onto the picture, each pixel to a block (a filtered stretch costs a software
   // rasteriser as much again); the UI is then drawn over it at the picture's own size.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
@@ -462,39 +506,56 @@ void GLBackend::DrawScenePass(const DrawList& list, const DrawBatches& batches, 
   glDisable(GL_BLEND);
 }
 
-void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&) {
-  Impl& s = *impl_;
-  s.BindTarget(width, height);
-  if (ui.commands.empty() || ui.vertices.empty()) return;
-  const int w = s.fbo ? s.fboWidth : width, h = s.fbo ? s.fboHeight : height;
+void GLBackend::Impl::BeginUi(int w, int h) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(s.uiColorProgram);
-  glUniform2f(s.uiColorScreen, static_cast<float>(w), static_cast<float>(h));
-  glUseProgram(s.uiProgram);
-  glUniform2f(s.uiScreen, static_cast<float>(w), static_cast<float>(h));
-  glUniform1i(s.uiTex, 0);
-  bool textured = true;  // which of the two programs is bound
-  glBindVertexArray(s.uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiEbo);
+  glUseProgram(uiColorProgram);
+  glUniform2f(uiColorScreen, static_cast<float>(w), static_cast<float>(h));
+  glUseProgram(uiProgram);
+  glUniform2f(uiScreen, static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(uiTex, 0);
+  glBindVertexArray(uiVao);
+}
+
+void GLBackend::Impl::UploadUi(const UiDrawList& ui) {
+  if (uiUploaded) return;
+  uiUploaded = true;
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
   const size_t vbytes = ui.vertices.size() * sizeof(UiVertex), ibytes = ui.indices.size() * sizeof(uint32_t);
-  if (vbytes > s.uiVboBytes) {
+  if (vbytes > uiVboBytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), ui.vertices.data(), GL_DYNAMIC_DRAW);
-    s.uiVboBytes = vbytes;
+    uiVboBytes = vbytes;
   } else {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), ui.vertices.data());
   }
-  if (ibytes > s.uiEboBytes) {
+  if (ibytes > uiEboBytes) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), ui.indices.data(), GL_DYNAMIC_DRAW);
-    s.uiEboBytes = ibytes;
+    uiEboBytes = ibytes;
   } else if (ibytes > 0) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui.indices.data());
   }
+}
+
+void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&) {
+  Impl& s = *impl_;
+  s.BindTarget(width, height);
+  const size_t skip = s.uiFolded;
+  s.uiFolded = 0;
+  if (ui.commands.empty() || ui.vertices.empty() || skip >= ui.commands.size()) {
+    s.uiUploaded = false;
+    return;
+  }
+  const int w = s.fbo ? s.fboWidth : width, h = s.fbo ? s.fboHeight : height;
+  s.BeginUi(w, h);
+  bool textured = true;  // which of the two programs is bound
+  s.UploadUi(ui);
+  s.uiUploaded = false;
   glActiveTexture(GL_TEXTURE0);
-  for (const UiDrawCommand& cmd : ui.commands) {
+  for (size_t c = skip; c < ui.commands.size(); ++c) {
+    const UiDrawCommand& cmd = ui.commands[c];
     if (cmd.indexCount == 0) continue;
     if (textured != (cmd.texture != nullptr)) {
       textured = cmd.texture != nullptr;

@@ -33,8 +33,11 @@ class GLBackend {
 
   /// Viewport, clear (or the sky gradient), then the scene's items as `batches` groups them
   /// (built from `list`) and the lines.
+  /// `ui`, when given, is the UI DrawUi will draw next: with the scene drawn smaller, its plain
+  /// panels covering the whole screen at the bottom of it are drawn into the scene's target (the
+  /// same pixels once stretched, a quarter of the blending) and DrawUi leaves them out.
   void DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width, int height,
-                 RenderStats& stats);
+                 RenderStats& stats, const UiDrawList* ui = nullptr);
   /// The UI's triangles over the scene, in screen pixels.
   void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;

@@ -186,6 +186,12 @@ struct GLBackend::Impl {
   void DrawBatch(const engine::DrawBatch& batch, RenderStats& stats);
   void DrawLines(const DrawList& list, const FrameView& view, RenderStats& stats);
   void BindTarget(int width, int height);
+  /// Copies the UI's vertices and indices to their buffers (once a frame).
+  void UploadUi(const UiDrawList& ui);
+  /// Sets the UI's blending and programs for a screen of w×h pixels.
+  void BeginUi(int w, int h);
+  size_t uiFolded = 0;      // the UI's first commands the scene pass has drawn this frame
+  bool uiUploaded = false;  // the UI's buffers hold this frame's list
   /// Makes (or remakes at a new size) the scene's own target; false when it cannot be made.
   bool SceneTarget(int width, int height);
   void FreeSceneTarget();

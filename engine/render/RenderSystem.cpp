@@ -191,9 +191,10 @@ void RenderSystem::Render(int width, int height) {
     view.background = camera->backgroundColor;
     if (camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
   }
-  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
-
-  if (drawUi && uiBuilder_) {
+  // The UI's list first: a backend drawing the scene smaller may draw the UI's full-screen plain
+  // panels at the bottom with it.
+  const bool withUi = drawUi && uiBuilder_;
+  if (withUi) {
     UiDrawList& ui = *ui_;
     ui.Clear();
     uiBuilder_(ui, width, height);
@@ -204,8 +205,9 @@ void RenderSystem::Render(int width, int height) {
       stats_.uiPixels += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
     }
     stats_.drawCalls += static_cast<int>(ui.commands.size());
-    if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
+  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_, withUi ? ui_.get() : nullptr);
+  if (gl_ && withUi) gl_->DrawUi(*ui_, width, height, stats_);
 }
 
 void RenderSystem::Finish() {

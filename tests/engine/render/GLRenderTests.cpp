@@ -301,6 +301,29 @@ TEST_F(GLRenderTest, HalfSizeSceneIsStretchedUnderFullSizeUi) {
   EXPECT_EQ(split, 0) << "each scene pixel covers a 2x2 block";
 }
 
+// With the scene drawn smaller, a plain full-screen panel at the bottom of the UI is drawn into the
+// scene's target before the stretch: the picture must be the one drawn with it over the stretched
+// scene (the same panel reaching a pixel past the screen is not taken into the scene's target).
+TEST_F(GLRenderTest, FullScreenPanelUnderTheUiGivesTheSamePictureDrawnWithTheSmallerScene) {
+  render_->SetSceneScale(0.5f);
+  AddBox({0.4f, 0.2f, 0}, {1.3f, 1.1f, 1}, "Shader Graphs/Toon-v4", Color(0.9f, 0.4f, 0.2f));
+  std::vector<uint8_t> pictures[2];
+  for (int past = 0; past < 2; ++past) {
+    render_->SetUiBuilder([past](UiDrawList& list, int w, int h) {
+      const Color dim(0.05f, 0.1f, 0.2f, 0.6f), white = Color::white();
+      const float right = static_cast<float>(w + past), top = static_cast<float>(h);
+      list.vertices = {{0, 0, 0, 0, dim},   {right, 0, 1, 0, dim}, {right, top, 1, 1, dim}, {0, top, 0, 1, dim},
+                       {5, 5, 0, 0, white}, {20, 5, 1, 0, white},  {20, 9, 1, 1, white},    {5, 9, 0, 1, white}};
+      list.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+      list.commands = {{nullptr, 0, 6}, {nullptr, 6, 6}};
+    });
+    Draw();
+    pictures[past] = pixels_;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_LT(At(kSize - 2, 2).b, 200) << "the sky behind is dimmed";
+}
+
 TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
   AddBox({0, 0, 0}, {10, 10, 1}, "Unlit/Color", Color::red());
   render_->SetUiBuilder([](UiDrawList& list, int w, int h) {
