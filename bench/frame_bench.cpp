@@ -19,7 +19,8 @@
 //                          machine's GL does at all
 //   frame_clear_cpu_ms:    and over a frame that only clears
 //   frame_sky_cpu_ms:      and over one that is all sky (a perspective camera, nothing in view)
-//   frame_cost_vs_ceiling: frame_cpu_ms_p50 over frame_ceiling_cpu_ms
+//   frame_cost_vs_ceiling: frame_cpu_ms_p50 over frame_ceiling_cpu_ms (the reference frames are
+//                          drawn after each stage, 20 of each, so they meet the load the stages met)
 //   frame_fps_wall:        frames per wall-clock second of the stages' frames (the machine's
 //                          load moves it; a reported figure)
 //   frame_stages_won:      stages won out of the build's stages
@@ -149,12 +150,12 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-/// Process CPU milliseconds of a frame of a one-camera scene drawn offscreen at width×height and
-/// finished: the median of `frames` after a few to warm up.
+/// Process CPU milliseconds of each of `frames` frames of a one-camera scene drawn offscreen at
+/// width×height and finished, after a few to warm up, added to `out`.
 enum class Reference { Clear, Quad, Sky };
 /// Quad: one full-screen toon box in front of an orthographic camera with the stages' kind of fog.
 /// Sky: nothing but the sky gradient behind a perspective camera. Clear: the frame only clears.
-double SimpleSceneFrameMs(int width, int height, Reference kind, int frames) {
+void SimpleSceneFrames(int width, int height, Reference kind, int frames, std::vector<double>& out) {
   const bool quad = kind == Reference::Quad;
   engine::Engine engine;
   engine::RegisterEngineComponents();
@@ -184,19 +185,35 @@ double SimpleSceneFrameMs(int width, int height, Reference kind, int frames) {
   std::string error;
   if (!render.UseGL(error) || !render.SetOffscreenTarget(width, height)) {
     std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
-    return 0;
+    return;
   }
   render.SetSceneScale(1.0f);  // every pixel of the picture, whatever the stages are drawn at
-  std::vector<double> ms;
   for (int i = 0; i < frames + 5; ++i) {
     const double c0 = ProcessCpuMs();
     render.Render(width, height);
     render.Finish();
-    if (i >= 5) ms.push_back(ProcessCpuMs() - c0);
+    if (i >= 5) out.push_back(ProcessCpuMs() - c0);
   }
   render.ReleaseGL();
-  return Percentile(ms, 0.5);
 }
+
+/// The reference frames, measured after each stage so that they see the machine's load as the
+/// stages did: `frames` of each kind added to the three lists.
+struct References {
+  std::vector<double> ceiling, clear, sky;
+  void Measure(int width, int height, int frames) {
+    engine::OffscreenContext context;
+    std::string error;
+    if (!context.Create(64, 64, error)) {
+      std::fprintf(stderr, "frame_bench: no GL context for the ceiling (%s)\n", error.c_str());
+      return;
+    }
+    SimpleSceneFrames(width, height, Reference::Quad, frames, ceiling);
+    SimpleSceneFrames(width, height, Reference::Clear, frames, clear);
+    SimpleSceneFrames(width, height, Reference::Sky, frames, sky);
+    context.Destroy();
+  }
+};
 
 }  // namespace
 
@@ -230,6 +247,9 @@ int main(int argc, char** argv) {
     }
     for (const engine::BuildScene& s : reader.sceneManager().buildList()) names.push_back(s.name);
   }
+  const game::GameOptions defaults;
+  const int width = defaults.screenWidth, height = defaults.screenHeight;
+  References references;
   std::vector<FrameFigure> all;
   int won = 0, played = 0;
   float drawnScale = 1;
@@ -239,6 +259,7 @@ int main(int argc, char** argv) {
         PlayStage(contentDir, i, contentDir + "/solutions/" + names[static_cast<size_t>(i)] + ".json", sceneScale);
     ++played;
     won += run.won;
+    references.Measure(width, height, 20);
     drawnScale = run.sceneScale;
     all.insert(all.end(), run.frames.begin(), run.frames.end());
   }
@@ -274,20 +295,8 @@ int main(int argc, char** argv) {
       std::fclose(out);
     }
   }
-  // The reference frames in the same run, at the stages' size.
-  const game::GameOptions defaults;
-  const int width = defaults.screenWidth, height = defaults.screenHeight;
-  engine::OffscreenContext context;
-  std::string error;
-  double ceiling = 0, clear = 0, sky = 0;
-  if (context.Create(64, 64, error)) {
-    ceiling = SimpleSceneFrameMs(width, height, Reference::Quad, 60);
-    clear = SimpleSceneFrameMs(width, height, Reference::Clear, 60);
-    sky = SimpleSceneFrameMs(width, height, Reference::Sky, 60);
-    context.Destroy();
-  } else {
-    std::fprintf(stderr, "frame_bench: no GL context for the ceiling (%s)\n", error.c_str());
-  }
+  const double ceiling = Percentile(references.ceiling, 0.5), clear = Percentile(references.clear, 0.5),
+               sky = Percentile(references.sky, 0.5);
   const double p50 = Percentile(cpu, 0.5);
   std::printf("frame_frames: %zu\n", cpu.size());
   std::printf("frame_cpu_ms_p50: %.3f\n", p50);
