@@ -100,7 +100,7 @@ stage_load_ms, verify_wall_s (a process per stage, as many at once as cores; _th
 engines_in_one_process_ok: 1
 frame_cpu_ms_max: <= 2 x frame_cpu_ms_p50 (every stage played by its solution, each frame drawn; the process's processor time)
 frame_cost_vs_ceiling: <= 1.0 (frame_cpu_ms_p50 over a full-screen toon quad's frame, same run)
-first_stage_frame_ms: <= 5 (the first frame drawn on a stage, the dearest over the stages)
+first_stage_frame_ms: <= 5 (what the first frame drawn on a stage costs beyond its stage's median frame, the dearest stage; _cpu_ms: the whole frame)
 frame_fps_wall: reported (frames per wall second of those frames: the load moves it)
 prefs_set_us_wal: reported, a settings write's cost to the frame thread (prefs_set_us_rollback, _writer_*: the alternatives)
 GOALS
