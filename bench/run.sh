@@ -20,6 +20,8 @@ for exe in "$build"/bench/*_bench; do
   echo "== $(basename "$exe")"
   case "$(basename "$exe")" in
     stage_bench) one_core "$exe" --benchmark_min_time=0.2 2>&1 | tee -a "$log" ;;
+    # Every stage drawn frame by frame: the software rasteriser's threads count, so every core.
+    frame_bench) (echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"; "$exe" 2>&1 || echo "frame_bench: a stage was not won") | tee -a "$log" ;;
     *) "$exe" --benchmark_min_time=0.2 2>&1 | tee -a "$log" ;;
   esac
 done
@@ -97,5 +99,9 @@ render_fps_1080x1920: >= 60 (llvmpipe)
 solve_attempts_per_second_per_core: >= 100 (forked attempts, the default; _threads: a fresh engine per attempt on threads)
 stage_load_ms, verify_wall_s (a process per stage, as many at once as cores; _threads: threads of one process; _serial: one at a time): reported (the lower the better)
 engines_in_one_process_ok: 1
+frame_cpu_ms_max: <= 2 x frame_cpu_ms_p50 (every stage played by its solution, each frame drawn; the process's processor time)
+frame_cost_vs_ceiling: <= 1.0 (frame_cpu_ms_p50 over a full-screen toon quad's frame, same run)
+first_stage_frame_ms: <= 5 (what the first frame drawn on a stage costs beyond its stage's median frame, the dearest stage; _cpu_ms: the whole frame)
+frame_fps_wall: reported (frames per wall second of those frames: the load moves it)
 prefs_set_us_wal: reported, a settings write's cost to the frame thread (prefs_set_us_rollback, _writer_*: the alternatives)
 GOALS

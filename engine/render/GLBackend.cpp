@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLShadersInternal.h"
 #include "engine/render/GLStateInternal.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
@@ -33,6 +34,39 @@ void GLBackend::Impl::BindTarget(int width, int height) {
     return;
   }
   glViewport(0, 0, fbo ? fboWidth : width, fbo ? fboHeight : height);
+}
+
+bool GLBackend::Impl::SceneTarget(int width, int height) {
+  if (sceneFbo && sceneWidth == width && sceneHeight == height) return true;
+  FreeSceneTarget();
+  glGenFramebuffers(1, &sceneFbo);
+  glGenRenderbuffers(1, &sceneColor);
+  glGenRenderbuffers(1, &sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (!ok) {
+    FreeSceneTarget();
+    return false;
+  }
+  sceneWidth = width;
+  sceneHeight = height;
+  return true;
+}
+
+void GLBackend::Impl::FreeSceneTarget() {
+  if (!sceneFbo) return;
+  glDeleteFramebuffers(1, &sceneFbo);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFbo = sceneColor = sceneDepth = 0;
+  sceneWidth = sceneHeight = 0;
 }
 
 void GLBackend::Impl::SetFrameUniforms(MeshProgram& p) {
@@ -85,22 +119,110 @@ void GLBackend::Impl::UseMeshProgram(const engine::DrawBatch& batch) {
   if (p.frame != frameSerial) SetFrameUniforms(p);
 }
 
-void GLBackend::Impl::DrawSky(const FrameView& view) {
+void GLBackend::Impl::UpdateSkyGradient(const Color& horizon, const Color& sky) {
+  if (hasSkyGradient && horizon == skyGradientFrom && sky == skyGradientTo) return;
+  hasSkyGradient = true;
+  skyGradientFrom = horizon;
+  skyGradientTo = sky;
+  skyGradient.resize(kSkyGradientTexels * 3);
+  auto encode = [](float linear) { return std::clamp(Color::ToGamma(std::max(linear, 0.0f)), 0.0f, 1.0f); };
+  for (int i = 0; i < kSkyGradientTexels; ++i) {
+    const float t = static_cast<float>(i) / (kSkyGradientTexels - 1);
+    skyGradient[i * 3 + 0] = encode(horizon.r + (sky.r - horizon.r) * t);
+    skyGradient[i * 3 + 1] = encode(horizon.g + (sky.g - horizon.g) * t);
+    skyGradient[i * 3 + 2] = encode(horizon.b + (sky.b - horizon.b) * t);
+  }
+}
+
+void GLBackend::Impl::BuildSky(const FrameView& view) {
   const Ids& id = PropertyIds();
-  glUseProgram(skyProgram);
+  UpdateSkyGradient(Shader::GetGlobalColor(id.horizonColor), Shader::GetGlobalColor(id.skyColor));
+  const float shift = Shader::GetGlobalFloat(id.horizonShift);
+  const float perLength = 1.0f / std::max(Shader::GetGlobalFloat(id.horizonLength), 0.01f);
   const Matrix4x4 inv = (view.projection * view.view).inverse();
-  glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, inv.m);
-  const Color h = Shader::GetGlobalColor(id.horizonColor), s = Shader::GetGlobalColor(id.skyColor);
-  glUniform4f(su.horizon, h.r, h.g, h.b, h.a);
-  glUniform4f(su.sky, s.r, s.g, s.b, s.a);
-  glUniform1f(su.horizonLength, Shader::GetGlobalFloat(id.horizonLength));
-  glUniform1f(su.horizonShift, Shader::GetGlobalFloat(id.horizonShift));
+  // The view ray through a point of the screen, from the near plane to the far one. A perspective
+  // or orthographic projection's inverse gives each plane one w, so the ray is affine in x and y.
+  auto ray = [&](float x, float y) {
+    auto at = [&](float z) {
+      float v[4];
+      for (int r = 0; r < 4; ++r) v[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+      return Vector3(v[0], v[1], v[2]) / v[3];
+    };
+    return at(1.0f) - at(-1.0f);
+  };
+  // Where along the ramp the ray points: below 0 the horizon colour, above 1 the sky colour.
+  auto ramp = [&](const Vector3& r) { return (r.y / std::max(r.magnitude(), 1e-20f) - shift) * perLength; };
+  auto color = [&](float t, float* out) {
+    const float at = std::clamp(t, 0.0f, 1.0f) * (kSkyGradientTexels - 1);
+    const int i = std::min(static_cast<int>(at), kSkyGradientTexels - 2);
+    const float f = at - static_cast<float>(i);
+    for (int c = 0; c < 3; ++c)
+      out[c] = skyGradient[i * 3 + c] + (skyGradient[(i + 1) * 3 + c] - skyGradient[i * 3 + c]) * f;
+  };
+  skyVertices.resize(kSkyVertices * 5);
+  skySamples.resize(kSkySamples);
+  for (int column = 0; column <= kSkyColumns; ++column) {
+    const float x = -1.0f + 2.0f * static_cast<float>(column) / kSkyColumns;
+    const Vector3 bottom = ray(x, -1.0f), top = ray(x, 1.0f);
+    auto rayAt = [&](float y) { return bottom + (top - bottom) * ((y + 1.0f) * 0.5f); };
+    // Samples from kSkyReach below the screen to as far above; the screen is from kSkyScreenFirst
+    // to kSkyScreenLast. A mesh reaching past the screen keeps each step's row straight across
+    // its strip where the ramp leaves the screen at the top or the bottom.
+    auto yOf = [](int i) { return kSkyReach * (-1.0f + 2.0f * static_cast<float>(i) / (kSkySamples - 1)); };
+    for (int i = 0; i < kSkySamples; ++i) skySamples[i] = ramp(rayAt(yOf(i)));
+    const bool rising = skySamples[kSkyScreenLast] >= skySamples[kSkyScreenFirst];
+    auto ordered = [&](int i) {
+      return rising ? skySamples[i + 1] >= skySamples[i] : skySamples[i + 1] <= skySamples[i];
+    };
+    bool monotonic = true;
+    for (int i = kSkyScreenFirst; i < kSkyScreenLast && monotonic; ++i) monotonic = ordered(i);
+    int lo = kSkyScreenFirst, hi = kSkyScreenLast;  // the samples the ramp's steps are looked for in
+    while (monotonic && lo > 0 && ordered(lo - 1)) --lo;
+    while (monotonic && hi < kSkySamples - 1 && ordered(hi)) ++hi;
+    float* v = &skyVertices[static_cast<size_t>(column) * kSkyNodes * 5];
+    int segment = lo;
+    for (int node = 0; node < kSkyNodes; ++node) {
+      float y;
+      if (!monotonic) {
+        y = -1.0f + 2.0f * static_cast<float>(node) / (kSkyNodes - 1);  // a camera rolled over: even rows
+      } else if (node == 0 || node == kSkyNodes - 1) {
+        y = yOf(node == 0 ? lo : hi);
+      } else {
+        // The ramp's steps from the bottom up: rising, 0 to 1; falling, 1 to 0.
+        const float step = static_cast<float>(node - 1) / kSkyRampSteps;
+        const float target = rising ? step : 1.0f - step;
+        auto below = [&](float s) { return rising ? s < target : s > target; };
+        while (segment < hi - 1 && below(skySamples[segment + 1])) ++segment;
+        if (below(skySamples[hi])) {
+          y = yOf(hi);  // the step lies beyond the top
+        } else if (!below(skySamples[lo])) {
+          y = yOf(lo);  // or beyond the bottom
+        } else {
+          const float s0 = skySamples[segment], s1 = skySamples[segment + 1];
+          const float f = s1 != s0 ? (target - s0) / (s1 - s0) : 0.0f;
+          y = yOf(segment) + (yOf(segment + 1) - yOf(segment)) * std::clamp(f, 0.0f, 1.0f);
+        }
+      }
+      v[node * 5 + 0] = x;
+      v[node * 5 + 1] = y;
+      color(ramp(rayAt(y)), &v[node * 5 + 2]);
+    }
+  }
+}
+
+void GLBackend::Impl::DrawSky(const FrameView& view) {
+  BuildSky(view);
+  glUseProgram(skyProgram);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  const auto bytes = static_cast<GLsizeiptr>(skyVertices.size() * sizeof(float));
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // fresh storage: no wait on the last frame
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, skyVertices.data());
   // Drawn after the opaque queues at the far plane: only the pixels nothing covers are shaded.
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, kSkyIndices, GL_UNSIGNED_SHORT, nullptr);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
@@ -274,29 +396,101 @@ bool GLBackend::SetOffscreenTarget(int width, int height) {
   return true;
 }
 
+namespace {
+
+// Whether a UI command is one plain colour over exactly the whole w×h screen.
+bool FullScreenPlain(const UiDrawList& ui, const UiDrawCommand& cmd, int w, int h) {
+  if (cmd.texture || cmd.indexCount != 6) return false;
+  const UiVertex& first = ui.vertices[ui.indices[cmd.firstIndex]];
+  float x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
+  double area = 0;
+  for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + 6; i += 3) {
+    const UiVertex &a = ui.vertices[ui.indices[i]], &b = ui.vertices[ui.indices[i + 1]],
+                   &c = ui.vertices[ui.indices[i + 2]];
+    for (const UiVertex* v : {&a, &b, &c}) {
+      if (!(v->color == first.color)) return false;
+      x0 = std::min(x0, v->x);
+      x1 = std::max(x1, v->x);
+      y0 = std::min(y0, v->y);
+      y1 = std::max(y1, v->y);
+    }
+    area += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+  }
+  const double screen = static_cast<double>(w) * h;
+  return x0 == 0 && y0 == 0 && x1 == static_cast<float>(w) && y1 == static_cast<float>(h) &&
+         std::abs(area - screen) < screen * 1e-4;
+}
+
+}  // namespace
+
 void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width,
-                          int height, RenderStats& stats) {
+                          int height, RenderStats& stats, const UiDrawList* ui) {
   Impl& s = *impl_;
+  s.uiFolded = 0;
+  s.uiUploaded = false;
   s.ReleaseDead();
   s.BindTarget(width, height);
+  // A smaller scene target when scaled (and one can be made); the picture's otherwise.
+  const int fullWidth = s.fbo ? s.fboWidth : width, fullHeight = s.fbo ? s.fboHeight : height;
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullWidth) * s.sceneScale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullHeight) * s.sceneScale)));
+  const bool scaled = s.sceneScale < 1.0f && (sceneWidth < fullWidth || sceneHeight < fullHeight) &&
+                      s.SceneTarget(sceneWidth, sceneHeight);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    s.FreeSceneTarget();
+  }
+  DrawScenePass(list, batches, view, stats);
+  if (!scaled) return;
+  // Blending one colour over every pixel gives the same pixels before the stretch as after it.
+  size_t folded = 0;
+  if (ui && !ui->vertices.empty())
+    while (folded < ui->commands.size() && FullScreenPlain(*ui, ui->commands[folded], fullWidth, fullHeight)) ++folded;
+  if (folded > 0) {
+    s.BeginUi(fullWidth, fullHeight);
+    s.UploadUi(*ui);
+    glUseProgram(s.uiColorProgram);
+    for (size_t i = 0; i < folded; ++i)
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(ui->commands[i].firstIndex) * sizeof(uint32_t)));
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    s.uiFolded = folded;
+  }
+  // Stretched onto the picture, each pixel to a block (a filtered stretch costs a software
+  // rasteriser as much again); the UI is then drawn over it at the picture's own size.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glViewport(0, 0, fullWidth, fullHeight);
+}
+
+void GLBackend::DrawScenePass(const DrawList& list, const DrawBatches& batches, const FrameView& view,
+                              RenderStats& stats) {
+  Impl& s = *impl_;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // front faces wind clockwise on screen
   glDisable(GL_BLEND);
+  const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
+  const Ids& id = PropertyIds();
+  bool skyPending = view.hasCamera && flags == CameraClearFlags::Skybox &&
+                    (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   const Color bg = view.background;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  const auto flags = static_cast<CameraClearFlags>(view.clearFlags);
-  if (!view.hasCamera || flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
+  if (skyPending) {
+    glClear(GL_DEPTH_BUFFER_BIT);  // the sky writes every pixel the items leave: no colour to clear
+  } else if (!view.hasCamera || flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (flags == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   if (!view.hasCamera) return;
-  const Ids& id = PropertyIds();
-  bool skyPending =
-      flags == CameraClearFlags::Skybox && (Shader::HasGlobal(id.horizonColor) || Shader::HasGlobal(id.skyColor));
   s.frameView = view;
   ++s.frameSerial;
   // Fog curves with an exponent of one need no power per pixel; no fog needs no fog at all.
@@ -323,47 +517,69 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   glDisable(GL_BLEND);
 }
 
-void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&) {
-  Impl& s = *impl_;
-  s.BindTarget(width, height);
-  if (ui.commands.empty() || ui.vertices.empty()) return;
-  const int w = s.fbo ? s.fboWidth : width, h = s.fbo ? s.fboHeight : height;
+void GLBackend::Impl::BeginUi(int w, int h) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(s.uiProgram);
-  glUniform2f(s.uiScreen, static_cast<float>(w), static_cast<float>(h));
-  glUniform1i(s.uiTex, 0);
-  glBindVertexArray(s.uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiEbo);
+  glUseProgram(uiColorProgram);
+  glUniform2f(uiColorScreen, static_cast<float>(w), static_cast<float>(h));
+  glUseProgram(uiProgram);
+  glUniform2f(uiScreen, static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(uiTex, 0);
+  glBindVertexArray(uiVao);
+}
+
+void GLBackend::Impl::UploadUi(const UiDrawList& ui) {
+  if (uiUploaded) return;
+  uiUploaded = true;
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
   const size_t vbytes = ui.vertices.size() * sizeof(UiVertex), ibytes = ui.indices.size() * sizeof(uint32_t);
-  if (vbytes > s.uiVboBytes) {
+  if (vbytes > uiVboBytes) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), ui.vertices.data(), GL_DYNAMIC_DRAW);
-    s.uiVboBytes = vbytes;
+    uiVboBytes = vbytes;
   } else {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), ui.vertices.data());
   }
-  if (ibytes > s.uiEboBytes) {
+  if (ibytes > uiEboBytes) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), ui.indices.data(), GL_DYNAMIC_DRAW);
-    s.uiEboBytes = ibytes;
+    uiEboBytes = ibytes;
   } else if (ibytes > 0) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui.indices.data());
   }
+}
+
+void GLBackend::DrawUi(const UiDrawList& ui, int width, int height, RenderStats&) {
+  Impl& s = *impl_;
+  s.BindTarget(width, height);
+  const size_t skip = s.uiFolded;
+  s.uiFolded = 0;
+  if (ui.commands.empty() || ui.vertices.empty() || skip >= ui.commands.size()) {
+    s.uiUploaded = false;
+    return;
+  }
+  const int w = s.fbo ? s.fboWidth : width, h = s.fbo ? s.fboHeight : height;
+  s.BeginUi(w, h);
+  bool textured = true;  // which of the two programs is bound
+  s.UploadUi(ui);
+  s.uiUploaded = false;
   glActiveTexture(GL_TEXTURE0);
   int coverage = -1;  // the u_coverage value set last
-  for (const UiDrawCommand& cmd : ui.commands) {
+  for (size_t c = skip; c < ui.commands.size(); ++c) {
+    const UiDrawCommand& cmd = ui.commands[c];
     if (cmd.indexCount == 0) continue;
-    const bool alphaOnly = cmd.texture && cmd.texture->format == UiPixelFormat::Alpha8;
-    if (coverage != int(alphaOnly)) {
-      coverage = alphaOnly;
-      glUniform1f(s.uiCoverage, alphaOnly ? 1.0f : 0.0f);
+    if (textured != (cmd.texture != nullptr)) {
+      textured = cmd.texture != nullptr;
+      glUseProgram(textured ? s.uiProgram : s.uiColorProgram);
     }
     if (cmd.texture) {
+      const bool alphaOnly = cmd.texture->format == UiPixelFormat::Alpha8;
+      if (coverage != int(alphaOnly)) {
+        coverage = alphaOnly;
+        glUniform1f(s.uiCoverage, alphaOnly ? 1.0f : 0.0f);
+      }
       s.BindUiTexture(*cmd.texture);
-    } else {
-      s.TextureFor(nullptr);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
@@ -412,6 +628,21 @@ bool GLBackend::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) co
 }
 
 void GLBackend::Finish() { glFinish(); }
+
+void GLBackend::SetSceneScale(float scale) {
+  Impl& s = *impl_;
+  s.sceneScale = std::clamp(scale, 0.1f, 1.0f);
+  if (s.sceneScale >= 1.0f || !s.SceneTarget(2, 2)) return;
+  // One stretch now, so the driver makes its code for it here rather than in the first frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
+  glBlitFramebuffer(0, 0, 1, 1, 0, 0, 2, 2, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+}
+float GLBackend::sceneScale() const { return impl_->sceneScale; }
+bool GLBackend::softwareRenderer() const { return impl_->software; }
 
 int GLBackend::targetWidth() const { return impl_->fboWidth; }
 int GLBackend::targetHeight() const { return impl_->fboHeight; }

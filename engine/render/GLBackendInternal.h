@@ -35,8 +35,11 @@ class GLBackend {
 
   /// Viewport, clear (or the sky gradient), then the scene's items as `batches` groups them
   /// (built from `list`) and the lines.
+  /// `ui`, when given, is the UI DrawUi will draw next: with the scene drawn smaller, its plain
+  /// panels covering the whole screen at the bottom of it are drawn into the scene's target (the
+  /// same pixels once stretched, a quarter of the blending) and DrawUi leaves them out.
   void DrawScene(const DrawList& list, const DrawBatches& batches, const FrameView& view, int width, int height,
-                 RenderStats& stats);
+                 RenderStats& stats, const UiDrawList* ui = nullptr);
   /// The UI's triangles over the scene, in screen pixels.
   void DrawUi(const UiDrawList& ui, int width, int height, RenderStats& stats);
   /// Draws `list` and `ui` once and clears the target again: every program, buffer and texture
@@ -50,6 +53,12 @@ class GLBackend {
   void Finish();
   /// Draws into an offscreen framebuffer of that size from now on (0×0: the window again).
   bool SetOffscreenTarget(int width, int height);
+  /// Draws the 3D scene at `scale` (0.1 to 1) times the picture's width and height, stretched onto
+  /// it; the UI stays at the picture's size.
+  void SetSceneScale(float scale);
+  float sceneScale() const;
+  /// Whether GL_RENDERER is a software rasteriser (llvmpipe, softpipe, SwiftShader).
+  bool softwareRenderer() const;
   /// The offscreen target's size, 0 when drawing to the window.
   int targetWidth() const;
   int targetHeight() const;
@@ -58,6 +67,8 @@ class GLBackend {
 
  private:
   explicit GLBackend(std::unique_ptr<Impl> impl);
+  /// Clear (or the sky), the items and the lines into the bound target.
+  void DrawScenePass(const DrawList& list, const DrawBatches& batches, const FrameView& view, RenderStats& stats);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -96,14 +96,15 @@ GLBackend::Impl::~Impl() {
   }
   for (auto& [uid, t] : textures) glDeleteTextures(1, &t.id);
   for (auto& [p, t] : uiTextures) glDeleteTextures(1, &t.id);
-  const GLuint vaos[] = {emptyVao, lineVao, uiVao};
-  glDeleteVertexArrays(3, vaos);
-  const GLuint buffers[] = {lineVbo, uiVbo, uiEbo, instanceVbo};
-  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {emptyVao, lineVao, uiVao, skyVao};
+  glDeleteVertexArrays(4, vaos);
+  const GLuint buffers[] = {lineVbo, uiVbo, uiEbo, instanceVbo, skyVbo, skyEbo};
+  glDeleteBuffers(6, buffers);
   for (const MeshProgram& p : meshPrograms)
     if (p.id) glDeleteProgram(p.id);
-  for (GLuint p : {skyProgram, lineProgram, uiProgram})
+  for (GLuint p : {skyProgram, lineProgram, uiProgram, uiColorProgram})
     if (p) glDeleteProgram(p);
+  FreeSceneTarget();
   if (fbo) {
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &fboColor);
@@ -112,26 +113,55 @@ GLBackend::Impl::~Impl() {
 }
 
 bool GLBackend::Impl::Init(std::string& error) {
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string renderer = name;
+    software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos;
+  }
   const std::string header = std::string("#version 330 core\n") + glsl::kCommonFragment;
   auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   for (int mode = 0; mode < 5; ++mode)
     for (int kind = 0; kind < 3; ++kind)  // opaque, see-through, see-through with hulls
       if (!CompileMeshProgram(GeneralVariant(mode, kind), error)) return false;
-  skyProgram = Link("", glsl::kSkyVertex, header.c_str(), glsl::kSkyFragment, programsCompiled, error);
+  skyProgram = Link("", glsl::kSkyVertex, "", glsl::kSkyFragment, programsCompiled, error);
   if (!skyProgram) return false;
   lineProgram = Link("", glsl::kLineVertex, "", glsl::kLineFragment, programsCompiled, error);
   if (!lineProgram) return false;
   uiProgram = Link("", glsl::kUiVertex, "", glsl::kUiFragment, programsCompiled, error);
   if (!uiProgram) return false;
+  uiColorProgram = Link("", glsl::kUiVertex, "", glsl::kUiColorFragment, programsCompiled, error);
+  if (!uiColorProgram) return false;
 
-  su = {loc(skyProgram, "u_invViewProj"), loc(skyProgram, "u_horizon"), loc(skyProgram, "u_sky"),
-        loc(skyProgram, "u_horizonLength"), loc(skyProgram, "u_horizonShift")};
   lineViewProj = loc(lineProgram, "u_viewProj");
   uiScreen = loc(uiProgram, "u_screen");
   uiTex = loc(uiProgram, "u_tex");
   uiCoverage = loc(uiProgram, "u_coverage");
+  uiColorScreen = loc(uiColorProgram, "u_screen");
 
   glGenVertexArrays(1, &emptyVao);
+  // The sky's mesh: its corners change every frame, its triangles never (kSkyColumns strips of
+  // kSkyNodes − 1 cells, two triangles each).
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyEbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSkyVertices * 5 * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  std::vector<uint16_t> skyIndices;
+  for (int c = 0; c < kSkyColumns; ++c)
+    for (int k = 0; k + 1 < kSkyNodes; ++k) {
+      const auto at = [](int column, int node) { return static_cast<uint16_t>(column * kSkyNodes + node); };
+      for (uint16_t i : {at(c, k), at(c + 1, k), at(c + 1, k + 1), at(c, k), at(c + 1, k + 1), at(c, k + 1)})
+        skyIndices.push_back(i);
+    }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyIndices.size() * sizeof(uint16_t)),
+               skyIndices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &lineVao);
   glGenBuffers(1, &lineVbo);

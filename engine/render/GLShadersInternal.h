@@ -228,36 +228,22 @@ void main() {
 }
 )";
 
-// The sky gradient behind everything: a full-screen triangle at the far plane. Each pixel's view
-// ray runs from the near plane to the far one; for a perspective or orthographic projection the
-// inverse projection's w depends on depth alone, so that ray is linear across the screen and is
-// worked out at the three corners, leaving the pixels one normalize. The triangle's w is 1, so the
-// plain (perspective-correct) interpolation is linear here; WebGL2 has no noperspective.
+// The sky gradient behind everything, at the far plane, as a mesh whose corners carry the
+// finished colour (GLBackend::Impl::DrawSky builds it each frame): a pixel only interpolates.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-uniform mat4 u_invViewProj;
-out vec3 v_ray;
+layout(location = 0) in vec2 a_pos;    // clip space
+layout(location = 1) in vec3 a_color;  // encoded for the screen
+out vec3 v_color;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vec4 a = u_invViewProj * vec4(p, -1.0, 1.0);
-  vec4 b = u_invViewProj * vec4(p, 1.0, 1.0);
-  v_ray = b.xyz / b.w - a.xyz / a.w;
-  gl_Position = vec4(p, 1.0, 1.0);
+  v_color = a_color;
+  gl_Position = vec4(a_pos, 1.0, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(
-in vec3 v_ray;
-uniform vec4 u_horizon;   // linear
-uniform vec4 u_sky;       // linear
-uniform float u_horizonLength;
-uniform float u_horizonShift;
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 v_color;
 out vec4 o_color;
-void main() {
-  vec3 dir = normalize(v_ray);
-  float t = clamp((dir.y - u_horizonShift) / max(u_horizonLength, 0.01), 0.0, 1.0);
-  vec3 c = mix(u_horizon.rgb, u_sky.rgb, t);
-  o_color = vec4(toGamma(c), 1.0);
-}
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 inline constexpr const char* kLineVertex = R"(#version 330 core
@@ -298,6 +284,15 @@ void main() {
   vec4 t = texture(u_tex, v_uv);
   o_color = (u_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t) * v_color;
 }
+)";
+
+// The UI's plain-colour triangles (panels, the screen's dimming): the same vertices, no texture to
+// read, which a software rasteriser pays for at every pixel a full-screen panel covers.
+inline constexpr const char* kUiColorFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
 )";
 
 }  // namespace engine::glsl

@@ -87,16 +87,37 @@ struct GLBackend::Impl {
   FrameView frameView;  // the frame being drawn
   uint64_t frameSerial = 0;
   int frameFog = kCurvedFog;
-  struct SkyUniforms {
-    GLint invViewProj, horizon, sky, horizonLength, horizonShift;
-  } su{};
-  GLuint skyProgram = 0, lineProgram = 0, uiProgram = 0;
-  GLint lineViewProj = -1, uiScreen = -1, uiTex = -1, uiCoverage = -1;
+  // The sky's mesh: kSkyColumns + 1 vertical edges across the screen, each with kSkyNodes corners
+  // from below the screen to above it: the two ends and, between them, where the ramp from the
+  // horizon colour to the sky colour reaches each of kSkyRampSteps + 1 even steps (off the screen
+  // where it lies beyond, up to the ends). Outside the ramp the colour is flat; inside, the steps
+  // follow it closely enough that interpolating between them stays within a few levels.
+  static constexpr int kSkyColumns = 8, kSkyRampSteps = 32, kSkyNodes = kSkyRampSteps + 3;
+  static constexpr int kSkyVertices = (kSkyColumns + 1) * kSkyNodes;
+  static constexpr int kSkyIndices = kSkyColumns * (kSkyNodes - 1) * 6;
+  // Places per edge where the ramp is looked for, from kSkyReach screens' half-heights below the
+  // screen's centre to as far above, 1/32 of a half-height apart; the screen's are the middle third.
+  static constexpr float kSkyReach = 3.0f;
+  static constexpr int kSkySamples = 193, kSkyScreenFirst = 64, kSkyScreenLast = 128;
+  GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+  Color skyGradientFrom, skyGradientTo;  // the linear horizon and sky colours skyGradient holds
+  bool hasSkyGradient = false;
+  std::vector<float> skyGradient;  // the encoded colour at kSkyGradientTexels even steps of the ramp
+  static constexpr int kSkyGradientTexels = 256;
+  std::vector<float> skyVertices, skySamples;
+  GLuint skyProgram = 0, lineProgram = 0, uiProgram = 0, uiColorProgram = 0;
+  GLint lineViewProj = -1, uiScreen = -1, uiTex = -1, uiCoverage = -1, uiColorScreen = -1;
   GLuint emptyVao = 0, lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
   GLuint instanceVbo = 0;  // the frame's per-instance values, batch after batch
   size_t lineBytes = 0, uiVboBytes = 0, uiEboBytes = 0, instanceBytes = 0;
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   int fboWidth = 0, fboHeight = 0;
+  // The 3D scene's own target when it is drawn smaller than the picture (sceneScale below one),
+  // stretched onto the picture before the UI is drawn over it at full size.
+  float sceneScale = 1.0f;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool software = false;  // GL_RENDERER names a rasteriser that runs on the processor
 
   std::unordered_map<uint64_t, gldetail::GpuMesh> meshes;
   std::unordered_map<uint64_t, gldetail::GpuTexture> textures;
@@ -161,11 +182,24 @@ struct GLBackend::Impl {
   void SetFrameUniforms(MeshProgram& p);
   bool CompileMeshProgram(int variant, std::string& error);
   void DrawSky(const FrameView& view);
+  /// Fills skyGradient for these colours unless it holds them already.
+  void UpdateSkyGradient(const Color& horizon, const Color& sky);
+  /// Fills skyVertices for this frame's camera and ambiance.
+  void BuildSky(const FrameView& view);
   /// Fills and uploads the per-instance values of every batch.
   void UploadInstances(const DrawList& list, const DrawBatches& batches);
   void DrawBatch(const engine::DrawBatch& batch, RenderStats& stats);
   void DrawLines(const DrawList& list, const FrameView& view, RenderStats& stats);
   void BindTarget(int width, int height);
+  /// Copies the UI's vertices and indices to their buffers (once a frame).
+  void UploadUi(const UiDrawList& ui);
+  /// Sets the UI's blending and programs for a screen of w×h pixels.
+  void BeginUi(int w, int h);
+  size_t uiFolded = 0;      // the UI's first commands the scene pass has drawn this frame
+  bool uiUploaded = false;  // the UI's buffers hold this frame's list
+  /// Makes (or remakes at a new size) the scene's own target; false when it cannot be made.
+  bool SceneTarget(int width, int height);
+  void FreeSceneTarget();
 };
 
 }  // namespace engine

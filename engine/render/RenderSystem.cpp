@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -66,8 +67,24 @@ int RenderSystem::programsCompiled() const { return gl_ ? gl_->programsCompiled(
 bool RenderSystem::UseGL(std::string& error) {
   if (gl_) return true;
   gl_ = GLBackend::Create(error);
+  if (gl_) ApplySceneScale();
   return gl_ != nullptr;
 }
+
+void RenderSystem::SetSceneScale(float scale) {
+  sceneScaleSetting_ = scale;
+  if (gl_) ApplySceneScale();
+}
+
+void RenderSystem::ApplySceneScale() {
+  float scale = sceneScaleSetting_;
+  if (scale == kAutoSceneScale) scale = gl_->softwareRenderer() ? kSoftwareSceneScale : 1.0f;
+  gl_->SetSceneScale(scale);
+}
+
+float RenderSystem::sceneScale() const { return gl_ ? gl_->sceneScale() : 1.0f; }
+
+bool RenderSystem::softwareRenderer() const { return gl_ && gl_->softwareRenderer(); }
 
 void RenderSystem::ReleaseGL() { gl_.reset(); }
 
@@ -177,16 +194,23 @@ void RenderSystem::Render(int width, int height) {
   Sort();
   CountDraws();
   if (camera && camera->clearFlags == CameraClearFlags::Skybox) ++stats_.drawCalls;  // the sky gradient
-  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_);
-
-  if (drawUi && uiBuilder_) {
+  // The UI's list first: a backend drawing the scene smaller may draw the UI's full-screen plain
+  // panels at the bottom with it.
+  const bool withUi = drawUi && uiBuilder_;
+  if (withUi) {
     UiDrawList& ui = *ui_;
     ui.Clear();
     uiBuilder_(ui, width, height);
     stats_.uiTriangles = static_cast<int>(ui.indices.size() / 3);
+    for (size_t i = 0; i + 2 < ui.indices.size(); i += 3) {
+      const UiVertex &a = ui.vertices[ui.indices[i]], &b = ui.vertices[ui.indices[i + 1]],
+                     &c = ui.vertices[ui.indices[i + 2]];
+      stats_.uiPixels += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+    }
     stats_.drawCalls += static_cast<int>(ui.commands.size());
-    if (gl_) gl_->DrawUi(ui, width, height, stats_);
   }
+  if (gl_) gl_->DrawScene(list_, batches_, view, width, height, stats_, withUi ? ui_.get() : nullptr);
+  if (gl_ && withUi) gl_->DrawUi(*ui_, width, height, stats_);
 }
 
 FrameView RenderSystem::ViewOf(const Camera* camera, float aspect) {

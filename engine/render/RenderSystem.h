@@ -38,7 +38,8 @@ struct RenderStats {
   int culledItems = 0;       ///< items outside the camera's view
   int lines = 0;
   int uiTriangles = 0;
-  int triangles = 0;  ///< 3D triangles drawn, outlines included
+  double uiPixels = 0;  ///< the UI triangles' area in pixels, overlaps counted each time (its fill cost)
+  int triangles = 0;    ///< 3D triangles drawn, outlines included
 };
 
 class GLBackend;
@@ -67,6 +68,20 @@ class RenderSystem final : public EngineSystem {
   /// tests, screenshots larger than the window); 0×0 goes back to the window. False if the
   /// framebuffer cannot be made or the backend is null.
   bool SetOffscreenTarget(int width, int height);
+
+  /// The 3D scene's size as a share of the picture's sides (the UI is always drawn at full size):
+  /// from 0.1 to 1, or kAutoSceneScale, the default: kSoftwareSceneScale when the GL backend runs
+  /// on a software rasteriser (which pays for every pixel on the processor), else 1.
+  void SetSceneScale(float scale);
+  /// The share in use (1 on the null backend).
+  float sceneScale() const;
+  static constexpr float kAutoSceneScale = 0.0f;
+  /// Measured on llvmpipe (every stage played, 1080x1920): a half-size scene stretched pixel by
+  /// pixel costs a frame 25% less processor time; a filtered stretch, or a share of 0.66 to 0.85,
+  /// costs as much as the pixels it saves.
+  static constexpr float kSoftwareSceneScale = 0.5f;
+  /// Whether the GL backend runs on a software rasteriser (GL_RENDERER llvmpipe and the like).
+  bool softwareRenderer() const;
 
   /// The render step: Render() at the drawable size.
   void OnRender() override;
@@ -131,6 +146,8 @@ class RenderSystem final : public EngineSystem {
   std::unique_ptr<GLBackend> gl_;
   UiBuilder uiBuilder_, uiWarmUp_;
   std::unique_ptr<UiDrawList> ui_;  // filled once a frame, keeping its capacity
+  void ApplySceneScale();
+  float sceneScaleSetting_ = kAutoSceneScale;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
   uint64_t frames_ = 0;

@@ -121,6 +121,9 @@ bool GameApp::Start(std::string& error) {
     Debug::LogError("Drawing nothing: " + error);
     error.clear();
   }
+  // A saved picture shows the game as a phone's GPU draws it: every pixel of the scene, however
+  // slowly this machine's rasteriser does it.
+  if (options_.headless && !options_.screenshotFile.empty()) renderSystem().SetSceneScale(1.0f);
   // Without a picture nobody sees the frame: headless runs skip collecting draw lists and UI.
   renderSystem().collectWhenNull = platform_ != nullptr;
 
@@ -228,6 +231,7 @@ bool GameApp::Step(std::string& error) {
   // Paused, the frame still runs (input, the interface, drawing) but no game time passes in it.
   if (GamePause::paused(engine().context())) dt = 0.0f;
   engine().Frame(dt);
+  if (options_.drawEveryFrame) renderSystem().Finish();  // as a window's swap would wait for it
   ++frame_;
   if (observer_) observer_->OnFrameDone(frame_, dt);
   if (engine().sceneManager().contentErrorOccurred()) {

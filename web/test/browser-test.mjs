@@ -23,6 +23,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import { reportFrameFigures } from './frame-figures.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const args = { dir: 'build/web', out: 'build/web-test', chromium: '/usr/bin/chromium' };
@@ -578,6 +579,7 @@ async function main() {
     console.log(`figures: first visit bytes_sent ${f.bytes ?? '?'} (before: ${before.bytes}), second visit ${f.secondVisitBytes ?? '?'}, ` +
       `first_frame_slow4g_ms ${f.firstFrameSlow4gMs ? Math.round(f.firstFrameSlow4gMs) : '?'} (before: ${before.firstFrameSlow4gMs}) ` +
       `(compressed as served by web/serve.py; Slow 4G: 1.44 Mbit/s down, 562.5 ms latency)`);
+    if (f.ride) reportFrameFigures(f.ride, os.loadavg()[0], os.cpus().length);
   } finally {
     fs.writeFileSync(path.join(outDir, 'console.log'), t.lines.join('\n') + '\n');
     await t.browser.close();

@@ -45,6 +45,7 @@ class GLRenderTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(render_->UseGL(error)) << error;
     ASSERT_TRUE(render_->SetOffscreenTarget(kSize, kSize));
+    render_->SetSceneScale(1.0f);  // every pixel drawn, whatever the rasteriser
     GameObject* cam = GameObject::Create("Camera");
     cam->transform()->SetPosition({0, 0, -5});
     camera_ = cam->AddComponent<Camera>();
@@ -206,6 +207,122 @@ TEST_F(GLRenderTest, SkyGradientFillsTheBackgroundFromTheAmbianceValues) {
   EXPECT_GT(top.b, 200);
   EXPECT_LT(top.r, 60);
   EXPECT_GT(middle.r, 200) << "the horizon colour at eye level";
+}
+
+// The sky's mesh against the gradient worked out at each pixel's centre: a ramp a few pixels
+// short, a long one, the camera pitched, rolled and upside down (the ramp falls as y rises).
+TEST_F(GLRenderTest, SkyMeshMatchesTheGradientAtEveryPixel) {
+  struct Case {
+    const char* what;
+    float pitch, roll, length, shift;
+  };
+  const Case cases[] = {
+      {"a short ramp at eye level", 0, 0, 0.05f, 0.0f},
+      {"a long ramp, shifted", 0, 0, 0.8f, -0.2f},
+      {"looking up", -25, 0, 0.3f, 0.0f},
+      {"rolled", 0, 30, 0.2f, 0.05f},
+      {"upside down", 0, 180, 0.3f, 0.1f},
+      {"ramp off the screen", 0, 0, 0.1f, 0.9f},
+  };
+  const Color horizon = Color(0.95f, 0.6f, 0.1f).linear(), sky = Color(0.05f, 0.1f, 0.45f).linear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera_->clearFlags = CameraClearFlags::Skybox;
+    camera_->fieldOfView = 70;
+    camera_->transform()->SetEulerAngles({c.pitch, 0, c.roll});
+    Shader::SetGlobalColor("_kavriAmbiance_horizonColor", horizon);
+    Shader::SetGlobalColor("_kavriAmbiance_skyColor", sky);
+    Shader::SetGlobalFloat("_kavriAmbiance_horizonLength", c.length);
+    Shader::SetGlobalFloat("_kavriAmbiance_horizonShift", c.shift);
+    Draw();
+    const Matrix4x4 inv = (camera_->ProjectionFor(1.0f) * camera_->worldToCameraMatrix()).inverse();
+    auto unproject = [&](float x, float y, float z) {
+      float v[4];
+      for (int r = 0; r < 4; ++r) v[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+      return Vector3(v[0], v[1], v[2]) / v[3];
+    };
+    int worst = 0, colours = 0, lastR = -1;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float nx = (x + 0.5f) / kSize * 2 - 1, ny = 1 - (y + 0.5f) / kSize * 2;  // y counted from the top
+        const Vector3 ray = (unproject(nx, ny, 1) - unproject(nx, ny, -1)).normalized();
+        const float t = std::clamp((ray.y - c.shift) / c.length, 0.0f, 1.0f);
+        const Color want = Color::LerpUnclamped(horizon, sky, t).gamma();
+        const Pixel got = At(x, y);
+        worst = std::max({worst, std::abs(got.r - int(std::lround(want.r * 255))),
+                          std::abs(got.g - int(std::lround(want.g * 255))),
+                          std::abs(got.b - int(std::lround(want.b * 255)))});
+        if (got.r != lastR) ++colours;
+        lastR = got.r;
+      }
+    EXPECT_LE(worst, 4) << "levels off the per-pixel gradient";
+    if (c.shift < 0.5f) EXPECT_GT(colours, 2) << "the ramp is on the screen";
+  }
+}
+
+// Half-size scene: the picture keeps its size, the scene's pixels come in 2×2 blocks, and the UI
+// (a plain rectangle, then a textured one) is drawn over it at full size, edges on odd pixels.
+TEST_F(GLRenderTest, HalfSizeSceneIsStretchedUnderFullSizeUi) {
+  render_->SetSceneScale(0.5f);
+  EXPECT_EQ(render_->sceneScale(), 0.5f);
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  camera_->fieldOfView = 90;
+  Shader::SetGlobalColor("_kavriAmbiance_horizonColor", Color(1, 0, 0, 1));
+  Shader::SetGlobalColor("_kavriAmbiance_skyColor", Color(0, 0, 1, 1));
+  Shader::SetGlobalFloat("_kavriAmbiance_horizonLength", 1.0f);
+  Shader::SetGlobalFloat("_kavriAmbiance_horizonShift", 0.0f);
+  AddBox({0.7f, 0.3f, 0}, {1.3f, 1.1f, 1}, "Unlit/Color", Color::green());
+  UiTexture yellow;
+  yellow.width = yellow.height = 1;
+  yellow.pixels = {255, 255, 0, 255};
+  render_->SetUiBuilder([&](UiDrawList& list, int, int h) {
+    const Color white = Color::white();
+    const float x0 = 0, x1 = 7, x2 = 13;  // a white strip 7 px wide, a yellow one 6 px wide
+    list.vertices = {{x0, 0, 0, 0, white},        {x1, 0, 1, 0, white},       {x1, float(h), 1, 1, white},
+                     {x0, float(h), 0, 1, white}, {x1, 0, 0, 0, white},       {x2, 0, 1, 0, white},
+                     {x2, float(h), 1, 1, white}, {x1, float(h), 0, 1, white}};
+    list.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    list.commands = {{nullptr, 0, 6}, {&yellow, 6, 6}};
+  });
+  Draw();
+  const Pixel white = At(6, 20), yellowPixel = At(7, 20), yellowEnd = At(12, 20), scene = At(13, 20);
+  EXPECT_TRUE(white.r == 255 && white.g == 255 && white.b == 255);
+  EXPECT_TRUE(yellowPixel.r == 255 && yellowPixel.g == 255 && yellowPixel.b == 0);
+  EXPECT_TRUE(yellowEnd.r == 255 && yellowEnd.g == 255 && yellowEnd.b == 0);
+  EXPECT_FALSE(scene.r == 255 && scene.g == 255) << "the scene again past the UI";
+  int greens = 0, split = 0;
+  for (int y = 0; y < kSize; y += 2)
+    for (int x = 14; x < kSize; x += 2) {
+      const Pixel a = At(x, y);
+      greens += a.g > 200 && a.r < 40;
+      for (const Pixel& b : {At(x + 1, y), At(x, y + 1), At(x + 1, y + 1)})
+        split += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_GT(greens, 10) << "the box is drawn";
+  EXPECT_EQ(split, 0) << "each scene pixel covers a 2x2 block";
+}
+
+// With the scene drawn smaller, a plain full-screen panel at the bottom of the UI is drawn into the
+// scene's target before the stretch: the picture must be the one drawn with it over the stretched
+// scene (the same panel reaching a pixel past the screen is not taken into the scene's target).
+TEST_F(GLRenderTest, FullScreenPanelUnderTheUiGivesTheSamePictureDrawnWithTheSmallerScene) {
+  render_->SetSceneScale(0.5f);
+  AddBox({0.4f, 0.2f, 0}, {1.3f, 1.1f, 1}, "Shader Graphs/Toon-v4", Color(0.9f, 0.4f, 0.2f));
+  std::vector<uint8_t> pictures[2];
+  for (int past = 0; past < 2; ++past) {
+    render_->SetUiBuilder([past](UiDrawList& list, int w, int h) {
+      const Color dim(0.05f, 0.1f, 0.2f, 0.6f), white = Color::white();
+      const float right = static_cast<float>(w + past), top = static_cast<float>(h);
+      list.vertices = {{0, 0, 0, 0, dim},   {right, 0, 1, 0, dim}, {right, top, 1, 1, dim}, {0, top, 0, 1, dim},
+                       {5, 5, 0, 0, white}, {20, 5, 1, 0, white},  {20, 9, 1, 1, white},    {5, 9, 0, 1, white}};
+      list.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+      list.commands = {{nullptr, 0, 6}, {nullptr, 6, 6}};
+    });
+    Draw();
+    pictures[past] = pixels_;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_LT(At(kSize - 2, 2).b, 200) << "the sky behind is dimmed";
 }
 
 TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
