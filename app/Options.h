@@ -6,7 +6,7 @@
 
 namespace app {
 
-enum class Mode { Play, Prefs, Verify, Solve, Help };
+enum class Mode { Play, Prefs, Verify, Solve, Share, Import, Edit, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
@@ -19,6 +19,9 @@ struct CommandLine {
   bool difficulty = false;  ///< verify --difficulty: each stage's win rate from a stroke search
   std::string isolation;    ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;       ///< Mode::Solve: the stage and the search's limits (jobs: above)
+  std::string stageFile;    ///< share FILE; edit [STAGE|FILE] (empty: a new stage)
+  std::string shareCode;    ///< import CODE
+  std::string editScript;   ///< edit --commands: editor commands run on the stage, one a line
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
 };

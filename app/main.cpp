@@ -8,6 +8,7 @@
 #include "app/ChildPool.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Share.h"
 #include "app/Solve.h"
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
@@ -85,6 +86,14 @@ int main(int argc, char** argv) {
         solve.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunSolve(solve);
     }
+    case app::Mode::Share:
+      return app::RunShare(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir, cl.stageFile);
+    case app::Mode::Import:
+      return app::RunImport(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir, cl.game.dataDir,
+                            cl.shareCode);
+    case app::Mode::Edit:
+      std::cerr << "pathfall edit: not built yet\n";
+      return 2;
     case app::Mode::Play:
       break;
   }
