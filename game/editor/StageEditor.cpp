@@ -61,11 +61,18 @@ StageDocument StageEditor::NewStage() {
   json start = PiecePalette::Find("StartPlatform")->object;
   start["position"] = {-3.75, -2.0, 0};
   objects.push_back(start);
-  json finish = PiecePalette::Find("Platform")->object;
-  finish["name"] = "FinishPlatform";
-  finish["position"] = {5.0, -2.0, 0};
-  finish["scale"] = {2, 4, 1};
-  objects.push_back(finish);
+  // Shelves a little below the tops at the gap's two ends, where the ends of a bridge rest, so
+  // that the wheels roll onto it and off it rather than meet a step.
+  auto box = [&](const char* name, float x, float y, float w, float h) {
+    json b = PiecePalette::Find("Block")->object;
+    b["name"] = name;
+    b["position"] = {x, y, 0};
+    b["scale"] = {w, h, 1};
+    objects.push_back(b);
+  };
+  box("StartPlatformShelf", -1.2f, -2.21f, 0.6f, 3.58f);
+  box("FinishPlatformShelf", 1.2f, -2.125f, 0.6f, 3.75f);
+  box("FinishPlatform", 5.75f, -2.0f, 8.5f, 4.0f);
   json line = PiecePalette::Find("FinishLine")->object;
   line["position"] = {2.6, 0, 0};
   objects.push_back(line);

@@ -1,0 +1,93 @@
+// A stage made in the editor, the way a player makes one: built through the editor's commands,
+// saved, played with a stroke, shared as a code, imported into another player's data folder and
+// won there with the same poses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Edit.h"
+#include "app/Share.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "game/editor/MyStages.h"
+#include "game/editor/StageEditor.h"
+#include "tests/support/TempDir.h"
+
+namespace game {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A stroke across the gap from shelf to shelf, then Start.
+std::string BridgeScript() {
+  std::string events;
+  for (int i = 0; i <= 8; ++i)
+    events += R"({"frame": )" + std::to_string(40 + i) + R"(, "touch": ")" + (i == 0 ? "down" : "move") +
+              R"(", "x": )" + std::to_string(358.6 + 48.75 * i) + R"(, "y": 793.7},)";
+  return R"({"screen": [1080, 1920], "events": [)" + events +
+         R"({"frame": 60, "touch": "up", "x": 748.6, "y": 793.7}, {"frame": 90, "tap": "StartButton"}]})";
+}
+
+TEST(EditorScenario, AStageBuiltByCommandsIsWonAgainFromItsShareCode) {
+  engine::Engine engine;
+  engine::Debug::SetEchoToStdout(false);
+  const std::string content = PATHFALL_CONTENT_DIR;
+  tests::TempDir maker("pathfall-maker"), friendData("pathfall-friend");
+
+  StageEditor editor(StageEditor::NewStage());
+  const int finish = editor.document().Find("FinishPlatform");
+  ASSERT_GE(finish, 0);
+  // Out past the gap, and back by a drag of three moves: one command.
+  ASSERT_TRUE(editor.Move(finish, {7.0f, -1.0f}));
+  ASSERT_TRUE(editor.Move(finish, {6.4f, -2.1f}, true));
+  ASSERT_TRUE(editor.Move(finish, {5.87f, -1.98f}, true));
+  EXPECT_EQ(editor.commandCount(), 1);
+  // Its left edge meets the shelf's right edge (1.5), its top the grid: back at 5.75, -2.
+  EXPECT_EQ(StageDocument::PositionOf(editor.document().objects()[finish]).x, 5.75f);
+  EXPECT_EQ(StageDocument::PositionOf(editor.document().objects()[finish]).y, -2.0f);
+  // A block in the way, turned, then taken back; a rock placed, turned and deleted, then undone
+  // and redone away again.
+  const int block = editor.Place("Block", {0.1f, 0.4f});
+  ASSERT_TRUE(editor.Rotate(block, 33.0f));
+  EXPECT_EQ(StageDocument::RotationZOf(editor.document().objects()[block]), 35.0f);
+  ASSERT_TRUE(editor.Undo());
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(editor.document().Find("Block"), -1);
+  EXPECT_TRUE(editor.canRedo());
+  ASSERT_TRUE(editor.Redo());
+  EXPECT_EQ(editor.document().Find("Block"), block);
+  ASSERT_TRUE(editor.Delete(block));
+  ASSERT_TRUE(editor.SetStageValue("maxNodeCount", 12));
+  // Scenery behind the track, scaled and turned; the sky's colour.
+  const int tree = editor.Place("Scenery", {-4.0f, 2.0f});
+  ASSERT_TRUE(editor.Scale(tree, {1.5f, 2.0f}));
+  ASSERT_TRUE(editor.Rotate(tree, 10.0f));
+  ASSERT_TRUE(editor.SetStageColour("sky", 0.9f, 0.7f, 0.5f));
+  EXPECT_EQ(editor.document().ink(), 12);
+
+  std::string saved, error;
+  ASSERT_TRUE(MyStages::SaveNew(maker.string(), "Gap", editor.document(), saved, error)) << error;
+  const std::string script = (maker / "bridge.json").string();
+  std::ofstream(script) << BridgeScript();
+
+  const app::StageOutcome mine = app::PlayStageFile(content, saved, script);
+  ASSERT_TRUE(mine.won) << mine.note;
+
+  std::string code, imported;
+  ASSERT_TRUE(app::ShareStage(content, saved, code, error)) << error;
+  ASSERT_TRUE(app::ImportStage(content, friendData.string(), code, imported, error)) << error;
+  EXPECT_EQ(ReadAll(imported), ReadAll(saved));
+  const app::StageOutcome theirs = app::PlayStageFile(content, imported, script);
+  ASSERT_TRUE(theirs.won) << theirs.note;
+  EXPECT_EQ(theirs.hash, mine.hash);
+  EXPECT_EQ(theirs.frames, mine.frames);
+}
+
+}  // namespace
+}  // namespace game
