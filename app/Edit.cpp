@@ -1,13 +1,67 @@
 #include "app/Edit.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/StateDump.h"
+#include "game/editor/MyStages.h"
 
 namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Inside(const fs::path& file, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path f = fs::weakly_canonical(file, ec), d = fs::weakly_canonical(folder, ec);
+  const std::string fs_ = f.string(), ds = d.string() + "/";
+  return !ec && fs_.compare(0, ds.size(), ds) == 0;
+}
+
+// The stage file STAGE names: a file, a build index or a scene name of the content folder.
+bool ResolveStage(const std::string& contentDir, const std::string& stage, std::string& file, std::string& error) {
+  std::error_code ec;
+  if (fs::is_regular_file(stage, ec)) {
+    file = stage;
+    return true;
+  }
+  engine::Engine reader;
+  if (!reader.sceneManager().LoadBuildList(contentDir, error)) return false;
+  const auto& list = reader.sceneManager().buildList();
+  const bool number = !stage.empty() && stage.find_first_not_of("0123456789") == std::string::npos && stage.size() < 6;
+  for (size_t i = 1; i < list.size(); ++i)
+    if ((number && std::stoul(stage) == i) || fs::path(list[i].path).stem() == stage) {
+      file = contentDir + "/" + list[i].path;
+      return true;
+    }
+  error = "no stage \"" + stage + "\": neither a file nor a stage of the build (a build index or a scene name)";
+  return false;
+}
+
+}  // namespace
+
+int RunEdit(game::GameOptions options, const std::string& stage) {
+  options.edit = true;
+  if (!stage.empty()) {
+    std::string error;
+    if (!ResolveStage(options.contentDir, stage, options.editFile, error)) {
+      std::cerr << "pathfall edit: " << error << "\n";
+      return 2;
+    }
+    // A stage maker's stage of the content folder, or one of my stages, is saved back to its file.
+    if (Inside(options.editFile, options.contentDir) ||
+        Inside(options.editFile, game::MyStages::Folder(options.dataDir)))
+      options.editSaveTo = options.editFile;
+  }
+  if (options.headless && options.screenshotFile.empty() && options.frames < 0) options.frames = 2;
+  // The editor's view is built in its first frame: the picture comes a few frames on.
+  if (!options.screenshotFile.empty() && options.screenshotFrame == 1) options.screenshotFrame = 3;
+  game::GameApp gameApp(options);
+  return gameApp.Run();
+}
 
 StageOutcome PlayStageFile(const std::string& contentDir, const std::string& sceneFile, const std::string& scriptFile) {
   StageOutcome out;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/ChildPool.h"
+#include "app/Edit.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Share.h"
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
       return app::RunImport(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir, cl.game.dataDir,
                             cl.shareCode);
     case app::Mode::Edit:
-      std::cerr << "pathfall edit: not built yet\n";
-      return 2;
+      if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
+      cl.game.editCommands = cl.editScript;
+      return app::RunEdit(cl.game, cl.stageFile);
     case app::Mode::Play:
       break;
   }

@@ -12,6 +12,7 @@
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/GizmoSettings.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/StateDump.h"
 #include "engine/services/AnalyticsSdk.h"
@@ -33,6 +35,7 @@
 #include "game/app/GameComponents.h"
 #include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
+#include "game/editor/StageOverlay.h"
 
 namespace game {
 
@@ -103,7 +106,8 @@ bool GameApp::Start(std::string& error) {
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
-  GizmoSettings::forced() = options_.gizmos;
+  GizmoSettings::forced() = options_.gizmos || options_.edit;  // the editor always shows the overlay
+  GizmoDrawer::Register(&EngineContext::Current().Get<StageOverlay>());
 
   RegisterEngineComponents();
   RegisterGameComponents();
@@ -131,6 +135,7 @@ bool GameApp::Start(std::string& error) {
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
   if (observer_) engine_->SetObserver(observer_);  // last, after every other system
+  if (options_.edit) return StartEditor(error);
   // --scene opens a file straight away: no entry scene, so no reporting singleton either.
   int first = 0;
   if (!options_.sceneFile.empty()) {
@@ -231,7 +236,7 @@ bool GameApp::Step(std::string& error) {
     return false;
   }
   if (options_.dumpAt == frame_) WriteDump();
-  return true;
+  return !options_.edit || EditorBetweenFrames(error);
 }
 
 void GameApp::WriteDump() {

@@ -41,6 +41,11 @@ struct GameOptions {
   bool gizmos = false;  ///< debug drawing forced on
   /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
   std::vector<float> frameTimes;
+  // ---- the stage editor (`pathfall edit`) ----
+  bool edit = false;         ///< open the stage editor instead of the entry scene
+  std::string editFile;      ///< the stage file to edit; empty: a new stage from the template
+  std::string editSaveTo;    ///< where SAVE writes; empty: among my stages, under a new name
+  std::string editCommands;  ///< editor commands run on the stage before the first frame, one a line
 };
 
 /// Watches a run from outside (the replay recorder, verify). As an engine system it is added
@@ -100,6 +105,11 @@ class GameApp {
   bool LogWindow() const;
   int RunHeadless();
   int RunWindow();
+  // The stage editor and its play-tests (GameAppEdit.cpp).
+  bool StartEditor(std::string& error);
+  bool LoadEditorScene(std::string& error);
+  /// Carries out what the editor's screen asked for in the frame just run (play, back to editing).
+  bool EditorBetweenFrames(std::string& error);
   // The browser's frame callback runs the frames (GameAppWeb.cpp, web build only).
   int RunBrowser();
   static int BrowserFrame(double timeMs, void* self);

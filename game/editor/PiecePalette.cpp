@@ -73,6 +73,12 @@ std::vector<PieceKind> MakeKinds() {
   scenery["components"].erase(2);  // looks only: nothing to collide with
   scenery["position"] = {0, 0, 3};
   k.push_back({"Scenery", scenery, {}});
+  // The buttons' texts: the names, shortened where a button is too narrow for them.
+  for (PieceKind& kind : k)
+    kind.label = kind.name == "StartPlatform" ? "Start"
+                 : kind.name == "FinishLine"  ? "Finish"
+                 : kind.name == "BoostPad"    ? "Boost"
+                                              : kind.name;
   return k;
 }
 

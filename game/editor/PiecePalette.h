@@ -22,6 +22,7 @@ struct PieceKind {
   std::string name;               ///< the palette's name and the placed piece's first name: "Platform", "Saw"...
   nlohmann::ordered_json object;  ///< the template, at the origin
   std::vector<PieceTuning> tuning;
+  std::string label;  ///< the palette button's text (short: it must fit a thumb-sized button)
 };
 
 class PiecePalette {

@@ -222,6 +222,8 @@ PlaneBox StageDocument::FootprintOf(const json& o) {
     half = PrefabHalfSize(o.value("prefab", std::string()));
     const json size = GetField(o, "", "BoxCollider", "size");
     if (size.is_array()) half = ToVector2(size, {1, 1}) * 0.5f;
+    const json c = GetField(o, "", "BoxCollider", "center");
+    if (c.is_array()) centre = ToVector2(c, {0, 0});
     sized = true;
   }
   if (!sized && o.contains("components") && o["components"].is_array()) {
