@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/GizmoSettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/app/GameApp.h"
 #include "game/app/StageCheck.h"
@@ -68,6 +69,7 @@ bool GameApp::LoadEditorScene(std::string& error) {
                                       EditorSceneText(Screen::width(), Screen::height()), sm.GetActiveScene(), error))
     return false;
   EditorSession::Get().playing = false;
+  GizmoSettings::forced() = true;  // the editor always shows what the physics sees
   return true;
 }
 
@@ -87,6 +89,7 @@ bool GameApp::EditorBetweenFrames(std::string& error) {
       return false;
     }
     s.playing = true;
+    GizmoSettings::forced() = options_.gizmos;  // played as a player plays it
     // The way back stands over the stage.
     if (!SceneLoader::LoadSceneFromText(options_.contentDir, "the editor's button", EditorReturnText(),
                                         sm.GetActiveScene(), error))

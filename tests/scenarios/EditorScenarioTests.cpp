@@ -10,6 +10,10 @@
 #include "app/Share.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "game/app/GameApp.h"
+#include "game/editor/EditorController.h"
+#include "game/editor/EditorSession.h"
 #include "game/editor/MyStages.h"
 #include "game/editor/StageEditor.h"
 #include "tests/support/TempDir.h"
@@ -87,6 +91,47 @@ TEST(EditorScenario, AStageBuiltByCommandsIsWonAgainFromItsShareCode) {
   ASSERT_TRUE(theirs.won) << theirs.note;
   EXPECT_EQ(theirs.hash, mine.hash);
   EXPECT_EQ(theirs.frames, mine.frames);
+}
+
+TEST(EditorScenario, PlayLoadsTheSavedStageAndEditGoesBackWhereItWas) {
+  tests::TempDir data("pathfall-edit-play");
+  const std::string commands = (data / "cmds.txt").string();
+  std::ofstream(commands) << "place Saw 0.25 2.25\nplace Rock -2 3\nselect Saw\n";
+  GameOptions options;
+  options.headless = true;
+  options.echoLog = false;
+  options.dataDir = data.string();
+  options.contentDir = PATHFALL_CONTENT_DIR;
+  options.edit = true;
+  options.editCommands = commands;
+  GameApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Start(error)) << error;
+  engine::Engine::Current current(app.engine());
+  ASSERT_TRUE(app.Step(error)) << error;
+  EditorSession& session = EditorSession::Get();
+  ASSERT_NE(engine::GameObject::Find("Editor"), nullptr);
+  const int saw = session.editor->document().Find("Saw");
+  EXPECT_EQ(session.selected, saw);
+
+  session.playRequested = true;  // the PLAY button
+  ASSERT_TRUE(app.Step(error)) << error;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(app.Step(error)) << error;
+  engine::SceneManager& sm = app.engine().sceneManager();
+  EXPECT_EQ(sm.GetActiveScene().buildIndex(), sm.looseSceneIndex());
+  EXPECT_EQ(session.saveTo, data.string() + "/stages/MyStage.json");
+  EXPECT_NE(engine::GameObject::Find("LevelManager"), nullptr);  // played as any stage is
+  EXPECT_NE(engine::GameObject::Find("Saw"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("Editor"), nullptr);
+
+  session.editRequested = true;  // the EDIT button over the stage
+  ASSERT_TRUE(app.Step(error)) << error;
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_NE(engine::GameObject::Find("Editor"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("LevelManager"), nullptr);
+  EXPECT_EQ(session.selected, saw);
+  EXPECT_EQ(session.editor->commandCount(), 2);  // the history is kept: undo still works
+  EXPECT_TRUE(session.editor->Undo());
 }
 
 }  // namespace
