@@ -190,6 +190,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ->needs(shot)
       ->transform(Whole(1, kMaxFrames, "needs a frame number from 1"));
   cli.add_flag("--gizmos", g.gizmos, "Force the debug drawing on");
+  cli.add_option("--open-code", g.openCode,
+                 "Import a share code (or a link with #stage=CODE) among my stages and play its stage at once")
+      ->type_name("CODE")
+      ->excludes(scene)
+      ->excludes(stage)
+      ->excludes(replay);
 
   // ---- the commands ----
   CLI::App* prefs = cli.add_subcommand("prefs", "List the settings store: KEY<TAB>int|float<TAB>VALUE, sorted");

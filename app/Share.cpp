@@ -4,7 +4,6 @@
 
 #include "engine/core/ContentPath.h"
 #include "game/app/StageCheck.h"
-#include "game/editor/MyStages.h"
 #include "game/editor/ShareCode.h"
 
 namespace app {
@@ -27,14 +26,7 @@ bool ShareStage(const std::string& contentDir, const std::string& file, std::str
 
 bool ImportStage(const std::string& contentDir, const std::string& dataDir, const std::string& code, std::string& path,
                  std::string& error) {
-  std::string text;
-  if (!game::ShareCode::Decode(code, text, error)) return false;
-  game::StageDocument doc;
-  if (!game::CheckStage(contentDir, "the shared stage", text, doc, error)) {
-    error = "the code's stage is refused: " + error;
-    return false;
-  }
-  return game::MyStages::SaveNew(dataDir, game::MyStages::ImportName(text), doc, path, error);
+  return game::ImportSharedStage(contentDir, dataDir, code, path, error);
 }
 
 int RunShare(const std::string& contentDir, const std::string& file) {

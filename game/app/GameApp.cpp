@@ -138,7 +138,12 @@ bool GameApp::Start(std::string& error) {
   if (options_.edit) return StartEditor(error);
   // --scene opens a file straight away: no entry scene, so no reporting singleton either.
   int first = 0;
-  if (!options_.sceneFile.empty()) {
+  if (!options_.openCode.empty()) {
+    std::string path;
+    if (!OpenSharedStage(path, error)) return false;
+    sm.SetLooseScene(path);
+    first = sm.looseSceneIndex();
+  } else if (!options_.sceneFile.empty()) {
     // Named as given: the loader would name it from the content folder ("../../...").
     std::error_code ec;
     if (!std::filesystem::is_regular_file(options_.sceneFile, ec)) {

@@ -46,6 +46,9 @@ struct GameOptions {
   std::string editFile;      ///< the stage file to edit; empty: a new stage from the template
   std::string editSaveTo;    ///< where SAVE writes; empty: among my stages, under a new name
   std::string editCommands;  ///< editor commands run on the stage before the first frame, one a line
+  /// A share code (or a link with #stage=CODE) whose stage is saved among my stages and opened at
+  /// once in place of the entry scene: the web page's `#stage=` link.
+  std::string openCode;
 };
 
 /// Watches a run from outside (the replay recorder, verify). As an engine system it is added
@@ -107,6 +110,8 @@ class GameApp {
   int RunWindow();
   // The stage editor and its play-tests (GameAppEdit.cpp).
   bool StartEditor(std::string& error);
+  /// --open-code: imports the code's stage; its file in `path`.
+  bool OpenSharedStage(std::string& path, std::string& error);
   bool LoadEditorScene(std::string& error);
   /// Carries out what the editor's screen asked for in the frame just run (play, back to editing).
   bool EditorBetweenFrames(std::string& error);

@@ -61,6 +61,15 @@ bool GameApp::StartEditor(std::string& error) {
   return LoadEditorScene(error);
 }
 
+bool GameApp::OpenSharedStage(std::string& path, std::string& error) {
+  if (!ImportSharedStage(options_.contentDir, options_.dataDir, options_.openCode, path, error)) {
+    error = "--open-code: " + error;
+    return false;
+  }
+  Debug::Log("Opened a shared stage, saved as " + path);
+  return true;
+}
+
 bool GameApp::LoadEditorScene(std::string& error) {
   SceneManager& sm = engine().sceneManager();
   sm.UnloadActiveScene();

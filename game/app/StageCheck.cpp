@@ -6,6 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/app/GameComponents.h"
+#include "game/editor/MyStages.h"
+#include "game/editor/ShareCode.h"
 
 namespace game {
 
@@ -24,6 +26,18 @@ bool CheckStage(const std::string& contentDir, const std::string& name, const st
     if (!loads) return false;
   }
   return StageDocument::FromText(name, text, out, error);
+}
+
+bool ImportSharedStage(const std::string& contentDir, const std::string& dataDir, const std::string& code,
+                       std::string& path, std::string& error) {
+  std::string text;
+  if (!ShareCode::Decode(code, text, error)) return false;
+  StageDocument doc;
+  if (!CheckStage(contentDir, "the shared stage", text, doc, error)) {
+    error = "the code's stage is refused: " + error;
+    return false;
+  }
+  return MyStages::SaveNew(dataDir, MyStages::ImportName(text), doc, path, error);
 }
 
 }  // namespace game

@@ -15,4 +15,10 @@ namespace game {
 bool CheckStage(const std::string& contentDir, const std::string& name, const std::string& text, StageDocument& out,
                 std::string& error);
 
+/// A share code's stage, decoded and checked as above, saved among my stages in `dataDir` under
+/// the name the game gives it; the saved file in `path`. False with `error` saying why the code is
+/// refused (damaged, too large, made with a newer Pathfall, a stage the game would not load).
+bool ImportSharedStage(const std::string& contentDir, const std::string& dataDir, const std::string& code,
+                       std::string& path, std::string& error);
+
 }  // namespace game
