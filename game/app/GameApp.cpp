@@ -241,7 +241,7 @@ bool GameApp::Step(std::string& error) {
     return false;
   }
   if (options_.dumpAt == frame_) WriteDump();
-  return !options_.edit || EditorBetweenFrames(error);
+  return EditorBetweenFrames(error);
 }
 
 void GameApp::WriteDump() {

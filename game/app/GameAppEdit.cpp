@@ -5,6 +5,7 @@
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -83,8 +84,38 @@ bool GameApp::LoadEditorScene(std::string& error) {
 }
 
 bool GameApp::EditorBetweenFrames(std::string& error) {
-  EditorSession& s = EditorSession::Get();
+  EditorSession* found = EngineContext::Current().Find<EditorSession>();
+  if (!found) return true;  // no editor asked for in this engine
+  EditorSession& s = *found;
   SceneManager& sm = engine().sceneManager();
+  if (s.openRequested) {
+    s.openRequested = false;
+    s.contentDir = options_.contentDir;
+    if (s.dataDir.empty()) s.dataDir = options_.dataDir;
+    s.selected = -1;
+    s.viewSet = false;
+    s.saveTo = s.openFile;
+    if (s.openFile.empty()) {
+      s.editor = std::make_unique<StageEditor>(StageEditor::NewStage());
+    } else {
+      std::string text, why;
+      StageDocument doc;
+      if (!ContentPath::ReadFile(s.openFile, ContentPath::kMaxJsonBytes, text, why) ||
+          !CheckStage(options_.contentDir, s.openFile, text, doc, why)) {
+        Debug::LogError("editor: " + s.openFile + " cannot be opened: " + why);
+        return true;
+      }
+      s.editor = std::make_unique<StageEditor>(std::move(doc));
+    }
+    return LoadEditorScene(error);
+  }
+  if (s.exitRequested) {
+    s.exitRequested = false;
+    GizmoSettings::forced() = options_.gizmos;
+    sm.LoadScene(s.returnTo);
+    s.editor.reset();
+    return true;
+  }
   if (s.playRequested) {
     s.playRequested = false;
     // What is played is what is saved: the stage's own file, loaded as any stage loads.

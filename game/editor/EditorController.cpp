@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/camera/StageView.h"
 #include "game/editor/EditorSession.h"
+#include "game/editor/MyStagesPanel.h"
 #include "game/editor/PiecePalette.h"
 #include "game/editor/StageOverlay.h"
 
@@ -364,6 +365,7 @@ void EditorController::Update() {
   if (ctrl && Input::GetKeyDown(KeyCode::Z)) shift ? OnRedo() : OnUndo();
   if (Input::GetKeyDown(KeyCode::Backspace)) OnDelete();
   if (Input::GetKeyDown(KeyCode::Space)) OnPlay();
+  if (Input::GetKeyDown(KeyCode::Escape) && s.returnTo > 0) s.exitRequested = true;
   const float step = s.viewFov / 60.0f * 0.5f;
   bool moved = false;
   if (Input::GetKeyDown(KeyCode::LeftArrow)) s.viewX -= step, moved = true;
@@ -503,6 +505,7 @@ void RegisterEditorComponents() {
   registry.Register<EditorController>();
   registry.Register<PaletteButton>();
   registry.Register<EditorReturn>();
+  registry.Register<MyStagesPanel>();
   using C = EditorController;
   for (auto [name, method] :
        std::initializer_list<std::pair<const char*, void (C::*)()>>{{"OnUndo", &C::OnUndo},

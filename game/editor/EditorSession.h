@@ -21,6 +21,12 @@ struct EditorSession {
   bool playRequested = false;
   bool editRequested = false;
   bool playing = false;
+  /// The stage map asked for the editor on `openFile` (empty: a new stage); closing it (Escape)
+  /// goes back to the build's stage `returnTo`.
+  bool openRequested = false;
+  std::string openFile;
+  int returnTo = -1;
+  bool exitRequested = false;
   /// The editor's camera, kept across rebuilds of the view and plays: x, y and vertical fov.
   float viewX = 0, viewY = 1, viewFov = 60;
   bool viewSet = false;

@@ -11,6 +11,10 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "game/app/GameApp.h"
 #include "game/editor/EditorController.h"
 #include "game/editor/EditorSession.h"
@@ -132,6 +136,103 @@ TEST(EditorScenario, PlayLoadsTheSavedStageAndEditGoesBackWhereItWas) {
   EXPECT_EQ(session.selected, saw);
   EXPECT_EQ(session.editor->commandCount(), 2);  // the history is kept: undo still works
   EXPECT_TRUE(session.editor->Undo());
+}
+
+TEST(EditorScenario, AFingerDragsAPieceAsOneCommandAndTwoFingersPinchTheView) {
+  tests::TempDir data("pathfall-edit-touch");
+  GameOptions options;
+  options.headless = true;
+  options.echoLog = false;
+  options.dataDir = data.string();
+  options.contentDir = PATHFALL_CONTENT_DIR;
+  options.edit = true;
+  GameApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Start(error)) << error;
+  engine::Engine::Current current(app.engine());
+  ASSERT_TRUE(app.Step(error)) << error;
+  EditorSession& session = EditorSession::Get();
+  // A tap on the palette's Saw places one in the middle of the view.
+  engine::GameObject::Find("PieceSaw")->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(app.Step(error)) << error;
+  const int saw = session.editor->document().Find("Saw");
+  ASSERT_GE(saw, 0);
+  const int before = session.editor->commandCount();
+  engine::Camera* cam = engine::Camera::main();
+  const engine::Vector3 at = StageDocument::PositionOf(session.editor->document().objects()[saw]);
+  const engine::Vector3 px = cam->WorldToScreenPoint(at);
+  const int finger = 7;
+  engine::Input::InjectFingerDown(finger, {px.x, px.y});
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_EQ(session.selected, saw);
+  // Dragged one unit to the right over six frames.
+  const engine::Vector3 to = cam->WorldToScreenPoint(at + engine::Vector3(1, 0, 0));
+  for (int i = 1; i <= 6; ++i) {
+    engine::Input::InjectFingerMove(finger, {px.x + (to.x - px.x) * i / 6.0f, px.y});
+    ASSERT_TRUE(app.Step(error)) << error;
+  }
+  engine::Input::InjectFingerUp(finger, {to.x, to.y});
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_EQ(session.editor->commandCount(), before + 1);  // the drag is one command
+  EXPECT_NEAR(StageDocument::PositionOf(session.editor->document().objects()[saw]).x, at.x + 1.0f, 0.13f);
+  ASSERT_TRUE(session.editor->Undo());
+  EXPECT_FLOAT_EQ(StageDocument::PositionOf(session.editor->document().objects()[saw]).x, at.x);
+
+  // Two fingers spreading apart zoom in (a narrower field of view).
+  const float fov = session.viewFov;
+  engine::Input::InjectFingerDown(1, {300, 900});
+  engine::Input::InjectFingerDown(2, {700, 900});
+  ASSERT_TRUE(app.Step(error)) << error;
+  engine::Input::InjectFingerMove(1, {200, 900});
+  engine::Input::InjectFingerMove(2, {800, 900});
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_LT(session.viewFov, fov * 0.8f);
+  EXPECT_EQ(session.editor->commandCount(), before);  // the view is not the document
+}
+
+TEST(EditorScenario, TheMapListsMyStagesOpensThemInTheEditorAndDeletesThem) {
+  tests::TempDir data("pathfall-map-stages");
+  std::string saved, error;
+  {
+    engine::Engine scratch;
+    ASSERT_TRUE(MyStages::SaveNew(data.string(), "Mine", StageEditor::NewStage(), saved, error)) << error;
+  }
+  const std::string script = (data / "map.json").string();
+  std::ofstream(script) << R"({"screen": [1080, 1920], "events": [{"frame": 30, "tap": "MapButton"},
+      {"frame": 40, "tap": "MyStage_Mine"}]})";
+  GameOptions options;
+  options.headless = true;
+  options.echoLog = false;
+  options.dataDir = data.string();
+  options.contentDir = PATHFALL_CONTENT_DIR;
+  options.scriptFile = script;
+  options.hasSeed = true;
+  GameApp app(options);
+  ASSERT_TRUE(app.Start(error)) << error;
+  engine::Engine::Current current(app.engine());
+  while (app.frameIndex() < 39) ASSERT_TRUE(app.Step(error)) << error;
+  ASSERT_NE(engine::GameObject::Find("MyStageNew"), nullptr);
+  ASSERT_NE(engine::GameObject::Find("MyStage_Mine"), nullptr);
+  while (app.frameIndex() < 45) ASSERT_TRUE(app.Step(error)) << error;
+  EditorSession& session = EditorSession::Get();
+  ASSERT_NE(engine::GameObject::Find("Editor"), nullptr) << "the editor did not open";
+  EXPECT_EQ(session.saveTo, saved);  // it saves back to its own file
+  EXPECT_EQ(session.editor->document().ToText(), StageEditor::NewStage().ToText());
+
+  // Closing the editor goes back to the stage the map was opened on; its X deletes the stage.
+  session.exitRequested = true;
+  ASSERT_TRUE(app.Step(error)) << error;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_EQ(engine::GameObject::Find("Editor"), nullptr);
+  ASSERT_NE(engine::GameObject::Find("LevelManager"), nullptr);
+  engine::GameObject* map = engine::GameObject::Find("MapButton");
+  ASSERT_NE(map, nullptr);
+  map->GetComponent<engine::Button>()->Press();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.Step(error)) << error;
+  engine::GameObject* mine = engine::GameObject::Find("MyStage_Mine");
+  ASSERT_NE(mine, nullptr);
+  mine->transform()->Find("Delete")->gameObject()->GetComponent<engine::Button>()->Press();
+  EXPECT_TRUE(MyStages::List(data.string()).empty());
 }
 
 }  // namespace
