@@ -212,14 +212,27 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   verify->add_option("--isolation", out.isolation, isolationHelp + " (default: fork)")
       ->type_name("threads|fork")
       ->check(CLI::IsMember({"threads", "fork"}));
-  verify->add_flag("--difficulty", out.difficulty,
-                   "Add each stage's win rate: the share of the stroke search's attempts that win");
+  CLI::Option* difficulty =
+      verify->add_flag("--difficulty", out.difficulty,
+                       "Add each stage's win rates, with Jump and without, each with its 95% interval: the share "
+                       "of the stroke search's attempts that win");
+  verify->add_option("--attempts", out.difficultyAttempts, "The search's attempts per stage (default 200)")
+      ->type_name("N")
+      ->needs(difficulty)
+      ->transform(Whole(1, kMaxFrames, "needs a whole number of attempts from 1"));
   SolveOptions& so = out.solve;
   CLI::App* solve = cli.add_subcommand(
       "solve",
       "Search for a winning play of STAGE: strokes from the stage's geometry, Start and Jump timing; "
       "prints attempts, wins and the win rate; exit 1 when no attempt wins in the time");
-  solve->add_option("STAGE", so.stage, "The stage: its scene name or build index (1 up)")->required();
+  CLI::Option* stageName = solve->add_option("STAGE", so.stage, "The stage: its scene name or build index (1 up)");
+  solve->add_option("--scene", so.sceneFile, "Search this scene file instead of a stage of the build")
+      ->type_name("FILE")
+      ->excludes(stageName);
+  solve->add_option("--seed", so.seed, "The search's seed: the same seed plays the same attempts (default 388821)")
+      ->type_name("N")
+      ->transform(
+          Whole<uint32_t>(0, std::numeric_limits<uint32_t>::max(), "needs a whole number from 0 to 4294967295"));
   solve->add_option("--seconds", so.seconds, "Stop searching after this many seconds (default 60)")
       ->type_name("S")
       ->transform(Seconds(86400.0f, "needs seconds above 0 and at most 86400"));
@@ -232,7 +245,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   solve->add_option("--isolation", out.isolation, isolationHelp + " (default: fork)")
       ->type_name("threads|fork")
       ->check(CLI::IsMember({"threads", "fork"}));
-  solve->add_flag("--no-jump", so.noJump, "No attempt taps Jump: does the stage need it?");
+  CLI::Option* noJump = solve->add_flag("--no-jump", so.noJump, "No attempt taps Jump: does the stage need it?");
+  solve
+      ->add_flag("--jump-only", so.jumpOnly,
+                 "No real stroke: a stray tap, then Start and Jump at swept times: does Jump alone win?")
+      ->excludes(noJump);
   solve->add_flag("--no-boost", so.noBoost, "The stage's boost pads are switched off: does it need them?");
   solve->add_option("--out", so.outFile, "Write the first winning play as an input script")->type_name("FILE");
   solve->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
@@ -281,7 +298,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (prefs->parsed()) out.mode = Mode::Prefs;
   if (verify->parsed()) out.mode = Mode::Verify;
-  if (solve->parsed()) out.mode = Mode::Solve;
+  if (solve->parsed()) {
+    out.mode = Mode::Solve;
+    if (so.stage.empty() && so.sceneFile.empty()) {
+      error = "solve needs a STAGE or --scene FILE";
+      return false;
+    }
+  }
   if (share->parsed()) out.mode = Mode::Share;
   if (import->parsed()) out.mode = Mode::Import;
   if (edit->parsed()) out.mode = Mode::Edit;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -66,13 +67,6 @@ std::string StageVehicle() {
   return "-";
 }
 
-std::string LastLogError() {
-  const auto& lines = engine::Debug::History();
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-    if (it->find("rror") != std::string::npos) return *it;
-  return lines.empty() ? "" : lines.back();
-}
-
 nlohmann::json ToJson(const StageOutcome& o) {
   return {{"buildIndex", o.buildIndex},
           {"scene", o.scene},
@@ -112,6 +106,13 @@ StageOutcome OutcomeOf(const ChildPool::Done& done) {
 }
 
 }  // namespace
+
+std::string LastLogError() {
+  const auto& lines = engine::Debug::History();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->find("rror") != std::string::npos) return *it;
+  return lines.empty() ? "" : lines.back();
+}
 
 StageOutcome PlayStageIsolated(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
   ChildPool one(1);
@@ -169,6 +170,17 @@ void LevelEndWatcher::OnFrameDone(int frame, float /*dt*/) {
     hadManager_ = true;
     gm->LevelEndedEvent.Subscribe(gm, std::function<void()>([this] { OnLevelEnded(); }));
   }
+}
+
+std::string LevelEndLine(const LevelEndWatcher& watcher, int framesRun) {
+  const StageOutcome& o = watcher.outcome();
+  if (watcher.stageIndex() < 0) return "level: no stage opened in " + std::to_string(framesRun) + " frames";
+  if (!watcher.done()) return "level: not ended in " + std::to_string(framesRun) + " frames on " + o.scene;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " at frame %d (%.2f s) on ", o.frames, static_cast<double>(o.seconds));
+  std::string line = std::string("level: ") + (o.won ? "won" : "lost") + buf + o.scene;
+  if (!o.ended) line += ": " + o.note;
+  return line;
 }
 
 void LevelEndWatcher::OnLevelEnded() {
@@ -258,13 +270,15 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
 
 namespace {
 
-// The win rate column of stage `buildIndex`: the share of a stroke search's attempts that win.
+// The win rate columns of stage `buildIndex`: the share of a stroke search's attempts that win,
+// as drawn and without their Jump tap, each with its 95% interval, and the attempts played.
 std::string WinRate(const VerifyOptions& options, int buildIndex) {
   SolveOptions solve;
   solve.contentDir = options.contentDir;
   solve.stage = std::to_string(buildIndex);
   solve.attempts = options.difficultyAttempts;
-  solve.seconds = options.difficultySeconds;
+  // The time allowed grows with the attempts asked for, so that a long table is not cut short.
+  solve.seconds = options.difficultySeconds + 0.25f * static_cast<float>(options.difficultyAttempts);
   solve.jobs = options.jobs;
   solve.quiet = true;
   // The search loads the stage into this process's engine: a child of its own keeps this one
@@ -276,15 +290,18 @@ std::string WinRate(const VerifyOptions& options, int buildIndex) {
           buildIndex,
           [&] {
             const SolveResult r = Solve(solve);
-            return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) : std::string();
+            return r.ran ? std::to_string(r.wins) + " " + std::to_string(r.attempts) + " " +
+                               std::to_string(r.noJump.wins) + " " + std::to_string(r.noJump.n)
+                         : std::string();
           },
           error) ||
       !one.WaitOne(done) || !done.ok || done.text.empty())
     return "  -";
-  const int wins = std::atoi(done.text.c_str());
-  const int attempts = std::atoi(done.text.c_str() + done.text.find(' ') + 1);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "  %5.1f%% of %d", attempts > 0 ? 100.0 * wins / attempts : 0.0, attempts);
+  Rate with, without;
+  std::istringstream in(done.text);
+  in >> with.wins >> with.n >> without.wins >> without.n;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "  %-19s  %-19s  %d", with.Text().c_str(), without.Text().c_str(), with.n);
   return buf;
 }
 
@@ -335,8 +352,9 @@ int RunVerify(const VerifyOptions& options) {
     std::fprintf(stderr, "pathfall verify: %s/build.json lists no stage\n", contentDir.c_str());
     return 1;
   }
-  std::printf("%-5s  %-12s  %-10s  %-6s  %6s  %8s  %s\n", "index", "scene", "vehicle", "result", "frames", "seconds",
-              options.difficulty ? "pose hash         win rate" : "pose hash");
+  std::printf(
+      "%-5s  %-12s  %-10s  %-6s  %6s  %8s  %s\n", "index", "scene", "vehicle", "result", "frames", "seconds",
+      options.difficulty ? "pose hash         win rate [95%]       without Jump [95%]   attempts" : "pose hash");
   const int stages = static_cast<int>(names.size()) - 1;
   std::vector<StageOutcome> outcomes(static_cast<size_t>(stages) + 1);
   std::vector<bool> finished(outcomes.size(), false);

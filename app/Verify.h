@@ -45,12 +45,19 @@ class LevelEndWatcher : public game::RunObserver {
   bool done_ = false;
 };
 
+/// How a headless run's level ended, as its last line: "level: won at frame 412 (6.87 s) on Stage1",
+/// "level: lost at frame 300 (5.00 s) on Stage2", "level: lost at frame 250 (4.17 s) on Stage2: the
+/// stage was left ...", or "level: not ended in 600 frames" (on the entry scene: "no stage opened").
+std::string LevelEndLine(const LevelEndWatcher& watcher, int framesRun);
+
 /// Seeds a fresh settings store in `dataDir` so that launching opens the stage `buildIndex`.
 void SeedStore(const std::string& dataDir, int buildIndex);
 /// The options of a headless stage run as verify plays it: `scriptFile` on the store in
 /// `dataDir`, with a fixed seed, so runs repeat exactly.
 game::GameOptions StageRunOptions(const std::string& contentDir, const std::string& dataDir,
                                   const std::string& scriptFile);
+/// The debug log's last error line (else its last line): why a run stopped when nothing else says.
+std::string LastLogError();
 /// A new empty folder under the system's temporary folder.
 std::string MakeTempDir(const std::string& prefix);
 /// The frame limit of a stage run: the script's last frame plus `graceSeconds` of frames.

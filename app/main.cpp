@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
       verify.contentDir = cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir;
       verify.jobs = cl.jobs > 0 ? cl.jobs : app::CoreCount();
       verify.difficulty = cl.difficulty;
+      verify.difficultyAttempts = cl.difficultyAttempts;
       if (!cl.isolation.empty())
         verify.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunVerify(verify);
@@ -106,6 +107,19 @@ int main(int argc, char** argv) {
   }
   if (!cl.replayFile.empty()) return app::RunReplay(cl);
   if (!cl.recordFile.empty()) return app::RunRecorded(cl);
-  game::GameApp gameApp(cl.game);
-  return gameApp.Run();
+  if (!cl.game.headless) {
+    game::GameApp gameApp(cl.game);
+    return gameApp.Run();
+  }
+  // A headless run ends with how the level ended: the pass itself is reported only at Continue.
+  app::LevelEndWatcher watcher;  // outlives the game, which calls it while it shuts down
+  int status = 0, frames = 0;
+  {
+    game::GameApp gameApp(cl.game);
+    gameApp.SetObserver(&watcher);
+    status = gameApp.Run();
+    frames = gameApp.frameIndex();
+  }
+  std::printf("%s\n", app::LevelEndLine(watcher, frames).c_str());
+  return status;
 }

@@ -90,6 +90,12 @@ TEST(CommandLine, RefusesWhatTheStoredTypeCannotHold) {
       {{"solve", "1", "--jobs", "-1"}, "--jobs: needs a whole number of processes from 1"},
       {{"solve", "1", "--difficulty"}, "--difficulty"},
       {{"verify", "--isolation", "both"}, "--isolation: both not in {threads,fork}"},
+      {{"solve", "1", "--scene", "s.json"}, "STAGE excludes --scene"},
+      {{"solve", "1", "--jump-only", "--no-jump"}, "--no-jump excludes --jump-only"},
+      {{"solve", "1", "--seed", "-1"}, "--seed: needs a whole number from 0 to 4294967295"},
+      {{"solve", "1", "--seed", "4294967296"}, "--seed: needs a whole number from 0 to 4294967295"},
+      {{"verify", "--attempts", "100"}, "--attempts requires --difficulty"},
+      {{"verify", "--difficulty", "--attempts", "0"}, "--attempts: needs a whole number of attempts from 1"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -127,6 +133,19 @@ TEST(CommandLine, SolveTakesItsStageAndLimits) {
   EXPECT_EQ(cl.jobs, 3);
   EXPECT_EQ(cl.solve.outFile, "w.json");
   EXPECT_EQ(cl.game.contentDir, "c");
+  EXPECT_FALSE(cl.solve.jumpOnly);
+
+  CommandLine scene;
+  ASSERT_TRUE(Parse({"solve", "--scene", "s.json", "--seed", "4294967295", "--jump-only"}, scene, error)) << error;
+  EXPECT_EQ(scene.solve.sceneFile, "s.json");
+  EXPECT_EQ(scene.solve.stage, "");
+  EXPECT_EQ(scene.solve.seed, 4294967295u);
+  EXPECT_TRUE(scene.solve.jumpOnly);
+
+  CommandLine verify;
+  ASSERT_TRUE(Parse({"verify", "--difficulty", "--attempts", "2000"}, verify, error)) << error;
+  EXPECT_TRUE(verify.difficulty);
+  EXPECT_EQ(verify.difficultyAttempts, 2000);
 }
 
 TEST(CommandLine, HelpDescribesTheCommandAskedAbout) {
