@@ -1,5 +1,6 @@
 #include "app/Edit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -43,7 +44,40 @@ bool ResolveStage(const std::string& contentDir, const std::string& stage, std::
 
 }  // namespace
 
-int RunEdit(game::GameOptions options, const std::string& stage) {
+void SolverWinRate::Restart(const std::string& stageText) {
+  if (job_) {
+    job_->Cancel();
+    dropped_.push_back(std::move(job_));
+  }
+  SolveOptions options;
+  options.contentDir = contentDir_;
+  options.attempts = attempts_;
+  options.seconds = 300;
+  options.jobs = jobs_;
+  job_ = std::make_unique<SolveJob>(stageText, options);
+}
+
+bool SolverWinRate::done() { return job_ && job_->Done(); }
+
+std::string SolverWinRate::Text() {
+  // A dropped search that has ended goes now (its destructor would wait for one still running).
+  dropped_.erase(std::remove_if(dropped_.begin(), dropped_.end(), [](const auto& j) { return j->Done(); }),
+                 dropped_.end());
+  if (!job_) return "";
+  if (!job_->Done()) {
+    int attempts = 0, wins = 0;
+    job_->Progress(attempts, wins);
+    return "win rate: searching... " + std::to_string(wins) + " won of " + std::to_string(attempts);
+  }
+  const SolveResult& r = job_->Wait();
+  if (!r.ran) return "win rate: no search (" + r.error.substr(0, 60) + ")";
+  if (r.wins == 0 && r.noJump.wins == 0) return "no win found in " + std::to_string(r.attempts) + " attempts";
+  const Rate with{r.wins, r.attempts};
+  return "win rate " + with.Text() + " with Jump, " + r.noJump.Text() + " without (" + std::to_string(r.attempts) +
+         " attempts)";
+}
+
+int RunEdit(game::GameOptions options, const std::string& stage, bool winRate) {
   options.edit = true;
   if (!stage.empty()) {
     std::string error;
@@ -60,6 +94,7 @@ int RunEdit(game::GameOptions options, const std::string& stage) {
   // The editor's view is built in its first frame: the picture comes a few frames on.
   if (!options.screenshotFile.empty() && options.screenshotFrame == 1) options.screenshotFrame = 3;
   game::GameApp gameApp(options);
+  if (winRate || !options.headless) gameApp.SetEditorWinRate(std::make_unique<SolverWinRate>(options.contentDir));
   return gameApp.Run();
 }
 

@@ -3,7 +3,9 @@
 // stage, with its play-test: a stage document played headless from a file, as a shipped stage is.
 #include <string>
 
+#include "app/Solve.h"
 #include "app/Verify.h"
+#include "game/editor/WinRate.h"
 
 namespace app {
 
@@ -13,7 +15,28 @@ namespace app {
 /// The command: the editor on `stage` (a build index, a scene name or a file; empty: a new
 /// stage). A stage of the content folder (or of my stages) is saved back to its file; any other
 /// among my stages. The game options in `options` (headless, screenshot, data folder) hold.
-int RunEdit(game::GameOptions options, const std::string& stage);
+/// `winRate`: the editor shows the live win rate (a window always does).
+int RunEdit(game::GameOptions options, const std::string& stage, bool winRate = false);
+
+/// The editor's live win rate: SolveJob searches of the stage as it stands, each on a thread of
+/// its own; a search dropped by a change ends in the background.
+class SolverWinRate final : public game::WinRateSource {
+ public:
+  static constexpr int kAttempts = 200;
+  explicit SolverWinRate(std::string contentDir, int jobs = 2, int attempts = kAttempts)
+      : contentDir_(std::move(contentDir)), jobs_(jobs), attempts_(attempts) {}
+  void Restart(const std::string& stageText) override;
+  std::string Text() override;
+  /// True once the search of the stage as it stands has ended.
+  bool done();
+
+ private:
+  std::string contentDir_;
+  int jobs_;
+  int attempts_;  // per search
+  std::unique_ptr<SolveJob> job_;
+  std::vector<std::unique_ptr<SolveJob>> dropped_;  // cancelled, ending; freed once done
+};
 
 StageOutcome PlayStageFile(const std::string& contentDir, const std::string& sceneFile, const std::string& scriptFile);
 

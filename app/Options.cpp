@@ -274,6 +274,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   edit->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
   edit->add_option("--script", out.editScript, "Editor commands to run on the stage, one a line")->type_name("FILE");
   edit->add_option("--screenshot", g.screenshotFile, "Write the editor's view as a PNG, then exit")->type_name("FILE");
+  edit->add_flag("--win-rate", out.editWinRate,
+                 "Search the stage in the background and show its win rate (a window always does)");
   edit->add_option("--screen", screen, "Headless: the screen size in pixels (default 1080x1920)")
       ->type_name("WxH")
       ->check(ScreenSize());

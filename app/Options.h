@@ -23,6 +23,7 @@ struct CommandLine {
   std::string stageFile;         ///< share FILE; edit [STAGE|FILE] (empty: a new stage)
   std::string shareCode;         ///< import CODE
   std::string editScript;        ///< edit --script: editor commands run on the stage, one a line
+  bool editWinRate = false;      ///< edit --win-rate: the live win rate headless too
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
 };

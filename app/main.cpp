@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     case app::Mode::Edit:
       if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
       cl.game.editCommands = cl.editScript;
-      return app::RunEdit(cl.game, cl.stageFile);
+      return app::RunEdit(cl.game, cl.stageFile, cl.editWinRate);
     case app::Mode::Play:
       break;
   }

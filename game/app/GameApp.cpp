@@ -36,6 +36,7 @@
 #include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
 #include "game/editor/StageOverlay.h"
+#include "game/editor/WinRate.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
+#include "game/editor/WinRate.h"
 
 namespace engine {
 class Platform;
@@ -96,6 +97,9 @@ class GameApp {
   /// The tool's own script calls (the replay's key presses), registered in the game's engine after
   /// the game's commands and before the script is read; set before Start.
   void SetToolCommands(void (*registerCommands)()) { registerToolCommands_ = registerCommands; }
+  /// The stage editor's live win rate (the host's solver); set before Start, handed to the editor
+  /// when it opens. None: the editor shows no rate.
+  void SetEditorWinRate(std::unique_ptr<WinRateSource> source) { winRate_ = std::move(source); }
 
  private:
   /// A headless run plays at the screen size its script was made at.
@@ -147,6 +151,7 @@ class GameApp {
   int tapCount_ = 0;
   RunObserver* observer_ = nullptr;
   void (*registerToolCommands_)() = nullptr;
+  std::unique_ptr<WinRateSource> winRate_;
 };
 
 }  // namespace game

@@ -73,6 +73,7 @@ bool GameApp::OpenSharedStage(std::string& path, std::string& error) {
 
 bool GameApp::LoadEditorScene(std::string& error) {
   SceneManager& sm = engine().sceneManager();
+  if (winRate_) EditorSession::Get().winRate = std::move(winRate_);
   sm.UnloadActiveScene();
   Input::CancelAllFingers();
   if (!SceneLoader::LoadSceneFromText(options_.contentDir, "the stage editor",

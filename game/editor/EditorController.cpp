@@ -248,6 +248,13 @@ void EditorController::Rebuild() {
   for (engine::GameObject* go : after)
     if (std::find(before.begin(), before.end(), go) == before.end()) pieces_.emplace_back(go);
   if (s.selected >= doc.objectCount()) s.selected = -1;
+  if (s.winRate) {
+    const std::string text = doc.ToText();
+    if (text != s.searched) {
+      s.searched = text;
+      s.winRate->Restart(text);
+    }
+  }
   ApplyView();
   UpdatePanel();
 }
@@ -278,6 +285,7 @@ void EditorController::UpdatePanel() {
   }
   const std::vector<StageWarning> warnings = StageWarnings(doc);
   for (size_t i = 0; i < warnings.size() && i < 2; ++i) t += "! " + warnings[i].text + "\n";
+  if (s.winRate) t += s.winRate->Text() + "\n";
   if (warnings.empty() && !s.status.empty()) t += s.status;
   text->text = t;
 }
@@ -375,6 +383,8 @@ void EditorController::Update() {
   if (Input::GetKeyDown(KeyCode::Q)) s.viewFov = std::max(20.0f, s.viewFov / 1.15f), moved = true;
   if (Input::GetKeyDown(KeyCode::E)) s.viewFov = std::min(120.0f, s.viewFov * 1.15f), moved = true;
   if (moved) ApplyView();
+  // The win rate's line follows its search twice a second.
+  if (s.winRate && ++panelFrames_ % 30 == 0) UpdatePanel();
 }
 
 void EditorController::OnDrawGizmos() {

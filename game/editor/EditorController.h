@@ -67,6 +67,7 @@ class EditorController final : public engine::MonoBehaviour, public engine::Gizm
   bool dragged_ = false;
   float pinchDistance_ = 0;  // pixels between two fingers at the last step; 0: no pinch
   engine::Vector2 pinchCentre_;
+  int panelFrames_ = 0;
 };
 
 /// A palette button: places a piece of its `kind`.

@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "game/editor/StageEditor.h"
+#include "game/editor/WinRate.h"
 
 namespace game {
 
@@ -27,6 +28,9 @@ struct EditorSession {
   std::string openFile;
   int returnTo = -1;
   bool exitRequested = false;
+  /// The live win rate's search (null: none shown); set by the host.
+  std::unique_ptr<WinRateSource> winRate;
+  std::string searched;  ///< the stage text the win rate's search was last started on
   /// The editor's camera, kept across rebuilds of the view and plays: x, y and vertical fov.
   float viewX = 0, viewY = 1, viewFov = 60;
   bool viewSet = false;

@@ -1,0 +1,20 @@
+#pragma once
+// How hard the stage being edited is: a search of random plays run in the background on the
+// stage as it stands, restarted whenever it changes. The editor only asks; the host (which has
+// the solver) provides the search.
+#include <string>
+
+namespace game {
+
+class WinRateSource {
+ public:
+  virtual ~WinRateSource() = default;
+  /// The stage changed: search this stage's text anew; a search still running is dropped without
+  /// waiting for it.
+  virtual void Restart(const std::string& stageText) = 0;
+  /// The panel's line: the share of the attempts won with Jump and without, "searching..." while
+  /// it runs, "no win found in N attempts" when none won.
+  virtual std::string Text() = 0;
+};
+
+}  // namespace game
