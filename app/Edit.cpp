@@ -1,8 +1,10 @@
 #include "app/Edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -49,6 +51,18 @@ void SolverWinRate::Restart(const std::string& stageText) {
     job_->Cancel();
     dropped_.push_back(std::move(job_));
   }
+  // Where the stage's own view stands, to read the winning stroke's pixels back into the plane.
+  camera_ = {0, 1};
+  try {
+    const auto doc = nlohmann::ordered_json::parse(stageText);
+    for (const auto& o : doc.at("objects"))
+      if (o.value("prefab", std::string()) == game::StageDocument::kSetupPrefab)
+        for (const auto& ov : o.value("overrides", nlohmann::ordered_json::array()))
+          if (ov.value("path", std::string()) == "GameCam" && ov.contains("localPosition"))
+            camera_ = {ov["localPosition"][0].get<float>(), ov["localPosition"][1].get<float>()};
+  } catch (const std::exception&) {
+    // The search reports a stage it cannot load; the stroke is then never asked for.
+  }
   SolveOptions options;
   options.contentDir = contentDir_;
   options.attempts = attempts_;
@@ -75,6 +89,22 @@ std::string SolverWinRate::Text() {
   const Rate with{r.wins, r.attempts};
   return "win rate " + with.Text() + " with Jump, " + r.noJump.Text() + " without (" + std::to_string(r.attempts) +
          " attempts)";
+}
+
+std::vector<engine::Vector2> SolverWinRate::FirstWinStroke() {
+  std::vector<engine::Vector2> out;
+  if (!job_ || !job_->Done()) return out;
+  const SolveResult& r = job_->Wait();
+  if (r.firstWinAttempt < 0) return out;
+  // The stage's own view on the screen the search drew at: 60° high, the track plane 11 units
+  // ahead, so a pixel is 2 * 11 * tan 30° / height units (pixels from the bottom-left).
+  const float w = r.firstWin.screenWidth > 0 ? static_cast<float>(r.firstWin.screenWidth) : 1080.0f;
+  const float h = r.firstWin.screenHeight > 0 ? static_cast<float>(r.firstWin.screenHeight) : 1920.0f;
+  const float unit = 2.0f * 11.0f * std::tan(30.0f * 3.14159265f / 180.0f) / h;
+  for (const engine::ScriptEvent& e : r.firstWin.events)
+    if (e.kind == engine::ScriptEvent::Kind::Touch)
+      out.push_back({camera_.x + (e.x - w / 2) * unit, camera_.y + (e.y - h / 2) * unit});
+  return out;
 }
 
 int RunEdit(game::GameOptions options, const std::string& stage, bool winRate) {

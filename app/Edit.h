@@ -27,6 +27,7 @@ class SolverWinRate final : public game::WinRateSource {
       : contentDir_(std::move(contentDir)), jobs_(jobs), attempts_(attempts) {}
   void Restart(const std::string& stageText) override;
   std::string Text() override;
+  std::vector<engine::Vector2> FirstWinStroke() override;
   /// True once the search of the stage as it stands has ended.
   bool done();
 
@@ -35,6 +36,7 @@ class SolverWinRate final : public game::WinRateSource {
   int jobs_;
   int attempts_;  // per search
   std::unique_ptr<SolveJob> job_;
+  engine::Vector2 camera_{0, 1};                    // the searched stage's own drawing camera, x and y
   std::vector<std::unique_ptr<SolveJob>> dropped_;  // cancelled, ending; freed once done
 };
 

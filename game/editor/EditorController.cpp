@@ -129,9 +129,10 @@ std::string EditorSceneText(int width, int height) {
   // The bottom rows (anchored to the bottom edge): the stage's own settings, then the palette.
   const Row stage[] = {{"InkDown", "INK-", "OnInkDown", grey},
                        {"InkUp", "INK+", "OnInkUp", grey},
-                       {"Vehicle", "VEHICLE", "OnVehicle", grey}};
-  for (int i = 0; i < 3; ++i)
-    ui.push_back(Button(stage[i].name, stage[i].label, {-330.0f + 330.0f * i, 330}, {300, 100}, 0,
+                       {"Vehicle", "VEHICLE", "OnVehicle", grey},
+                       {"Stroke", "STROKE", "OnStroke", grey}};
+  for (int i = 0; i < 4; ++i)
+    ui.push_back(Button(stage[i].name, stage[i].label, {-390.0f + 260.0f * i, 330}, {240, 100}, 0,
                         std::string("EditorController.") + stage[i].method, stage[i].colour, 36));
   const auto& kinds = PiecePalette::Kinds();
   const int perRow = static_cast<int>((kinds.size() + 1) / 2);
@@ -415,6 +416,14 @@ void EditorController::OnDrawGizmos() {
   // The drawing region, as the running stage's drawing view has it.
   engine::Gizmos::color() = engine::Color(0, 1, 1, 1);
   frame(doc.drawingRegion(), 0);
+  // The first winning stroke of the search, faintly, when asked for.
+  EditorSession& s = EditorSession::Get();
+  if (s.showStroke && s.winRate) {
+    const std::vector<Vector2> stroke = s.winRate->FirstWinStroke();
+    engine::Gizmos::color() = engine::Color(1, 1, 1, 0.45f);
+    for (size_t i = 1; i < stroke.size(); ++i)
+      engine::Gizmos::DrawLine(Vector3(stroke[i - 1].x, stroke[i - 1].y, 0), Vector3(stroke[i].x, stroke[i].y, 0));
+  }
   engine::Gizmos::color() = engine::Color(1, 0.15f, 0.1f, 1);
   for (const StageWarning& w : StageWarnings(doc)) {
     frame({{w.where.min.x - 0.12f, w.where.min.y - 0.12f}, {w.where.max.x + 0.12f, w.where.max.y + 0.12f}}, -1.65f);
@@ -496,6 +505,10 @@ void EditorController::OnInkDown() {
   if (Editor() && Editor()->SetStageValue("maxNodeCount", static_cast<float>(Editor()->document().ink() - 1)))
     Rebuild();
 }
+void EditorController::OnStroke() {
+  EditorSession::Get().showStroke = !EditorSession::Get().showStroke;
+  UpdatePanel();
+}
 void EditorController::OnVehicle() {
   if (Editor() &&
       Editor()->SetStageValue("vehicleType", static_cast<float>((Editor()->document().vehicleType() + 1) % 4)))
@@ -530,7 +543,8 @@ void RegisterEditorComponents() {
                                                                     {"OnTuneDown", &C::OnTuneDown},
                                                                     {"OnInkUp", &C::OnInkUp},
                                                                     {"OnInkDown", &C::OnInkDown},
-                                                                    {"OnVehicle", &C::OnVehicle}})
+                                                                    {"OnVehicle", &C::OnVehicle},
+                                                                    {"OnStroke", &C::OnStroke}})
     engine::Commands::RegisterMethod<C>(name, method, [] { return Live(); });
   engine::Commands::RegisterMethod<PaletteButton>("OnTap", &PaletteButton::OnTap);
   engine::Commands::RegisterMethod<EditorReturn>("OnTap", &EditorReturn::OnTap);

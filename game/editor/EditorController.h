@@ -46,6 +46,8 @@ class EditorController final : public engine::MonoBehaviour, public engine::Gizm
   void OnInkUp();
   void OnInkDown();
   void OnVehicle();
+  /// Shows or hides the win rate's first winning stroke, faintly.
+  void OnStroke();
 
   /// Places a palette piece in the middle of the view and selects it.
   void PlacePiece(const std::string& kind);

@@ -38,11 +38,22 @@ TEST(EditorWinRate, TheTemplateIsSearchedAndAnUnreachableFinishWinsNothing) {
   EXPECT_NE(open.find("without"), std::string::npos) << open;
   EXPECT_NE(open.find(std::to_string(kAttempts) + " attempts"), std::string::npos) << open;
 
+  // Its first winning stroke, read back into the track plane, lies about the gap.
+  const std::vector<engine::Vector2> stroke = rate.FirstWinStroke();
+  ASSERT_GE(stroke.size(), 2u);
+  for (const engine::Vector2& p : stroke) {
+    EXPECT_GT(p.x, -6.0f);
+    EXPECT_LT(p.x, 6.0f);
+    EXPECT_GT(p.y, -3.0f);
+    EXPECT_LT(p.y, 5.0f);
+  }
+
   // The finish high out of reach: nothing wins.
   editor.Move(editor.document().Find("FinishLine"), {2.6f, 14.0f});
   rate.Restart(editor.document().ToText());
   ASSERT_TRUE(WaitDone(rate));
   EXPECT_EQ(rate.Text(), "no win found in " + std::to_string(kAttempts) + " attempts");
+  EXPECT_TRUE(rate.FirstWinStroke().empty());
 }
 
 }  // namespace
