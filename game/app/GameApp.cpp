@@ -139,10 +139,18 @@ bool GameApp::Start(std::string& error) {
   if (options_.edit) return StartEditor(error);
   // --scene opens a file straight away: no entry scene, so no reporting singleton either.
   int first = 0;
-  if (!options_.openCode.empty()) {
-    std::string path;
-    if (!OpenSharedStage(path, error)) return false;
-    sm.SetLooseScene(path);
+  std::string shared;
+  if (!options_.openCode.empty() && !OpenSharedStage(shared, error)) {
+#ifdef __EMSCRIPTEN__
+    // A page's link with a damaged code still opens the game: the refusal goes to the console.
+    Debug::LogError(error);
+    error.clear();
+#else
+    return false;
+#endif
+  }
+  if (!shared.empty()) {
+    sm.SetLooseScene(shared);
     first = sm.looseSceneIndex();
   } else if (!options_.sceneFile.empty()) {
     // Named as given: the loader would name it from the content folder ("../../...").

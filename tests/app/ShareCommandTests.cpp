@@ -31,5 +31,24 @@ TEST(ShareCommand, ShareThenImportPrintsTheSavedPathAndRefusesDamage) {
   EXPECT_NE(missing.output.find("none.json"), std::string::npos) << missing.output;
 }
 
+TEST(ShareCommand, OpenCodePlaysTheSharedStageAtOnce) {
+  TempDir data("pathfall-open-code");
+  const std::string content = PATHFALL_CONTENT_DIR;
+  const ExeResult shared = RunPathfall("share " + content + "/scenes/Stage1.json");
+  ASSERT_EQ(shared.status, 0) << shared.output;
+  const std::string code = shared.output.substr(0, shared.output.find('\n'));
+  // As a link opens it: the page passes what follows #stage=.
+  const ExeResult played = RunPathfall("--headless --data-dir " + data.string() + " --open-code '#stage=" + code +
+                                       "' --script " + content + "/solutions/Stage1.json");
+  ASSERT_EQ(played.status, 0) << played.output;
+  EXPECT_NE(played.output.find("won with ink"), std::string::npos) << played.output;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "stages"), std::filesystem::directory_iterator()),
+            1);
+  const ExeResult refused =
+      RunPathfall("--headless --data-dir " + data.string() + " --open-code " + code.substr(0, 40));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("--open-code: "), std::string::npos) << refused.output;
+}
+
 }  // namespace
 }  // namespace app::testing
