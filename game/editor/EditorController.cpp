@@ -130,10 +130,11 @@ std::string EditorSceneText(int width, int height) {
   const Row stage[] = {{"InkDown", "INK-", "OnInkDown", grey},
                        {"InkUp", "INK+", "OnInkUp", grey},
                        {"Vehicle", "VEHICLE", "OnVehicle", grey},
+                       {"Colours", "COLOURS", "OnColours", grey},
                        {"Stroke", "STROKE", "OnStroke", grey}};
-  for (int i = 0; i < 4; ++i)
-    ui.push_back(Button(stage[i].name, stage[i].label, {-390.0f + 260.0f * i, 330}, {240, 100}, 0,
-                        std::string("EditorController.") + stage[i].method, stage[i].colour, 36));
+  for (int i = 0; i < 5; ++i)
+    ui.push_back(Button(stage[i].name, stage[i].label, {-424.0f + 212.0f * i, 330}, {200, 100}, 0,
+                        std::string("EditorController.") + stage[i].method, stage[i].colour, 32));
   const auto& kinds = PiecePalette::Kinds();
   const int perRow = static_cast<int>((kinds.size() + 1) / 2);
   const float pitch = 1060.0f / static_cast<float>(perRow);
@@ -505,6 +506,23 @@ void EditorController::OnInkDown() {
   if (Editor() && Editor()->SetStageValue("maxNodeCount", static_cast<float>(Editor()->document().ink() - 1)))
     Rebuild();
 }
+void EditorController::OnColours() {
+  // The stage's palette: a sky and a path colour that stands out from it, in turn.
+  struct Palette {
+    float sky[3], path[3];
+  };
+  static constexpr Palette kPalettes[] = {{{0.55f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.75f}},
+                                          {{0.98f, 0.85f, 0.6f}, {0.2f, 0.45f, 1.0f}},
+                                          {{0.35f, 0.25f, 0.45f}, {1.0f, 0.85f, 0.2f}},
+                                          {{0.75f, 0.9f, 0.75f}, {0.9f, 0.2f, 0.2f}}};
+  EditorSession& s = EditorSession::Get();
+  if (!Editor()) return;
+  const Palette& p = kPalettes[s.palette++ % 4];
+  Editor()->SetStageColour("sky", p.sky[0], p.sky[1], p.sky[2]);
+  Editor()->SetStageColour("path", p.path[0], p.path[1], p.path[2]);
+  Rebuild();
+}
+
 void EditorController::OnStroke() {
   EditorSession::Get().showStroke = !EditorSession::Get().showStroke;
   UpdatePanel();
@@ -544,7 +562,8 @@ void RegisterEditorComponents() {
                                                                     {"OnInkUp", &C::OnInkUp},
                                                                     {"OnInkDown", &C::OnInkDown},
                                                                     {"OnVehicle", &C::OnVehicle},
-                                                                    {"OnStroke", &C::OnStroke}})
+                                                                    {"OnStroke", &C::OnStroke},
+                                                                    {"OnColours", &C::OnColours}})
     engine::Commands::RegisterMethod<C>(name, method, [] { return Live(); });
   engine::Commands::RegisterMethod<PaletteButton>("OnTap", &PaletteButton::OnTap);
   engine::Commands::RegisterMethod<EditorReturn>("OnTap", &EditorReturn::OnTap);

@@ -48,6 +48,8 @@ class EditorController final : public engine::MonoBehaviour, public engine::Gizm
   void OnVehicle();
   /// Shows or hides the win rate's first winning stroke, faintly.
   void OnStroke();
+  /// The stage's next palette (sky and path colours).
+  void OnColours();
 
   /// Places a palette piece in the middle of the view and selects it.
   void PlacePiece(const std::string& kind);

@@ -30,8 +30,9 @@ struct EditorSession {
   bool exitRequested = false;
   /// The live win rate's search (null: none shown); set by the host.
   std::unique_ptr<WinRateSource> winRate;
-  bool showStroke = false;  ///< the first winning stroke drawn faintly
-  std::string searched;     ///< the stage text the win rate's search was last started on
+  bool showStroke = false;
+  int palette = 0;  ///< the next of the editor's palettes COLOURS gives  ///< the first winning stroke drawn faintly
+  std::string searched;  ///< the stage text the win rate's search was last started on
   /// The editor's camera, kept across rebuilds of the view and plays: x, y and vertical fov.
   float viewX = 0, viewY = 1, viewFov = 60;
   bool viewSet = false;

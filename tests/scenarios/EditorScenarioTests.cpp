@@ -188,6 +188,13 @@ TEST(EditorScenario, AFingerDragsAPieceAsOneCommandAndTwoFingersPinchTheView) {
   ASSERT_TRUE(app.Step(error)) << error;
   EXPECT_LT(session.viewFov, fov * 0.8f);
   EXPECT_EQ(session.editor->commandCount(), before);  // the view is not the document
+
+  // COLOURS gives the stage the next palette: its sky and its path.
+  const auto sky = session.editor->document().SetupValue("Main Camera", "Camera", "backgroundColor");
+  engine::GameObject::Find("Colours")->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_NE(session.editor->document().SetupValue("Main Camera", "Camera", "backgroundColor"), sky);
+  EXPECT_FALSE(session.editor->document().SetupValue("PathNode", "MeshRenderer", "color").is_null());
 }
 
 TEST(EditorScenario, TheMapListsMyStagesOpensThemInTheEditorAndDeletesThem) {
