@@ -28,13 +28,16 @@ json Prefab(const char* file, const char* name) { return {{"prefab", file}, {"na
 
 std::vector<PieceKind> MakeKinds() {
   std::vector<PieceKind> k;
-  k.push_back({"Platform", Block("Platform", {0.45, 0.75, 0.35, 1}, 3, 1, kLayerBlock), {}});
-  k.push_back({"Block", Block("Block", {0.6, 0.55, 0.5, 1}, 1, 1, kLayerBlock), {}});
+  auto add = [&k](std::string name, json object, std::vector<PieceTuning> tuning = {}) {
+    k.push_back({std::move(name), std::move(object), std::move(tuning), {}});
+  };
+  add("Platform", Block("Platform", {0.45, 0.75, 0.35, 1}, 3, 1, kLayerBlock));
+  add("Block", Block("Block", {0.6, 0.55, 0.5, 1}, 1, 1, kLayerBlock));
   json ramp = Block("Ramp", {0.5, 0.7, 0.4, 1}, 3, 0.3, kLayerBlock);
   ramp["rotation"] = {0, 0, 20};
-  k.push_back({"Ramp", ramp, {}});
-  k.push_back({"StartPlatform", Block("StartPlatform", {0.45, 0.75, 0.35, 1}, 4.5, 4, 0), {}});
-  k.push_back({"FinishLine", Prefab("prefabs/FinishLine.json", "FinishLine"), {}});
+  add("Ramp", ramp);
+  add("StartPlatform", Block("StartPlatform", {0.45, 0.75, 0.35, 1}, 4.5, 4, 0));
+  add("FinishLine", Prefab("prefabs/FinishLine.json", "FinishLine"));
   json spikes = Block("Spikes", {0.3, 0.3, 0.33, 1}, 2, 0.3, kLayerBlock);
   spikes["children"] = json::array();
   for (int i = 0; i < 5; ++i)
@@ -46,33 +49,28 @@ std::vector<PieceKind> MakeKinds() {
        {"layer", kLayerBreak},
        {"position", {0, 0.6, 0}},
        {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 0.9, kDepth}}}}}});
-  k.push_back({"Spikes", spikes, {}});
-  k.push_back({"Lava", Prefab("prefabs/Lava.json", "Lava"), {}});
-  k.push_back({"Water", Prefab("prefabs/Water.json", "Water"), {}});
-  k.push_back({"Saw",
-               Prefab("prefabs/Saw.json", "Saw"),
-               {{"", "ObstacleController", "timer", 0, 10, false, "falls after Start, s"}}});
-  k.push_back({"Rock",
-               Prefab("prefabs/Rock.json", "Rock"),
-               {{"", "ObstacleController", "timer", 0, 10, false, "falls after Start, s"}}});
-  k.push_back({"Cutter",
-               Prefab("prefabs/Cutter.json", "Cutter"),
-               {{"Blades", "Rotater", "rotationSpeed", -20, 20, false, "spin, degrees a frame"}}});
-  k.push_back({"Laser", Prefab("prefabs/Laser.json", "Laser"), {}});
-  k.push_back({"TNT",
-               Prefab("prefabs/TNT.json", "TNT"),
-               {{"", "TNTController", "timer", 0.1f, 10, false, "fuse after Start, s"},
-                {"", "TNTController", "range", 0.5f, 5, false, "blast radius, units"}}});
+  add("Spikes", spikes);
+  add("Lava", Prefab("prefabs/Lava.json", "Lava"));
+  add("Water", Prefab("prefabs/Water.json", "Water"));
+  add("Saw", Prefab("prefabs/Saw.json", "Saw"),
+      {{"", "ObstacleController", "timer", 0, 10, false, "falls after Start, s"}});
+  add("Rock", Prefab("prefabs/Rock.json", "Rock"),
+      {{"", "ObstacleController", "timer", 0, 10, false, "falls after Start, s"}});
+  add("Cutter", Prefab("prefabs/Cutter.json", "Cutter"),
+      {{"Blades", "Rotater", "rotationSpeed", -20, 20, false, "spin, degrees a frame"}});
+  add("Laser", Prefab("prefabs/Laser.json", "Laser"));
+  add("TNT", Prefab("prefabs/TNT.json", "TNT"),
+      {{"", "TNTController", "timer", 0.1f, 10, false, "fuse after Start, s"},
+       {"", "TNTController", "range", 0.5f, 5, false, "blast radius, units"}});
   json pad = Prefab("prefabs/BoostPad.json", "BoostPad");
   pad["rotation"] = {0, 90, 0};
-  k.push_back({"BoostPad",
-               pad,
-               {{"", "Booster", "speedBoost", 0, 30, false, "push, units/s"},
-                {"", "Booster", "duration", 0.1f, 5, false, "push time, s"}}});
+  add("BoostPad", pad,
+      {{"", "Booster", "speedBoost", 0, 30, false, "push, units/s"},
+       {"", "Booster", "duration", 0.1f, 5, false, "push time, s"}});
   json scenery = Block("Scenery", {0.35, 0.55, 0.3, 1}, 1, 1, 0);
   scenery["components"].erase(2);  // looks only: nothing to collide with
   scenery["position"] = {0, 0, 3};
-  k.push_back({"Scenery", scenery, {}});
+  add("Scenery", scenery);
   // The buttons' texts: the names, shortened where a button is too narrow for them.
   for (PieceKind& kind : k)
     kind.label = kind.name == "StartPlatform" ? "Start"
