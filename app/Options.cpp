@@ -190,6 +190,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ->needs(shot)
       ->transform(Whole(1, kMaxFrames, "needs a frame number from 1"));
   cli.add_flag("--gizmos", g.gizmos, "Force the debug drawing on");
+  cli.add_option("--open-code", g.openCode,
+                 "Import a share code (or a link with #stage=CODE) among my stages and play its stage at once")
+      ->type_name("CODE")
+      ->excludes(scene)
+      ->excludes(stage)
+      ->excludes(replay);
 
   // ---- the commands ----
   CLI::App* prefs = cli.add_subcommand("prefs", "List the settings store: KEY<TAB>int|float<TAB>VALUE, sorted");
@@ -260,6 +266,32 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   solve->add_option("--out", so.outFile, "Write the first winning play as an input script")->type_name("FILE");
   solve->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
 
+  CLI::App* share = cli.add_subcommand("share", "Print the share code of a stage file (checked as the game loads it)");
+  share->add_option("FILE", out.stageFile, "The stage file")->required();
+  share->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
+  CLI::App* import = cli.add_subcommand(
+      "import",
+      "Save a share code's stage among my stages in the data folder and print the file's path; exit 1 "
+      "with the reason for a damaged code");
+  import->add_option("CODE", out.shareCode, "The share code (or a link with #stage=CODE)")->required();
+  import->add_option("--data-dir", g.dataDir, "The data folder (default: " + g.dataDir + ")")->type_name("DIR");
+  import->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
+  CLI::App* edit = cli.add_subcommand(
+      "edit",
+      "The stage editor on STAGE (a build index, a scene name or a stage file; none: a new stage). A stage "
+      "of the content folder is saved back to its file, any other among my stages");
+  edit->add_option("STAGE", out.stageFile, "The stage: its build index, its scene name, or a stage file");
+  edit->add_flag("--headless", g.headless, "Run without a window, with a fixed frame time");
+  edit->add_option("--data-dir", g.dataDir, "The data folder (default: " + g.dataDir + ")")->type_name("DIR");
+  edit->add_option("--content", g.contentDir, "The content folder (default: the built-in one)")->type_name("DIR");
+  edit->add_option("--script", out.editScript, "Editor commands to run on the stage, one a line")->type_name("FILE");
+  edit->add_option("--screenshot", g.screenshotFile, "Write the editor's view as a PNG, then exit")->type_name("FILE");
+  edit->add_flag("--win-rate", out.editWinRate,
+                 "Search the stage in the background and show its win rate (a window always does)");
+  edit->add_option("--screen", screen, "Headless: the screen size in pixels (default 1080x1920)")
+      ->type_name("WxH")
+      ->check(ScreenSize());
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -288,6 +320,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       return false;
     }
   }
+  if (share->parsed()) out.mode = Mode::Share;
+  if (import->parsed()) out.mode = Mode::Import;
+  if (edit->parsed()) out.mode = Mode::Edit;
 
   if (!screen.empty()) ParseSize(screen, g.screenWidth, g.screenHeight);
   if (!window.empty()) ParseSize(window, g.windowWidth, g.windowHeight);

@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Play, Prefs, Verify, Solve, Check, Help };
+enum class Mode { Play, Prefs, Verify, Solve, Check, Share, Import, Edit, Help };
 
 struct CommandLine {
   Mode mode = Mode::Play;
@@ -21,6 +21,10 @@ struct CommandLine {
   int difficultyAttempts = 200;  ///< verify --attempts: that search's attempts per stage
   std::string isolation;         ///< verify and solve --isolation: "threads" or "fork"; empty: the command's default
   SolveOptions solve;            ///< Mode::Solve: the stage and the search's limits (jobs: above)
+  std::string stageFile;         ///< share FILE; edit [STAGE|FILE] (empty: a new stage)
+  std::string shareCode;         ///< import CODE
+  std::string editScript;        ///< edit --script: editor commands run on the stage, one a line
+  bool editWinRate = false;      ///< edit --win-rate: the live win rate headless too
   /// --replay-any-content: play a --replay recorded on other content, with a warning
   bool replayAnyContent = false;
   CheckOptions check;  ///< Mode::Check: the stage or scene file to check

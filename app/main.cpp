@@ -7,8 +7,10 @@
 
 #include "app/Check.h"
 #include "app/ChildPool.h"
+#include "app/Edit.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Share.h"
 #include "app/Solve.h"
 #include "app/Verify.h"
 #include "engine/core/Engine.h"
@@ -92,6 +94,15 @@ int main(int argc, char** argv) {
         solve.isolation = cl.isolation == "fork" ? app::Isolation::Fork : app::Isolation::Threads;
       return app::RunSolve(solve);
     }
+    case app::Mode::Share:
+      return app::RunShare(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir, cl.stageFile);
+    case app::Mode::Import:
+      return app::RunImport(cl.game.contentDir.empty() ? PATHFALL_CONTENT_DIR : cl.game.contentDir, cl.game.dataDir,
+                            cl.shareCode);
+    case app::Mode::Edit:
+      if (cl.game.contentDir.empty()) cl.game.contentDir = PATHFALL_CONTENT_DIR;
+      cl.game.editCommands = cl.editScript;
+      return app::RunEdit(cl.game, cl.stageFile, cl.editWinRate);
     case app::Mode::Play:
       break;
   }

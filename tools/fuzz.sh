@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}"
 shift
 jobs="${JOBS:-6}"
-all_targets=(scene script replay build_list layers font png)
+all_targets=(scene script replay build_list layers font png share)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 

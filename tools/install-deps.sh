@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libegl-dev libgl-dev
-  nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libstb-dev libcli11-dev fonts-dejavu-core
+  nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl1-mesa libgl1-mesa-dri libegl-mesa0
   python3 clang-format

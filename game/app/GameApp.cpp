@@ -12,6 +12,7 @@
 #include "engine/core/Commands.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/GizmoSettings.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/StateDump.h"
 #include "engine/services/AnalyticsSdk.h"
@@ -34,6 +36,8 @@
 #include "game/base/GamePause.h"
 #include "game/base/Sounds.h"
 #include "game/devtools/PhysicsOverlay.h"
+#include "game/editor/StageOverlay.h"
+#include "game/editor/WinRate.h"
 
 namespace game {
 
@@ -106,12 +110,15 @@ bool GameApp::Start(std::string& error) {
   // A window sets the screen to its drawable; otherwise the run's fixed screen size holds.
   if (!platform_) Screen::SetSize(options_.screenWidth, options_.screenHeight);
   Screen::SetSafeInsets(options_.safeInsets[0], options_.safeInsets[1], options_.safeInsets[2], options_.safeInsets[3]);
-  GizmoSettings::forced() = options_.gizmos;
+  GizmoSettings::forced() = options_.gizmos || options_.edit;  // the editor always shows the overlay
+  // What the physics sees: the editor's overlay of its document while editing, the live scene's
+  // in any other run.
+  if (options_.edit) GizmoDrawer::Register(&EngineContext::Current().Get<StageOverlay>());
 
   RegisterEngineComponents();
   RegisterGameComponents();
   RegisterGameCommands();
-  GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());  // what the physics sees
+  if (!options_.edit) GizmoDrawer::Register(&EngineContext::Current().Get<PhysicsOverlay>());
   if (registerToolCommands_) registerToolCommands_();
   if (!Physics::LoadLayerSettings(options_.contentDir + "/physics.json", error)) return false;
 
@@ -138,9 +145,23 @@ bool GameApp::Start(std::string& error) {
   }
   if (!options_.scriptFile.empty() && !InputScript::Load(options_.scriptFile, script_, error)) return false;
   if (observer_) engine_->SetObserver(observer_);  // last, after every other system
+  if (options_.edit) return StartEditor(error);
   // --scene opens a file straight away: no entry scene, so no reporting singleton either.
   int first = 0;
-  if (!options_.sceneFile.empty()) {
+  std::string shared;
+  if (!options_.openCode.empty() && !OpenSharedStage(shared, error)) {
+#ifdef __EMSCRIPTEN__
+    // A page's link with a damaged code still opens the game: the refusal goes to the console.
+    Debug::LogError(error);
+    error.clear();
+#else
+    return false;
+#endif
+  }
+  if (!shared.empty()) {
+    sm.SetLooseScene(shared);
+    first = sm.looseSceneIndex();
+  } else if (!options_.sceneFile.empty()) {
     // Named as given: the loader would name it from the content folder ("../../...").
     std::error_code ec;
     if (!std::filesystem::is_regular_file(options_.sceneFile, ec)) {
@@ -239,7 +260,7 @@ bool GameApp::Step(std::string& error) {
     return false;
   }
   if (options_.dumpAt == frame_) WriteDump();
-  return true;
+  return EditorBetweenFrames(error);
 }
 
 void GameApp::WriteDump() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
+#include "game/editor/WinRate.h"
 
 namespace engine {
 class Platform;
@@ -43,6 +44,14 @@ struct GameOptions {
   bool drawEveryFrame = false;
   /// Replays: the frame time of each frame in seconds, in order; `frameTime` after the last.
   std::vector<float> frameTimes;
+  // ---- the stage editor (`pathfall edit`) ----
+  bool edit = false;         ///< open the stage editor instead of the entry scene
+  std::string editFile;      ///< the stage file to edit; empty: a new stage from the template
+  std::string editSaveTo;    ///< where SAVE writes; empty: among my stages, under a new name
+  std::string editCommands;  ///< editor commands run on the stage before the first frame, one a line
+  /// A share code (or a link with #stage=CODE) whose stage is saved among my stages and opened at
+  /// once in place of the entry scene: the web page's `#stage=` link.
+  std::string openCode;
 };
 
 /// Watches a run from outside (the replay recorder, verify). As an engine system it is added
@@ -90,6 +99,9 @@ class GameApp {
   /// The tool's own script calls (the replay's key presses), registered in the game's engine after
   /// the game's commands and before the script is read; set before Start.
   void SetToolCommands(void (*registerCommands)()) { registerToolCommands_ = registerCommands; }
+  /// The stage editor's live win rate (the host's solver); set before Start, handed to the editor
+  /// when it opens. None: the editor shows no rate.
+  void SetEditorWinRate(std::unique_ptr<WinRateSource> source) { winRate_ = std::move(source); }
 
  private:
   /// A headless run plays at the screen size its script was made at.
@@ -102,6 +114,13 @@ class GameApp {
   bool LogWindow() const;
   int RunHeadless();
   int RunWindow();
+  // The stage editor and its play-tests (GameAppEdit.cpp).
+  bool StartEditor(std::string& error);
+  /// --open-code: imports the code's stage; its file in `path`.
+  bool OpenSharedStage(std::string& path, std::string& error);
+  bool LoadEditorScene(std::string& error);
+  /// Carries out what the editor's screen asked for in the frame just run (play, back to editing).
+  bool EditorBetweenFrames(std::string& error);
   // The browser's frame callback runs the frames (GameAppWeb.cpp, web build only).
   int RunBrowser();
   static int BrowserFrame(double timeMs, void* self);
@@ -134,6 +153,7 @@ class GameApp {
   int tapCount_ = 0;
   RunObserver* observer_ = nullptr;
   void (*registerToolCommands_)() = nullptr;
+  std::unique_ptr<WinRateSource> winRate_;
 };
 
 }  // namespace game

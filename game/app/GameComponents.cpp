@@ -4,6 +4,7 @@
 #include "game/camera/CameraComponents.h"
 #include "game/devtools/DevtoolsComponents.h"
 #include "game/drawing/DrawingComponents.h"
+#include "game/editor/EditorController.h"
 #include "game/flow/FlowComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/obstacles/ObstacleComponents.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
   RegisterReportingComponents();
   RegisterProgressComponents();
   RegisterFlowComponents();
+  RegisterEditorComponents();
 }
 
 void RegisterGameCommands() {
