@@ -224,6 +224,11 @@ game::GameOptions StageRunOptions(const std::string& contentDir, const std::stri
 }
 
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
+  return PlayStageRun(contentDir, buildIndex, "", scriptFile);
+}
+
+StageOutcome PlayStageRun(const std::string& contentDir, int buildIndex, const std::string& sceneFile,
+                          const std::string& scriptFile) {
   StageOutcome out;
   out.buildIndex = buildIndex;
   const std::string dir = MakeTempDir("pathfall-verify-");
@@ -231,9 +236,9 @@ StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std:
     out.note = "could not make a temporary data folder";
     return out;
   }
-  SeedStore(dir, buildIndex);
+  if (sceneFile.empty()) SeedStore(dir, buildIndex);
   game::GameOptions options = StageRunOptions(contentDir, dir, scriptFile);
-  options.echoLog = false;
+  options.sceneFile = sceneFile;
   LevelEndWatcher watcher;
   {
     game::GameApp gameApp(options);

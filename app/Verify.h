@@ -66,6 +66,10 @@ int FrameLimit(const engine::InputScript& script, float frameTime, float graceSe
 /// Plays `scriptFile` on the stage `buildIndex` in-process, headless, from a fresh store in a
 /// temporary folder; the debug log goes only to that folder's log file.
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
+/// PlayStage of build index `buildIndex`, or, when `sceneFile` is given, of that scene file
+/// outside the build (on a fresh store).
+StageOutcome PlayStageRun(const std::string& contentDir, int buildIndex, const std::string& sceneFile,
+                          const std::string& scriptFile);
 
 /// PlayStage in a child process, so that no state of one run reaches the next and a crash is
 /// reported as a lost stage rather than ending the caller.
