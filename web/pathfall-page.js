@@ -1,7 +1,7 @@
 // The page around the game: the splash and its progress bar, the check for WebGL2, sound through
 // Web Audio, the settings folder kept in the browser (IndexedDB, with a journal in localStorage
 // so that no write is lost to a closed tab), the tab that owns it, a lost WebGL context, the
-// service worker, and the figures a test reads (window.pathfall).
+// service worker, a shared stage's link (#stage=CODE), and the figures a test reads (window.pathfall).
 'use strict';
 
 var pathfall = {
@@ -17,6 +17,7 @@ var pathfall = {
   audio: { contexts: 0, state: 'none', nodes: 0 },
   context: { losses: 0, restores: 0 },
   serviceWorker: 'none',
+  link: { code: false, refused: '' },  // a #stage= link opened, and the game's refusal of it
 };
 
 function byId(id) { return document.getElementById(id); }
@@ -140,19 +141,33 @@ Module.pathfallSound = (function () {
 // whole; a write that still fails is shown to the player.
 var store = (function () {
   var kJournal = 'pathfall-store-journal';
-  var stamps = {};     // name -> 'mtime:size' as last seen
+  var kFolders = ['stages'];  // the folders inside /data kept too (my stages), one level deep
+  var stamps = {};     // name -> 'mtime:size' as last seen ('stages/NAME' inside a folder)
   var dirty = {};      // names changed since IndexedDB last had everything
   var seq = 0;         // changes seen so far
   var busy = false, again = false;
 
   function listing() {
     var FS = Module.FS, files = {};
-    FS.readdir('/data').forEach(function (name) {
-      if (name === '.' || name === '..' || /-shm$/.test(name)) return;  // SQLite rebuilds its -shm
-      var st = FS.stat('/data/' + name);
-      if (FS.isFile(st.mode)) files[name] = st.mtime.getTime() + ':' + st.size;
-    });
+    var list = function (prefix) {
+      FS.readdir('/data/' + prefix).forEach(function (name) {
+        if (name === '.' || name === '..' || /-shm$/.test(name)) return;  // SQLite rebuilds its -shm
+        var st = FS.stat('/data/' + prefix + name);
+        if (FS.isFile(st.mode)) files[prefix + name] = st.mtime.getTime() + ':' + st.size;
+        else if (!prefix && FS.isDir(st.mode) && kFolders.indexOf(name) >= 0) list(name + '/');
+      });
+    };
+    list('');
     return files;
+  }
+  // A journal's name: a file of /data, or of one of its kept folders; nothing else is written.
+  function journalPath(name) {
+    var m = /^(?:([^\/]+)\/)?([^\/]+)$/.exec(name);
+    if (!m || m[2] === '.' || m[2] === '..' || (m[1] !== undefined && kFolders.indexOf(m[1]) < 0)) return null;
+    if (m[1] !== undefined) {
+      try { Module.FS.mkdir('/data/' + m[1]); } catch (e) { }  // there already
+    }
+    return '/data/' + name;
   }
   function toBase64(bytes) {
     var s = '';
@@ -186,8 +201,8 @@ var store = (function () {
     try {
       var journal = JSON.parse(text), names = Object.keys(journal.files || {});
       names.forEach(function (name) {
-        if (!/^[^\/]+$/.test(name) || name === '.' || name === '..') return;
-        var path = '/data/' + name, data = journal.files[name];
+        var path = journalPath(name), data = journal.files[name];
+        if (!path) return;
         if (data === null) { try { Module.FS.unlink(path); } catch (e) { } } else Module.FS.writeFile(path, fromBase64(data));
         dirty[name] = true;
       });
@@ -377,6 +392,22 @@ Module.onContextRestored = function () {
   byId('lost').classList.add('hidden');
 };
 Module.preRun = [function () { store.mount(); }];
+
+// ---- A shared stage's link (…#stage=CODE): the game imports the code among my stages and opens it. ----
+// The hash is taken off the address at once, so a reload plays on rather than importing it again.
+(function () {
+  if (!/^#stage=/.test(location.hash)) return;
+  var code = location.hash.slice('#stage='.length);
+  try { code = decodeURIComponent(code); } catch (e) { }  // a broken escape: the game refuses the code itself
+  pathfall.link.code = true;
+  try { history.replaceState(null, '', location.pathname + location.search); } catch (e) { }
+  Module.onSharedStageRefused = function (why) {
+    pathfall.link.refused = why;
+    showNotice('This stage link is damaged, so the game opens as usual. (' + why.replace(/^--open-code: /, '') + ')');
+  };
+  if (code) Module.arguments = ['--open-code', code];
+  else Module.onSharedStageRefused('the link holds no stage code');
+})();
 // The game waits while the "turn your phone" card covers it (the card's own CSS decides when).
 Module.pageHoldsGame = function () { return getComputedStyle(byId('turn')).display !== 'none'; };
 

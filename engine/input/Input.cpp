@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-enum class EventKind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, MouseButton };
+enum class EventKind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, MouseButton, MouseScroll };
 
 struct QueuedEvent {
   EventKind kind;
@@ -89,6 +89,10 @@ void Input::InjectMouseButton(int button, bool down) {
   EngineState().queue.pending.push_back({EventKind::MouseButton, button, {}, down});
 }
 
+void Input::InjectMouseScroll(Vector2 notches) {
+  EngineState().queue.pending.push_back({EventKind::MouseScroll, kMouseFingerId, notches});
+}
+
 void Input::CancelAllFingers() {
   for (const Touch& t : Touches())
     if (!t.ended()) InjectFingerCancel(t.fingerId);
@@ -161,11 +165,16 @@ void Input::Update() {
     t.deltaPosition = Vector2::zero();
   }
   const bool wasPressed[3] = {mouse.buttons[0], mouse.buttons[1], mouse.buttons[2]};
+  mouse.scroll = Vector2::zero();
   q.changedIds.clear();
   q.deferredIds.clear();
   q.deferred.clear();
 
   for (const QueuedEvent& ev : q.pending) {
+    if (ev.kind == EventKind::MouseScroll) {  // never held back: turns only add up
+      mouse.scroll += ev.position;
+      continue;
+    }
     const int key = ev.kind == EventKind::MouseButton && ev.id != 0 ? ButtonKey(ev.id)
                     : ev.kind == EventKind::MouseButton             ? kMouseFingerId
                                                                     : ev.id;

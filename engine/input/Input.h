@@ -52,6 +52,9 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);  ///< went down at this frame's input step
   static bool GetMouseButtonUp(int button);    ///< went up at this frame's input step
+  /// The wheel turned since the previous input step, in notches (y > 0: away from the player; x:
+  /// a tilt or a touchpad's sideways swipe); zero in a frame without scrolling.
+  static Vector2 mouseScrollDelta() { return MouseState().scroll; }
 
   // ---- the keyboard (as of the last input step) ----
   static bool GetKey(KeyCode key);      ///< held
@@ -71,6 +74,8 @@ class Input {
   static void InjectMouseMove(Vector2 px);
   /// Button 0 also drives the mouse finger (kMouseFingerId) at the current mouse position.
   static void InjectMouseButton(int button, bool down);
+  /// A turn of the wheel, in notches; the turns queued before an input step add up in it.
+  static void InjectMouseScroll(Vector2 notches);
   /// Cancels every finger that is down (the window lost focus, the app went to the background).
   static void CancelAllFingers();
   /// Lets go of everything held: fingers are cancelled, held mouse buttons and keys released. For a
@@ -91,6 +96,7 @@ class Input {
     bool buttons[3] = {false, false, false};
     bool down[3] = {false, false, false};
     bool up[3] = {false, false, false};
+    Vector2 scroll;  // notches since the previous input step
   };
   struct State;  // the current engine's fingers, pointer and queue (Input.cpp)
   static State& EngineState();

@@ -157,6 +157,12 @@ void Platform::Impl::HandleEvent(const SDL_Event& e, Engine& engine) {
       }
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Input::InjectMouseScroll(Vector2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;

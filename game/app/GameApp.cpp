@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/EngineComponents.h"
 #include "engine/StandardEngine.h"
@@ -151,8 +154,14 @@ bool GameApp::Start(std::string& error) {
   std::string shared;
   if (!options_.openCode.empty() && !OpenSharedStage(shared, error)) {
 #ifdef __EMSCRIPTEN__
-    // A page's link with a damaged code still opens the game: the refusal goes to the console.
+    // A page's link with a damaged code still opens the game: the refusal goes to the console,
+    // and to the page, which tells the player.
     Debug::LogError(error);
+    EM_ASM(
+        {
+          if (Module.onSharedStageRefused) Module.onSharedStageRefused(UTF8ToString($0));
+        },
+        error.c_str());
     error.clear();
 #else
     return false;

@@ -385,6 +385,18 @@ void EditorController::Update() {
   if (Input::GetKeyDown(KeyCode::Q)) s.viewFov = std::max(20.0f, s.viewFov / 1.15f), moved = true;
   if (Input::GetKeyDown(KeyCode::E)) s.viewFov = std::min(120.0f, s.viewFov * 1.15f), moved = true;
   if (moved) ApplyView();
+  // The wheel zooms about the point under the pointer, a notch as far as Q or E.
+  const float notches = Input::mouseScrollDelta().y;
+  if (notches != 0) {
+    const Vector2 pointer(Input::mousePosition().x, Input::mousePosition().y);
+    const Vector2 before = PlanePoint(pointer);
+    s.viewFov = std::clamp(s.viewFov / std::pow(1.15f, notches), 20.0f, 120.0f);
+    ApplyView();
+    const Vector2 after = PlanePoint(pointer);
+    s.viewX -= after.x - before.x;
+    s.viewY -= after.y - before.y;
+    ApplyView();
+  }
   // The win rate's line follows its search twice a second.
   if (s.winRate && ++panelFrames_ % 30 == 0) UpdatePanel();
 }

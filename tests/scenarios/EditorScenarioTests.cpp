@@ -188,6 +188,30 @@ TEST(EditorScenario, AFingerDragsAPieceAsOneCommandAndTwoFingersPinchTheView) {
   ASSERT_TRUE(app.Step(error)) << error;
   EXPECT_LT(session.viewFov, fov * 0.8f);
   EXPECT_EQ(session.editor->commandCount(), before);  // the view is not the document
+  engine::Input::InjectFingerUp(1);
+  engine::Input::InjectFingerUp(2);
+  ASSERT_TRUE(app.Step(error)) << error;
+
+  // The wheel zooms about the pointer: two notches out, one in, the point under it stays put.
+  const engine::Vector2 pointer(250, 1300);
+  auto under = [&] {
+    const engine::Ray ray = cam->ScreenPointToRay({pointer.x, pointer.y, 0});
+    const float t = -ray.origin.z / ray.direction.z;
+    return engine::Vector2(ray.origin.x + ray.direction.x * t, ray.origin.y + ray.direction.y * t);
+  };
+  engine::Input::InjectMouseMove(pointer);
+  ASSERT_TRUE(app.Step(error)) << error;
+  const float pinched = session.viewFov;
+  const engine::Vector2 spot = under();
+  engine::Input::InjectMouseScroll({0, -2});
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_NEAR(session.viewFov, pinched * 1.15f * 1.15f, 0.01f);
+  EXPECT_NEAR((under() - spot).magnitude(), 0.0f, 0.02f);
+  engine::Input::InjectMouseScroll({0, 1});
+  ASSERT_TRUE(app.Step(error)) << error;
+  EXPECT_NEAR(session.viewFov, pinched * 1.15f, 0.01f);
+  EXPECT_NEAR((under() - spot).magnitude(), 0.0f, 0.02f);
+  EXPECT_EQ(session.editor->commandCount(), before);
 
   // COLOURS gives the stage the next palette: its sky and its path.
   const auto sky = session.editor->document().SetupValue("Main Camera", "Camera", "backgroundColor");

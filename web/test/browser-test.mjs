@@ -13,7 +13,10 @@
 //     taken back; stage 2 is then won by mouse with the ink it gave back,
 //   - site data cleared under the page, and storage refused: progress kept, the player told,
 //   - an offline reload (server stopped) that plays from the service worker's copy,
-//   - the manifest and its icons, and the page for a browser without WebGL2.
+//   - the manifest and its icons, and the page for a browser without WebGL2,
+//   - a shared stage's link (#stage=CODE, stage 1's code in shared-stage1.code, made by the desktop
+//     build's `pathfall share content/scenes/Stage1.json`): a damaged one opens the game as usual
+//     and says so; a good one opens the stage, won by touch, and kept among my stages after a reload.
 // Prints the figures at the end, with the figures from before this build's load work.
 //   node web/test/browser-test.mjs [--dir build/web] [--out build/web-test] [--chromium PATH] [--only WORDS]
 import { spawn } from 'node:child_process';
@@ -227,12 +230,12 @@ async function openTab(context, url, { lines = [], viewport = phone, goto = true
       if (upTo === Infinity) await sleep(1500);
     },
     // Start, then Continue once the rider reaches the finish: true when the stage is passed.
-    // `onPass` runs the moment the pass is on the console (before any other await).
-    async ride(stage, byMouse, onPass) {
+    // `onPass` runs the moment the pass is on the console (before any other await); `passLine`
+    // is the console's line of the pass.
+    async ride(stage, byMouse, onPass, passLine = `(Analytics) LevelPassed: ${stage}`) {
       if (byMouse) await tab.click(startButton);
       else await tab.tap(startButton, 2);
       const from = lines.length;
-      const passLine = `(Analytics) LevelPassed: ${stage}`;
       let passed = false;
       const watch = (m) => {
         if (!passed && m.text().includes(passLine)) {
@@ -546,6 +549,58 @@ const steps = [
     } finally {
       await context.close();
     }
+  }],
+  ['a shared stage\'s link', async (t) => {
+    const code = fs.readFileSync(path.join(root, 'web/test/shared-stage1.code'), 'utf8').trim();
+    const at = Math.floor(code.length / 2);
+    const damaged = code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1);
+    const page = (tab) => tab.page.evaluate(() => {
+      const n = document.getElementById('notice');
+      let stages = [];
+      try { stages = Module.FS.readdir('/data/stages').filter((f) => f.endsWith('.json')); } catch (e) { }
+      return { link: pathfall.link, hash: location.hash, stages, notice: n.classList.contains('hidden') ? '' : n.textContent };
+    });
+    // A stage opened from a link has no entry scene before it: its reports say "(Analytics - Not Initialized)".
+    const started = async (tab, from) => {
+      await tab.waitForLine(') LevelStarted: ', 20000, from);
+      const line = t.lines.slice(from).find((l) => l.includes(') LevelStarted: '));
+      return line ? Number(line.split('LevelStarted: ')[1]) : 0;
+    };
+    if (t.a) await t.a.page.close();
+    let from = t.lines.length;
+    t.a = await openTab(t.browser, `${t.url}#stage=${damaged}`, { lines: t.lines });
+    await t.a.firstFrame();
+    const road = await started(t.a, from);
+    const bad = await page(t.a);
+    check(road > 0 && /damaged/.test(bad.notice) && bad.link.refused !== '' && bad.hash === '' && bad.stages.length === 0,
+      `a damaged #stage= link opens the game as usual ("(Analytics) LevelStarted: ${road}") and says so: ` +
+      `"${bad.notice.replace(/OK$/, '')}"; nothing saved among my stages (${bad.stages.length})`);
+    await t.a.page.close();
+
+    from = t.lines.length;
+    t.a = await openTab(t.browser, `${t.url}#stage=${code}`, { lines: t.lines });
+    await t.a.firstFrame();
+    const opened = await t.a.waitForLine('Opened a shared stage, saved as', 20000, from);
+    const n = await started(t.a, from);
+    const good = await page(t.a);
+    check(opened && n > 0 && good.link.refused === '' && good.hash === '' && good.stages.length === 1,
+      `a #stage= link opens the shared stage at once, saved among my stages (${good.stages.join(', ')})`);
+    await sleep(1000);
+    await t.a.drawStroke(1, false);
+    await t.a.page.screenshot({ path: path.join(outDir, 'shared-stage.png') });
+    const won = `progress: ${good.stages[0].replace(/\.json$/, '')} won`;
+    check((await t.a.ride(n, false, null, won)).won, `the shared stage won by touch: "${won}" on the console`);
+    await t.a.page.waitForFunction(() => pathfall.syncs > 0 && !pathfall.store.failure, { timeout: 20000 }).catch(() => {});
+    await t.a.page.close();
+
+    // A plain reload: the game plays on, and the stage came back from the browser's storage.
+    from = t.lines.length;
+    t.a = await openTab(t.browser, t.url, { lines: t.lines });
+    await t.a.firstFrame();
+    const again = await started(t.a, from);
+    const kept = await page(t.a);
+    check(again > 0 && !t.a.seen('Opened a shared stage', from) && kept.stages.length === 1 && kept.stages[0] === good.stages[0],
+      `after a plain reload the game plays on ("(Analytics) LevelStarted: ${again}") and my stages still hold ${kept.stages.join(', ')}`);
   }],
 ];
 

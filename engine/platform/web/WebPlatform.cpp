@@ -80,6 +80,7 @@ struct Platform::Impl {
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
@@ -123,6 +124,17 @@ EM_BOOL Platform::Impl::OnMouse(int type, const EmscriptenMouseEvent* e, void* s
     const int button = MouseButton(e->button);
     if (button >= 0) Input::InjectMouseButton(button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
   }
+  return EM_TRUE;
+}
+
+// The wheel in notches, as SDL counts them on a desktop: a notch is 100 pixels or 3 lines of the
+// page's scrolling, y turned to point away from the player. Handled, so the page does not scroll.
+EM_BOOL Platform::Impl::OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+  Impl& p = *static_cast<Impl*>(self);
+  Input::InjectMouseMove(p.ToScreen(e->mouse.targetX, e->mouse.targetY));
+  const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+  Input::InjectMouseScroll(
+      Vector2(static_cast<float>(e->deltaX / perNotch), static_cast<float>(-e->deltaY / perNotch)));
   return EM_TRUE;
 }
 
@@ -235,6 +247,7 @@ bool Platform::Open(const WindowSettings&, std::string& error) {
   emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
   emscripten_set_mousemove_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
   emscripten_set_mouseup_callback(kCanvas, self, EM_TRUE, Impl::OnMouse);
+  emscripten_set_wheel_callback(kCanvas, self, EM_TRUE, Impl::OnWheel);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, Impl::OnKey);
   emscripten_set_visibilitychange_callback(self, EM_FALSE, Impl::OnVisibility);

@@ -77,6 +77,25 @@ TEST_F(InputTest, MouseLeftButtonIsOneMoreFinger) {
   EXPECT_TRUE(Input::GetMouseButton(0));  // finger 4 still holds button 0
 }
 
+TEST_F(InputTest, WheelTurnsAddUpWithinAStepAndAreNeverHeldBack) {
+  // A click whose up waits for the next step does not hold back the turns queued after it.
+  Input::InjectMouseButton(0, true);
+  Input::InjectMouseButton(0, false);
+  Input::InjectMouseScroll({0, 1});
+  Input::InjectMouseScroll({0.5f, 2});
+  Input::Update();
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0.5f, 3));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Input::Update();  // the click's up; no turn in this step
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  Input::InjectMouseScroll({0, -1});
+  Input::Update();
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, -1));
+  Input::Reset();
+  EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+}
+
 TEST_F(InputTest, CancelAllFingersEndsEveryFinger) {
   Input::InjectFingerDown(1, {1, 1});
   Input::InjectFingerDown(2, {2, 2});
