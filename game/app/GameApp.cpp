@@ -41,6 +41,7 @@
 #include "game/devtools/PhysicsOverlay.h"
 #include "game/editor/StageOverlay.h"
 #include "game/editor/WinRate.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 
@@ -169,6 +170,7 @@ bool GameApp::Start(std::string& error) {
   }
   if (!shared.empty()) {
     sm.SetLooseScene(shared);
+    SetLooseSceneIsPlayersOwn(true);
     first = sm.looseSceneIndex();
   } else if (!options_.sceneFile.empty()) {
     // Named as given: the loader would name it from the content folder ("../../...").
@@ -178,6 +180,7 @@ bool GameApp::Start(std::string& error) {
       return false;
     }
     sm.SetLooseScene(options_.sceneFile);
+    SetLooseSceneIsPlayersOwn(false);
     first = sm.looseSceneIndex();
   }
   if (!sm.LoadSceneNow(first)) {

@@ -17,6 +17,7 @@
 #include "game/editor/EditorSession.h"
 #include "game/editor/StageEditor.h"
 #include "game/editor/StageOverlay.h"
+#include "game/flow/GameManager.h"
 
 namespace game {
 
@@ -125,6 +126,7 @@ bool GameApp::EditorBetweenFrames(std::string& error) {
       return true;
     }
     sm.SetLooseScene(s.saveTo);
+    SetLooseSceneIsPlayersOwn(true);  // a play-test: the main road is not played
     if (!sm.LoadSceneNow(sm.looseSceneIndex())) {
       error.clear();
       return false;

@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -25,6 +26,10 @@ void ApplyFrameSettings() {
   engine::Application::targetFrameRate() = 999;
   engine::Application::vSyncCount() = 0;
   engine::Application::sleepTimeout() = -1;
+}
+
+void SetLooseSceneIsPlayersOwn(bool playersOwn) {
+  engine::EngineContext::Current().Get<LooseSceneRole>().playersOwn = playersOwn;
 }
 
 void GameManager::Awake() {
@@ -68,6 +73,14 @@ void GameManager::NextStage() {
     Scenes().LoadScene(road >= 1 && road < Scenes().sceneCountInBuildSettings() ? road : 1);
     return;
   }
+  const int current = Scenes().GetActiveScene().buildIndex();
+  const bool loose = current == Scenes().looseSceneIndex();
+  if (loose && engine::EngineContext::Current().Get<LooseSceneRole>().playersOwn) {
+    // The player's own stage (or a shared one): played again, the main road left as it was.
+    LevelAboutToChangeEvent.Raise();
+    Scenes().LoadScene(current);
+    return;
+  }
   const int counter = GetTotalStagePlayed();
   // The pass is stored before anyone hears of it: killed in between, the next launch counts the
   // pass again rather than having reported one it never kept; and a pass the store cannot keep
@@ -86,8 +99,7 @@ void GameManager::NextStage() {
                             " could not be stored, so it is not reported");
   }
 
-  const int current = Scenes().GetActiveScene().buildIndex();
-  if (current == Scenes().looseSceneIndex()) {
+  if (loose) {
     // A scene tried from its file has no place in the stage order: play it again (read afresh,
     // with the designer's latest edits), and leave the stored stage order alone.
     LevelAboutToChangeEvent.Raise();

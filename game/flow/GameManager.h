@@ -8,6 +8,15 @@
 
 namespace game {
 
+/// Whether the scene loaded from a file outside the build is one of the player's own stages (made
+/// in the editor or opened from a shared code) rather than a designer's --scene: a player's own
+/// stage has no place on the main road, so its pass moves no counter and reports no level.
+/// One per engine, set by the host when it sets the loose scene.
+struct LooseSceneRole {
+  bool playersOwn = false;
+};
+void SetLooseSceneIsPlayersOwn(bool playersOwn);
+
 class GameManager : public MonoSingleton<GameManager, StageSignals> {
   PF_COMPONENT(GameManager)
 

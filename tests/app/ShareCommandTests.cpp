@@ -42,6 +42,10 @@ TEST(ShareCommand, OpenCodePlaysTheSharedStageAtOnce) {
                                        "' --script " + content + "/solutions/Stage1.json");
   ASSERT_EQ(played.status, 0) << played.output;
   EXPECT_NE(played.output.find("won with ink"), std::string::npos) << played.output;
+  // A shared stage is a side trip: its pass is no level of the main road, which stays at level 1.
+  EXPECT_EQ(played.output.find("LevelPassed"), std::string::npos) << played.output;
+  const ExeResult store = RunPathfall("prefs --data-dir " + data.string());
+  EXPECT_NE(store.output.find("k_cumulativeStages\tint\t1\n"), std::string::npos) << store.output;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "stages"), std::filesystem::directory_iterator()),
             1);
   const ExeResult refused =
