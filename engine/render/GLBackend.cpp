@@ -430,8 +430,20 @@ void GLBackend::DrawScene(const DrawList& list, const DrawBatches& batches, cons
   s.uiUploaded = false;
   s.ReleaseDead();
   s.BindTarget(width, height);
-  // A smaller scene target when scaled (and one can be made); the picture's otherwise.
   const int fullWidth = s.fbo ? s.fboWidth : width, fullHeight = s.fbo ? s.fboHeight : height;
+  // An opaque plain colour over the whole screen (a fade fully to black) hides the scene and all
+  // the UI beneath it: the frame starts from it, which gives the very same pixels.
+  if (ui && !ui->vertices.empty()) {
+    for (size_t c = ui->commands.size(); c-- > 0;) {
+      const UiDrawCommand& cmd = ui->commands[c];
+      if (FullScreenPlain(*ui, cmd, fullWidth, fullHeight) &&
+          ui->vertices[ui->indices[cmd.firstIndex]].color.a >= 1.0f) {
+        s.uiFolded = c;
+        return;
+      }
+    }
+  }
+  // A smaller scene target when scaled (and one can be made); the picture's otherwise.
   const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullWidth) * s.sceneScale)));
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullHeight) * s.sceneScale)));
   const bool scaled = s.sceneScale < 1.0f && (sceneWidth < fullWidth || sceneHeight < fullHeight) &&

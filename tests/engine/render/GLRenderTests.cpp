@@ -325,6 +325,45 @@ TEST_F(GLRenderTest, FullScreenPanelUnderTheUiGivesTheSamePictureDrawnWithTheSma
   EXPECT_LT(At(kSize - 2, 2).b, 200) << "the sky behind is dimmed";
 }
 
+// An opaque fade over the whole screen starts the frame from itself (the scene and the UI under it
+// are not drawn): what is drawn over it still shows, and a fade short of opaque still lets the
+// scene through, at either scene size.
+TEST_F(GLRenderTest, OpaqueFadeHidesEverythingUnderItAndNothingOverIt) {
+  AddBox({0, 0, 0}, {10, 10, 1}, "Unlit/Color", Color::red());
+  struct Case {
+    float sceneScale, fadeAlpha;
+    bool sceneShows;
+  };
+  for (const Case c : {Case{1.0f, 1.0f, false}, Case{0.5f, 1.0f, false}, Case{1.0f, 0.5f, true}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.sceneScale << " fade " << c.fadeAlpha);
+    render_->SetSceneScale(c.sceneScale);
+    render_->SetUiBuilder([&c](UiDrawList& list, int w, int h) {
+      const Color green = Color(0, 1, 0, 1), fade(0, 0, 0, c.fadeAlpha), white = Color::white();
+      const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+      list.vertices = {{0, 0, 0, 0, green},         {fw, 0, 1, 0, green}, {fw, fh * 0.5f, 1, 1, green},
+                       {0, fh * 0.5f, 0, 1, green}, {0, 0, 0, 0, fade},   {fw, 0, 1, 0, fade},
+                       {fw, fh, 1, 1, fade},        {0, fh, 0, 1, fade},  {5, 5, 0, 0, white},
+                       {20, 5, 1, 0, white},        {20, 9, 1, 1, white}, {5, 9, 0, 1, white}};
+      list.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
+      list.commands = {{nullptr, 0, 6}, {nullptr, 6, 6}, {nullptr, 12, 6}};
+    });
+    Draw();
+    const Pixel top = At(kSize / 2, 4), bottom = At(kSize / 2, kSize - 4), over = At(10, kSize - 7);
+    if (c.sceneShows) {
+      EXPECT_GT(top.r, 100) << "the red scene through the fade";
+      EXPECT_GT(bottom.g, 100) << "the green panel through the fade";
+    } else {
+      for (const Pixel p : {top, bottom}) {
+        EXPECT_EQ(p.r, 0);
+        EXPECT_EQ(p.g, 0);
+        EXPECT_EQ(p.b, 0);
+      }
+    }
+    EXPECT_EQ(over.r, 255) << "what is drawn over the fade";
+    EXPECT_EQ(over.g, 255);
+  }
+}
+
 TEST_F(GLRenderTest, UiTrianglesAreDrawnOverTheSceneInScreenPixels) {
   AddBox({0, 0, 0}, {10, 10, 1}, "Unlit/Color", Color::red());
   render_->SetUiBuilder([](UiDrawList& list, int w, int h) {
