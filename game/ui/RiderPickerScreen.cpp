@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ScreenPlacement.h"
 
 namespace game {
 
@@ -20,14 +21,6 @@ const engine::Color kCardOpen(0.14f, 0.21f, 0.31f, 0.95f);
 const engine::Color kCardLocked(0.2f, 0.22f, 0.26f, 0.95f);
 const engine::Color kRiding(0.24f, 0.78f, 0.39f, 1.0f);
 const engine::Color kLockedPicture(0.05f, 0.08f, 0.14f, 1.0f);
-
-engine::RectTransform* Rect(engine::GameObject* go, Vector2 amin, Vector2 amax) {
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->anchorMin = amin;
-  rt->anchorMax = amax;
-  rt->sizeDelta = Vector2(0.0f, 0.0f);
-  return rt;
-}
 
 }  // namespace
 
@@ -79,8 +72,8 @@ void RiderPickerScreen::AddCard(const Entry& e, int slot, int columns, int rows)
   const float col = static_cast<float>(slot % columns), line = static_cast<float>(slot / columns);
   constexpr float kGap = 0.05f;  // of a cell, on each side
   engine::GameObject* go = engine::GameObject::Create("RiderLook" + std::to_string(slot), row->transform());
-  Rect(go, Vector2((col + kGap) * w, 1.0f - (line + 1.0f - kGap) * h),
-       Vector2((col + 1.0f - kGap) * w, 1.0f - (line + kGap) * h));
+  AddAnchoredRect(go, Vector2((col + kGap) * w, 1.0f - (line + 1.0f - kGap) * h),
+                  Vector2((col + 1.0f - kGap) * w, 1.0f - (line + kGap) * h));
   auto* back = go->AddComponent<engine::Image>();
   back->sprite = "rounded";
   back->type = engine::ImageType::Sliced;
@@ -90,14 +83,14 @@ void RiderPickerScreen::AddCard(const Entry& e, int slot, int columns, int rows)
   button->onClick.Subscribe(this, std::function<void()>([this, slot] { LookPicked.Raise(slot); }));
 
   engine::GameObject* picture = engine::GameObject::Create("Picture", go->transform());
-  Rect(picture, Vector2(0.5f, 0.62f), Vector2(0.5f, 0.62f))->sizeDelta = Vector2(230.0f, 230.0f);
+  AddAnchoredRect(picture, Vector2(0.5f, 0.62f), Vector2(0.5f, 0.62f))->sizeDelta = Vector2(230.0f, 230.0f);
   auto* img = picture->AddComponent<engine::Image>();
   img->sprite = e.picture;
   img->raycastTarget = false;
   img->color = e.open ? e.color : kLockedPicture;
 
   engine::GameObject* label = engine::GameObject::Create("Label", go->transform());
-  Rect(label, Vector2(0.0f, 0.04f), Vector2(1.0f, 0.3f));
+  AddAnchoredRect(label, Vector2(0.0f, 0.04f), Vector2(1.0f, 0.3f));
   auto* text = label->AddComponent<engine::Text>();
   text->text = e.riding ? e.name + " - RIDING" : e.open ? e.name : "LOCKED";
   text->fontSize = 44;

@@ -9,6 +9,14 @@
 
 namespace game {
 
+engine::RectTransform* AddAnchoredRect(engine::GameObject* go, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->sizeDelta = engine::Vector2(0.0f, 0.0f);
+  return rt;
+}
+
 using engine::RectTransform;
 using engine::Vector2;
 

@@ -22,6 +22,10 @@ class RectTransform;
 
 namespace game {
 
+/// Adds to `go` (built in code: a grid's card, its label) a RectTransform spanning its anchors,
+/// from `anchorMin` to `anchorMax` of the parent, with no size of its own.
+engine::RectTransform* AddAnchoredRect(engine::GameObject* go, engine::Vector2 anchorMin, engine::Vector2 anchorMax);
+
 class LandscapePlacement final : public engine::MonoBehaviour {
   PF_COMPONENT(LandscapePlacement)
 

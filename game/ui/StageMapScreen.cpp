@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ScreenPlacement.h"
 
 namespace game {
 
@@ -21,14 +22,6 @@ const engine::Color kReached(0.24f, 0.78f, 0.39f, 1.0f);
 const engine::Color kLocked(0.33f, 0.37f, 0.42f, 1.0f);
 const engine::Color kStarOn(1.0f, 0.82f, 0.2f, 1.0f);
 const engine::Color kStarOff(0.0f, 0.0f, 0.0f, 0.3f);
-
-engine::RectTransform* Rect(engine::GameObject* go, Vector2 amin, Vector2 amax) {
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->anchorMin = amin;
-  rt->anchorMax = amax;
-  rt->sizeDelta = Vector2(0.0f, 0.0f);
-  return rt;
-}
 
 }  // namespace
 
@@ -87,8 +80,8 @@ void StageMapScreen::AddButton(const Entry& e, int slot, int rows) {
   const float col = static_cast<float>(slot % shownColumns_), row = static_cast<float>(slot / shownColumns_);
   constexpr float kGap = 0.08f;  // of a cell, on each side
   engine::GameObject* go = engine::GameObject::Create("MapStage" + std::to_string(e.buildIndex), grid->transform());
-  Rect(go, Vector2((col + kGap) * w, 1.0f - (row + 1.0f - kGap) * h),
-       Vector2((col + 1.0f - kGap) * w, 1.0f - (row + kGap) * h));
+  AddAnchoredRect(go, Vector2((col + kGap) * w, 1.0f - (row + 1.0f - kGap) * h),
+                  Vector2((col + 1.0f - kGap) * w, 1.0f - (row + kGap) * h));
   auto* back = go->AddComponent<engine::Image>();
   back->sprite = "rounded";
   back->type = engine::ImageType::Sliced;
@@ -99,7 +92,7 @@ void StageMapScreen::AddButton(const Entry& e, int slot, int rows) {
   button->onClick.Subscribe(this, std::function<void()>([this, index] { StagePicked.Raise(index); }));
 
   engine::GameObject* label = engine::GameObject::Create("Label", go->transform());
-  Rect(label, Vector2(0.0f, 0.42f), Vector2(1.0f, 1.0f));
+  AddAnchoredRect(label, Vector2(0.0f, 0.42f), Vector2(1.0f, 1.0f));
   auto* text = label->AddComponent<engine::Text>();
   text->text = std::to_string(e.buildIndex);
   const bool crowded = rows > 6;  // a long build's buttons are shorter: smaller figures
@@ -109,7 +102,7 @@ void StageMapScreen::AddButton(const Entry& e, int slot, int rows) {
   for (int s = 0; s < 3; ++s) {
     engine::GameObject* star = engine::GameObject::Create("Star" + std::to_string(s + 1), go->transform());
     const float x = 0.25f + 0.25f * static_cast<float>(s);
-    engine::RectTransform* rt = Rect(star, Vector2(x, 0.27f), Vector2(x, 0.27f));
+    engine::RectTransform* rt = AddAnchoredRect(star, Vector2(x, 0.27f), Vector2(x, 0.27f));
     const float px = crowded ? 34.0f : 56.0f;
     rt->sizeDelta = Vector2(px, px);
     auto* img = star->AddComponent<engine::Image>();
