@@ -69,12 +69,11 @@ int RunCheck(const CheckOptions& options) {
     }
     stages.push_back({index, options.stage});
   } else {
-    engine::Engine reader;
-    if (!reader.sceneManager().LoadBuildList(options.contentDir, error)) {
+    std::vector<engine::BuildScene> list;
+    if (!ReadBuildList(options.contentDir, list, error)) {
       std::fprintf(stderr, "pathfall check: %s\n", error.c_str());
       return 2;
     }
-    const auto& list = reader.sceneManager().buildList();
     for (size_t i = 1; i < list.size(); ++i) stages.push_back({static_cast<int>(i), list[i].name});
   }
   int warnings = 0;

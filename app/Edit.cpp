@@ -31,9 +31,8 @@ bool ResolveStage(const std::string& contentDir, const std::string& stage, std::
     file = stage;
     return true;
   }
-  engine::Engine reader;
-  if (!reader.sceneManager().LoadBuildList(contentDir, error)) return false;
-  const auto& list = reader.sceneManager().buildList();
+  std::vector<engine::BuildScene> list;
+  if (!ReadBuildList(contentDir, list, error)) return false;
   const bool number = !stage.empty() && stage.find_first_not_of("0123456789") == std::string::npos && stage.size() < 6;
   for (size_t i = 1; i < list.size(); ++i)
     if ((number && std::stoul(stage) == i) || fs::path(list[i].path).stem() == stage) {

@@ -739,9 +739,8 @@ uint64_t ResultsDigest(const std::map<int, std::string>& ends) {
 }  // namespace
 
 int FindStage(const std::string& contentDir, const std::string& stage, std::string& error) {
-  engine::Engine reader;
-  if (!reader.sceneManager().LoadBuildList(contentDir, error)) return -1;
-  const auto& list = reader.sceneManager().buildList();
+  std::vector<engine::BuildScene> list;
+  if (!ReadBuildList(contentDir, list, error)) return -1;
   const int stages = static_cast<int>(list.size()) - 1;
   for (int i = 1; i <= stages; ++i)
     if (list[static_cast<size_t>(i)].name == stage || std::to_string(i) == stage) return i;

@@ -223,6 +223,21 @@ game::GameOptions StageRunOptions(const std::string& contentDir, const std::stri
   return options;
 }
 
+bool ReadBuildList(const std::string& contentDir, std::vector<engine::BuildScene>& list, std::string& error) {
+  engine::Engine reader;
+  if (!reader.sceneManager().LoadBuildList(contentDir, error)) return false;
+  list = reader.sceneManager().buildList();
+  return true;
+}
+
+bool ReadBuildNames(const std::string& contentDir, std::vector<std::string>& names, std::string& error) {
+  std::vector<engine::BuildScene> list;
+  names.clear();
+  if (!ReadBuildList(contentDir, list, error)) return false;
+  for (const engine::BuildScene& s : list) names.push_back(s.name);
+  return true;
+}
+
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile) {
   return PlayStageRun(contentDir, buildIndex, "", scriptFile);
 }
@@ -344,14 +359,9 @@ void PlayInChildren(const VerifyOptions& options, int stages, const std::functio
 int RunVerify(const VerifyOptions& options) {
   const std::string& contentDir = options.contentDir;
   std::vector<std::string> names;
-  {
-    engine::Engine reader;
-    std::string error;
-    if (!reader.sceneManager().LoadBuildList(contentDir, error)) {
-      std::fprintf(stderr, "pathfall verify: %s\n", error.c_str());
-      return 1;
-    }
-    for (const auto& s : reader.sceneManager().buildList()) names.push_back(s.name);
+  if (std::string error; !ReadBuildNames(contentDir, names, error)) {
+    std::fprintf(stderr, "pathfall verify: %s\n", error.c_str());
+    return 1;
   }
   if (names.size() < 2) {
     std::fprintf(stderr, "pathfall verify: %s/build.json lists no stage\n", contentDir.c_str());

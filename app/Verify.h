@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WorkerThreads.h"
+#include "engine/core/SceneManager.h"
 #include "game/app/GameApp.h"
 #include "game/flow/GameManager.h"
 
@@ -65,6 +66,11 @@ int FrameLimit(const engine::InputScript& script, float frameTime, float graceSe
 
 /// Plays `scriptFile` on the stage `buildIndex` in-process, headless, from a fresh store in a
 /// temporary folder; the debug log goes only to that folder's log file.
+/// The build's scene list of `contentDir` (entry scene first), read without loading a scene.
+bool ReadBuildList(const std::string& contentDir, std::vector<engine::BuildScene>& list, std::string& error);
+/// The names of the build's scenes, in build order (entry scene first); empty on an error.
+bool ReadBuildNames(const std::string& contentDir, std::vector<std::string>& names, std::string& error);
+
 StageOutcome PlayStage(const std::string& contentDir, int buildIndex, const std::string& scriptFile);
 /// PlayStage of build index `buildIndex`, or, when `sceneFile` is given, of that scene file
 /// outside the build (on a fresh store).

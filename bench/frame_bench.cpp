@@ -238,14 +238,9 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::string> names;
-  {
-    engine::Engine reader;
-    std::string error;
-    if (!reader.sceneManager().LoadBuildList(contentDir, error)) {
-      std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
-      return 1;
-    }
-    for (const engine::BuildScene& s : reader.sceneManager().buildList()) names.push_back(s.name);
+  if (std::string error; !app::ReadBuildNames(contentDir, names, error)) {
+    std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+    return 1;
   }
   const game::GameOptions defaults;
   const int width = defaults.screenWidth, height = defaults.screenHeight;

@@ -205,14 +205,9 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--no-warm-up") g_warmUp = false;
   }
   std::vector<std::string> names;
-  {
-    engine::Engine reader;
-    std::string error;
-    if (!reader.sceneManager().LoadBuildList(contentDir, error)) {
-      std::fprintf(stderr, "warmup_bench: %s\n", error.c_str());
-      return 1;
-    }
-    for (const auto& s : reader.sceneManager().buildList()) names.push_back(s.name);
+  if (std::string error; !app::ReadBuildNames(contentDir, names, error)) {
+    std::fprintf(stderr, "warmup_bench: %s\n", error.c_str());
+    return 1;
   }
   long long allocations = 0, drawAllocations = 0;
   int compiles = 0;

@@ -143,14 +143,14 @@ TEST(SolveScenario, AHeadlessRunSaysHowTheLevelEnded) {
     std::string line;    // the start of the last line
   };
   const Case cases[] = {
-      {kContent + "/solutions/Stage1.json", "level: won at frame " + std::to_string(verified.frames) + " (" +
-                                                [&] {
-                                                  char buf[32];
-                                                  std::snprintf(buf, sizeof buf, "%.2f",
-                                                                static_cast<double>(verified.seconds));
-                                                  return std::string(buf);
-                                                }() +
-                                                " s) on Stage1"},
+      {kContent + "/solutions/Stage1.json", "",
+       "level: won at frame " + std::to_string(verified.frames) + " (" +
+           [&] {
+             char buf[32];
+             std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(verified.seconds));
+             return std::string(buf);
+           }() +
+           " s) on Stage1"},
       {kLosing + "/Stage1.lose.json", " --frames 1800", "level: lost at frame "},
   };
   for (const Case& c : cases) {

@@ -23,12 +23,9 @@ namespace {
 const std::string kContent = PATHFALL_CONTENT_DIR;
 
 std::vector<std::string> StageNames() {
-  engine::Engine reader;
-  std::string error;
   std::vector<std::string> names;
-  if (!reader.sceneManager().LoadBuildList(kContent, error)) return names;
-  for (size_t i = 1; i < reader.sceneManager().buildList().size(); ++i)
-    names.push_back(reader.sceneManager().buildList()[i].name);
+  std::string error;
+  if (ReadBuildNames(kContent, names, error) && !names.empty()) names.erase(names.begin());  // the entry scene
   return names;
 }
 
